@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release and starts Brixel in a window.
+# Extra arguments go to the game, for example: ./play.sh --level 3
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target brixel
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${SDL_VIDEODRIVER:-}" != "dummy" ]; then
+  echo "No display was found, so the game window cannot open."
+  echo "To run Brixel headless, use for example:"
+  echo "  build/release/src/brixel script --level assets/Levels/1.json < my_taps.txt"
+  echo "or start ./play.sh from a desktop session (or under xvfb-run)."
+  exit 1
+fi
+exec build/release/src/brixel play "$@"

@@ -1,0 +1,41 @@
+// What a backend supplies to the engine: events in, a draw list and audio commands out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+
+namespace Brixel::Engine {
+
+struct InputEvent {
+  enum class Kind { PointerDown, PointerUp, PointerMove, Focus, Pause, Quit, Resize } kind = Kind::PointerMove;
+  float x = 0, y = 0;    // pointer position in screen pixels (top-left origin)
+  bool value = false;    // Focus: has focus; Pause: paused
+  int width = 0, height = 0;  // Resize: new screen size
+};
+
+struct AudioCommand {
+  enum class Kind { Play, Stop, SetMute } kind = Kind::Play;
+  int source = 0;        // id of the engine's audio source
+  std::string clip;      // resource name of the clip, for example "Sounds/Tick"
+  bool loop = false;
+  bool mute = false;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Events that happened since the last call.
+  virtual std::vector<InputEvent> PollEvents() = 0;
+  virtual void Present(const DrawList& list) = 0;
+  virtual void PlayAudio(const std::vector<AudioCommand>& commands) = 0;
+  virtual int ScreenWidth() const = 0;
+  virtual int ScreenHeight() const = 0;
+  // Seconds of wall time since the backend started; headless backends return game time only.
+  virtual double WallSeconds() = 0;
+  // Desktop backends open web or store addresses in the user's browser; others only log them.
+  virtual void OpenUrl(const std::string& url);
+};
+
+}  // namespace Brixel::Engine

@@ -1,0 +1,254 @@
+// Scene objects, their transforms and components, and handles that know when their target is gone.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Routine.h"
+
+namespace Brixel::Engine {
+
+class World;
+class GameObject;
+class Component;
+
+// Set to false when its owner is really destroyed (at the end of the frame of the Destroy call).
+struct LifeToken {
+  bool alive = true;
+};
+
+template <typename T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(T* target, std::shared_ptr<LifeToken> token) : _target(target), _token(std::move(token)) {}
+  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Handle(const Handle<U>& other) : _target(other.Raw()), _token(other.Token()) {}
+
+  T* Get() const { return (_token && _token->alive) ? _target : nullptr; }
+  bool Alive() const { return Get() != nullptr; }
+  explicit operator bool() const { return Alive(); }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  void Reset() {
+    _target = nullptr;
+    _token.reset();
+  }
+  bool operator==(const Handle& o) const { return _target == o._target && _token == o._token; }
+
+  T* Raw() const { return _target; }
+  const std::shared_ptr<LifeToken>& Token() const { return _token; }
+
+ private:
+  T* _target = nullptr;
+  std::shared_ptr<LifeToken> _token;
+};
+
+using ObjectRef = Handle<GameObject>;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : _owner(owner) {}
+
+  Vec3 localPosition;
+  Vec3 localScale{1, 1, 1};
+  float localRotation = 0;  // degrees about z, counter-clockwise
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 world);
+  Vec3 LossyScale() const;
+  float Rotation() const;
+  // Local point of this transform to world, and back.
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+ private:
+  GameObject* _owner;
+};
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject* gameObject = nullptr;
+  Transform& transform() const;
+
+  bool Enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  // Lifecycle hooks, called by the world.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(const RoutineHandle& handle);
+  void StopAllCoroutines();
+  // Calls fn after delay seconds of game time, unless the component stops first.
+  RoutineHandle Invoke(std::function<void()> fn, float delay);
+
+  template <typename T>
+  T* GetComponent() const;
+  template <typename T = Component>
+  Handle<T> Ref() {
+    return Handle<T>(static_cast<T*>(this), _token);
+  }
+  const std::shared_ptr<LifeToken>& Token() const { return _token; }
+
+ private:
+  friend class World;
+  friend class GameObject;
+  std::shared_ptr<LifeToken> _token = std::make_shared<LifeToken>();
+  bool _enabled = true;
+  bool _awoken = false;
+  bool _started = false;
+  bool _destroyed = false;
+  bool _enabledCalled = false;  // OnEnable delivered and not yet undone by OnDisable
+  bool _wantsUpdate = false;
+  bool _wantsLateUpdate = false;
+  uint64_t _order = 0;
+};
+
+class GameObject {
+ public:
+  GameObject(World* world, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  std::string tag;
+  Transform transform{this};
+
+  World& GetWorld() const { return *_world; }
+  uint64_t Id() const { return _id; }
+
+  bool ActiveSelf() const { return _activeSelf; }
+  bool ActiveInHierarchy() const { return _activeInHierarchy; }
+  void SetActive(bool active);
+  bool IsDestroyed() const { return _markedForDestroy; }
+
+  GameObject* Parent() const { return _parent; }
+  void SetParent(GameObject* parent, bool worldPositionStays = true);
+  const std::vector<GameObject*>& Children() const { return _children; }
+  // A descendant by path of names ("Panel/Title"), or null.
+  GameObject* FindChild(std::string_view path) const;
+  bool IsDescendantOf(const GameObject* ancestor) const;
+  int SiblingIndex() const;
+  void SetAsLastSibling();
+
+  template <typename T, typename... Args>
+  T* AddComponent(Args&&... args);
+  template <typename T>
+  T* GetComponent() const;
+  template <typename T>
+  std::vector<T*> GetComponents() const;
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <typename T>
+  T* GetComponentInParent() const;
+  const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+  ObjectRef Ref() { return ObjectRef(this, _token); }
+
+ private:
+  friend class World;
+  void AttachComponent(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsLateUpdate);
+  template <typename T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+
+  World* _world;
+  uint64_t _id = 0;
+  std::shared_ptr<LifeToken> _token = std::make_shared<LifeToken>();
+  bool _activeSelf = true;
+  bool _activeInHierarchy = true;
+  bool _markedForDestroy = false;
+  bool _persistent = false;
+  GameObject* _parent = nullptr;
+  std::vector<GameObject*> _children;
+  std::vector<std::unique_ptr<Component>> _components;
+};
+
+// Whether T (or a class between Component and T) overrides a hook, decided at compile time,
+// so that the frame only walks the components that have something to do.
+template <typename T>
+constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>;
+template <typename T>
+constexpr bool kOverridesLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>;
+
+template <typename T, typename... Args>
+T* GameObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = component.get();
+  AttachComponent(std::move(component), kOverridesUpdate<T>, kOverridesLateUpdate<T>);
+  return raw;
+}
+
+template <typename T>
+T* GameObject::GetComponent() const {
+  for (const auto& c : _components)
+    if (!c->_destroyed)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : _components)
+    if (!c->_destroyed)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <typename T>
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !_activeInHierarchy) return;
+  for (auto* t : GetComponents<T>()) out.push_back(t);
+  for (auto* child : _children) child->CollectInChildren(out, includeInactive);
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  CollectInChildren(out, includeInactive);
+  return out;
+}
+
+template <typename T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  auto all = GetComponentsInChildren<T>(includeInactive);
+  return all.empty() ? nullptr : all.front();
+}
+
+template <typename T>
+T* GameObject::GetComponentInParent() const {
+  for (const GameObject* o = this; o; o = o->_parent)
+    if (auto* t = o->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+template <typename T>
+T* Component::GetComponent() const {
+  return gameObject ? gameObject->GetComponent<T>() : nullptr;
+}
+
+}  // namespace Brixel::Engine

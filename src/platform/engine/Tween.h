@@ -1,0 +1,132 @@
+// Tweens: steps of parallel tweeners over game time, with eases, callbacks and cancellation.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace Brixel::Engine {
+
+enum class Ease { Linear, InQuad, OutQuad, InOutQuad, SmoothStep, InCubic, OutCubic, InOutCubic, InBack, OutBack, OutBounce };
+
+// The eased fraction for a linear fraction t in [0, 1].
+float Evaluate(Ease ease, float t);
+
+// One animated quantity inside a step.
+class Tweener {
+ public:
+  virtual ~Tweener() = default;
+  // Called when its step begins (captures start values).
+  virtual void Begin() {}
+  // Advances by dt; returns the unused time once finished, or a negative number while running.
+  virtual float Advance(float dt) = 0;
+  // Jumps to the end.
+  virtual void Finish() = 0;
+  // A tweener whose object is gone is skipped.
+  virtual bool TargetAlive() const { return true; }
+};
+
+class Tween : public std::enable_shared_from_this<Tween> {
+ public:
+  Tween& SetId(std::string id) {
+    _id = std::move(id);
+    return *this;
+  }
+  const std::string& Id() const { return _id; }
+  // The tween dies (without completing) when this object is destroyed.
+  Tween& SetTarget(ObjectRef target) {
+    _target = std::move(target);
+    _hasTarget = true;
+    return *this;
+  }
+  Tween& SetDelay(float seconds);
+  Tween& SetEase(Ease ease);  // applies to tweeners added after this call
+
+  // A new step after the current last one / a tweener in parallel with the last step.
+  Tween& Append(std::unique_ptr<Tweener> tweener);
+  Tween& Join(std::unique_ptr<Tweener> tweener);
+  Tween& AppendInterval(float seconds);
+  Tween& AppendCallback(std::function<void()> fn);
+  Tween& AppendTween(std::shared_ptr<Tween> tween);
+  Tween& JoinTween(std::shared_ptr<Tween> tween);
+
+  // Common tweeners.
+  Tween& Move(GameObject* object, Vec3 to, float duration, bool join = false);
+  Tween& MoveLocal(GameObject* object, Vec3 to, float duration, bool join = false);
+  Tween& Scale(GameObject* object, Vec3 to, float duration, bool join = false);
+  Tween& Rotate(GameObject* object, float toDegrees, float duration, bool join = false);
+  Tween& Value(float from, float to, float duration, std::function<void(float)> setter, bool join = false);
+
+  Tween& OnComplete(std::function<void()> fn) {
+    _onComplete = std::move(fn);
+    return *this;
+  }
+
+  bool IsActive() const { return !_killed && !_completed; }
+  bool IsCompleted() const { return _completed; }
+  // Stops the tween; with complete, every remaining step jumps to its end and the callbacks run.
+  void Kill(bool complete = false);
+
+  // Driven by the manager or by a parent tween: returns leftover time when finished, else negative.
+  float Advance(float dt);
+  bool TargetGone() const { return _hasTarget && !_target.Alive(); }
+  GameObject* Target() const { return _target.Get(); }
+  int64_t createdFrame = 0;
+  bool nested = false;
+
+ private:
+  struct Step {
+    std::vector<std::unique_ptr<Tweener>> tweeners;
+    std::vector<bool> done;
+    bool begun = false;
+  };
+  void Add(std::unique_ptr<Tweener> tweener, bool join);
+  void AdoptTarget(GameObject* object);
+  void CompleteNow();
+
+  std::string _id;
+  ObjectRef _target;
+  bool _hasTarget = false;
+  Ease _ease = Ease::OutQuad;
+  std::vector<Step> _steps;
+  size_t _current = 0;
+  bool _killed = false;
+  bool _completed = false;
+  std::function<void()> _onComplete;
+};
+
+class TweenManager {
+ public:
+  // frame: the world's frame counter; a tween made during frame N first advances in frame N + 1.
+  explicit TweenManager(const int64_t* frame = nullptr) : _frame(frame) {}
+  std::shared_ptr<Tween> Create();
+  void Update(float dt);
+  // Kills every tween with this identifier; returns how many.
+  int Cancel(const std::string& id, bool complete = false);
+  // Kills every tween whose target is this object.
+  int CancelTarget(const GameObject* object, bool complete = false);
+  bool IsTweening(const std::string& id) const;
+  size_t ActiveCount() const;
+
+ private:
+  const int64_t* _frame;
+  std::vector<std::shared_ptr<Tween>> _tweens;
+};
+
+// Shortcuts on the current world's manager.
+namespace Tweens {
+std::shared_ptr<Tween> Sequence();
+std::shared_ptr<Tween> Move(GameObject* object, Vec3 to, float duration, Ease ease = Ease::OutQuad);
+std::shared_ptr<Tween> MoveLocal(GameObject* object, Vec3 to, float duration, Ease ease = Ease::OutQuad);
+std::shared_ptr<Tween> Scale(GameObject* object, Vec3 to, float duration, Ease ease = Ease::OutQuad);
+std::shared_ptr<Tween> Value(float from, float to, float duration, std::function<void(float)> setter,
+                             Ease ease = Ease::OutQuad);
+std::shared_ptr<Tween> Delay(float seconds, std::function<void()> fn);
+int Cancel(const std::string& id, bool complete = false);
+}  // namespace Tweens
+
+}  // namespace Brixel::Engine

@@ -1,0 +1,441 @@
+// The world's frame: events, starts, updates, routines, tweens, late updates, destruction, drawing.
+#include "platform/engine/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Tween.h"
+
+namespace Brixel::Engine {
+namespace {
+World* gWorld = nullptr;
+}
+
+World::World(uint64_t seed)
+    : _gameRandom(seed), _fxRandom(seed ^ 0x9e3779b97f4a7c15ULL), _tweens(std::make_unique<TweenManager>(&_frame)),
+      _previous(gWorld) {
+  gWorld = this;
+}
+
+World::~World() {
+  DestroyAll(false);
+  _objects.clear();
+  _tweens.reset();
+  if (gWorld == this) gWorld = _previous;
+}
+
+World& World::Current() {
+  if (!gWorld) throw std::logic_error("no world");
+  return *gWorld;
+}
+
+World* World::CurrentOrNull() { return gWorld; }
+
+// ---- Objects ----
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(this, std::move(name));
+  GameObject* raw = object.get();
+  raw->_id = _nextObjectId++;
+  _objects.push_back(std::move(object));
+  if (parent) {
+    raw->_parent = parent;
+    parent->_children.push_back(raw);
+    raw->_activeInHierarchy = parent->ActiveInHierarchy();
+  }
+  return raw;
+}
+
+void World::Destroy(GameObject* object) {
+  if (!object || object->_markedForDestroy) return;
+  std::vector<GameObject*> stack{object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->_markedForDestroy = true;
+    for (auto* c : o->_children) stack.push_back(c);
+  }
+  _pendingDestroy.push_back(object->Ref());
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  if (object->Parent()) object->SetParent(nullptr, true);
+  object->_persistent = true;
+}
+
+GameObject* World::Find(std::string_view name) const {
+  for (const auto& o : _objects)
+    if (o->name == name && o->ActiveInHierarchy() && !o->_markedForDestroy) return o.get();
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& o : _objects)
+    if (o->tag == tag && o->ActiveInHierarchy() && !o->_markedForDestroy) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+  std::vector<GameObject*> roots;
+  for (const auto& o : _objects)
+    if (!o->_parent && !o->_markedForDestroy) roots.push_back(o.get());
+  return roots;
+}
+
+// ---- Lifecycle ----
+
+void World::OnComponentAdded(Component* c, bool wantsUpdate, bool wantsLateUpdate) {
+  c->_order = _nextComponentOrder++;
+  c->_wantsUpdate = wantsUpdate;
+  c->_wantsLateUpdate = wantsLateUpdate;
+  if (wantsUpdate) _updaters.push_back(c);
+  if (wantsLateUpdate) _lateUpdaters.push_back(c);
+  _pendingStart.push_back(c->Ref());
+  if (_buildDepth > 0)
+    _pendingWake.push_back(c->Ref());
+  else if (c->gameObject->ActiveInHierarchy())
+    Wake(c);
+}
+
+void World::Wake(Component* c) {
+  if (c->_destroyed) return;
+  if (!c->_awoken) {
+    if (_buildDepth > 0) return;  // woken when the build scope closes
+    c->_awoken = true;
+    c->Awake();
+  }
+  if (c->_enabled && !c->_enabledCalled && c->gameObject->ActiveInHierarchy() && !c->_destroyed) {
+    c->_enabledCalled = true;
+    c->OnEnable();
+  }
+}
+
+void World::EndBuild() {
+  if (_buildDepth == 0) return;
+  if (--_buildDepth > 0) return;
+  while (!_pendingWake.empty()) {
+    auto batch = std::move(_pendingWake);
+    _pendingWake.clear();
+    for (auto& h : batch)
+      if (auto* c = h.Get())
+        if (c->gameObject->ActiveInHierarchy()) Wake(c);
+  }
+}
+
+void World::OnActiveChanged(GameObject* object) {
+  bool parentActive = !object->_parent || object->_parent->ActiveInHierarchy();
+  ApplyActivation(object, parentActive);
+}
+
+void World::ApplyActivation(GameObject* object, bool parentActive) {
+  bool now = parentActive && object->_activeSelf;
+  bool changed = now != object->_activeInHierarchy;
+  object->_activeInHierarchy = now;
+  if (changed) {
+    // Copy: a hook may add components.
+    std::vector<Component*> comps;
+    for (auto& c : object->_components) comps.push_back(c.get());
+    for (auto* c : comps) {
+      if (now) {
+        Wake(c);
+      } else {
+        if (c->_enabledCalled) {
+          c->_enabledCalled = false;
+          c->OnDisable();
+        }
+        _scheduler.StopAllOf(c);
+      }
+    }
+  }
+  auto children = object->_children;
+  for (auto* child : children) ApplyActivation(child, now);
+}
+
+void World::OnComponentEnabledChanged(Component* c) {
+  if (!c->_awoken || c->_destroyed) return;
+  if (c->_enabled && !c->_enabledCalled && c->gameObject->ActiveInHierarchy()) {
+    c->_enabledCalled = true;
+    c->OnEnable();
+  } else if (!c->_enabled && c->_enabledCalled) {
+    c->_enabledCalled = false;
+    c->OnDisable();
+  }
+}
+
+void World::RunStarts() {
+  size_t count = _pendingStart.size();
+  std::vector<Handle<Component>> keep;
+  for (size_t i = 0; i < count; ++i) {
+    Handle<Component> h = _pendingStart[i];
+    Component* c = h.Get();
+    if (!c || c->_destroyed || c->_started) continue;
+    if (c->_awoken && c->_enabled && c->gameObject->ActiveInHierarchy()) {
+      c->_started = true;
+      c->Start();
+    } else {
+      keep.push_back(h);
+    }
+  }
+  // Components added during the starts wait for the next frame.
+  for (size_t i = count; i < _pendingStart.size(); ++i) keep.push_back(_pendingStart[i]);
+  _pendingStart = std::move(keep);
+}
+
+// ---- Frame ----
+
+void World::Step() {
+  ++_frame;
+  _time = static_cast<double>(_frame) * kFixedStep;
+  _scheduler.SetClock(_time, _frame);
+  _input.BeginFrame();
+
+  _mainThread->Drain();
+  _scheduler.RunReady();
+  ProcessEvents();
+  RunStarts();
+
+  size_t count = _updaters.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = _updaters[i];
+    if (!c->_destroyed && c->_started && c->_enabled && c->gameObject->ActiveInHierarchy()) c->Update();
+  }
+
+  _scheduler.RunDue();
+  _tweens->Update(static_cast<float>(kFixedStep));
+
+  count = _lateUpdaters.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = _lateUpdaters[i];
+    if (!c->_destroyed && c->_started && c->_enabled && c->gameObject->ActiveInHierarchy()) c->LateUpdate();
+  }
+  for (auto& s : _systems) s->OnLateFrame();
+
+  EndOfFrame();
+
+  if (_backend) {
+    _backend->Present(BuildDrawList());
+    std::vector<AudioCommand> audio;
+    for (auto& s : _systems) s->OnAudio(audio);
+    if (!audio.empty()) _backend->PlayAudio(audio);
+  }
+}
+
+void World::RunFrames(int count) {
+  for (int i = 0; i < count; ++i) Step();
+}
+
+void World::Advance(double seconds) {
+  if (seconds <= 0) return;
+  int frames = static_cast<int>(std::ceil(seconds / kFixedStep - 1e-6));
+  RunFrames(frames);
+}
+
+void World::ProcessEvents() {
+  std::vector<InputEvent> events = std::move(_deferredEvents);
+  _deferredEvents.clear();
+  if (_backend) {
+    auto polled = _backend->PollEvents();
+    events.insert(events.end(), polled.begin(), polled.end());
+  }
+  bool pointerChanged = false;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const auto& e = events[i];
+    bool transition = e.kind == InputEvent::Kind::PointerDown || e.kind == InputEvent::Kind::PointerUp;
+    if (transition && pointerChanged) {
+      // One press or release per frame, so that no frame misses a press.
+      _deferredEvents.assign(events.begin() + static_cast<long>(i), events.end());
+      return;
+    }
+    pointerChanged = pointerChanged || transition;
+    ApplyEvent(e);
+  }
+}
+
+void World::ApplyEvent(const InputEvent& e) {
+  using K = InputEvent::Kind;
+  if (e.kind == K::Resize) SetScreenSize(e.width, e.height);
+  Vec3 p{e.x, static_cast<float>(_screenHeight) - e.y, 0};
+  switch (e.kind) {
+    case K::PointerDown: _input.PointerDown(p); break;
+    case K::PointerUp: _input.PointerUp(p); break;
+    case K::PointerMove: _input.PointerMove(p); break;
+    default: break;
+  }
+  for (auto& s : _systems)
+    if (s->OnInput(e)) break;
+  switch (e.kind) {
+    case K::Focus: SendFocus(e.value); break;
+    case K::Pause: SendPause(e.value); break;
+    case K::Quit:
+      SendQuit();
+      _quitRequested = true;
+      break;
+    default: break;
+  }
+}
+
+void World::EndOfFrame() {
+  while (!_pendingDestroy.empty()) {
+    auto batch = std::move(_pendingDestroy);
+    _pendingDestroy.clear();
+    for (auto& o : batch)
+      if (auto* object = o.Get()) DestroyNow(object);
+  }
+  if (!_sceneToLoad.empty()) {
+    std::string name = std::move(_sceneToLoad);
+    _sceneToLoad.clear();
+    DestroyAll(true);
+    auto it = _scenes.find(name);
+    _activeScene = name;
+    ++_sceneLoads;
+    BeginBuild();
+    it->second(*this);
+    EndBuild();
+  }
+}
+
+void World::DestroyNow(GameObject* root) {
+  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    o->_markedForDestroy = true;
+    subtree.push_back(o);
+    for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) stack.push_back(*it);
+  }
+  if (root->_parent) {
+    auto& s = root->_parent->_children;
+    s.erase(std::remove(s.begin(), s.end(), root), s.end());
+    root->_parent = nullptr;
+  }
+  for (auto* o : subtree)
+    for (auto& c : o->_components)
+      if (c->_enabledCalled) {
+        c->_enabledCalled = false;
+        c->OnDisable();
+      }
+  for (auto* o : subtree)
+    for (auto& c : o->_components) {
+      _scheduler.StopAllOf(c.get());
+      if (c->_awoken && !c->_destroyed) {
+        c->_destroyed = true;
+        c->OnDestroy();
+      }
+      c->_destroyed = true;
+    }
+  std::erase_if(_updaters, [](Component* c) { return c->_destroyed; });
+  std::erase_if(_lateUpdaters, [](Component* c) { return c->_destroyed; });
+  std::erase_if(_objects, [&](const std::unique_ptr<GameObject>& o) {
+    return o->_markedForDestroy && std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
+  });
+}
+
+void World::DestroyAll(bool keepPersistent) {
+  std::vector<GameObject*> roots;
+  for (const auto& o : _objects)
+    if (!o->_parent && !(keepPersistent && o->_persistent)) roots.push_back(o.get());
+  for (auto* r : roots) DestroyNow(r);
+  _pendingDestroy.clear();
+}
+
+// ---- Scenes and templates ----
+
+void World::RegisterScene(std::string name, std::function<void(World&)> builder) {
+  _scenes[std::move(name)] = std::move(builder);
+}
+
+bool World::HasScene(std::string_view name) const { return _scenes.find(name) != _scenes.end(); }
+
+bool World::LoadScene(const std::string& name) {
+  if (!HasScene(name)) {
+    Log::Error("Scene \"" + name + "\" cannot be loaded: no scene has that name");
+    return false;
+  }
+  _sceneToLoad = name;
+  return true;
+}
+
+void World::RegisterTemplate(std::string path, TemplateBuilder builder) { _templates[std::move(path)] = std::move(builder); }
+
+bool World::HasTemplate(std::string_view path) const { return _templates.find(path) != _templates.end(); }
+
+GameObject* World::Instantiate(const std::string& path, GameObject* parent) {
+  auto it = _templates.find(path);
+  if (it == _templates.end()) {
+    Log::Error("Template \"" + path + "\" does not exist");
+    return nullptr;
+  }
+  BeginBuild();
+  GameObject* object = it->second(*this);
+  if (object && parent) object->SetParent(parent, false);
+  EndBuild();
+  return object;
+}
+
+LaterResult<GameObject*> World::InstantiateAsync(const std::string& path, GameObject* parent) {
+  LaterSource<GameObject*> source;
+  ObjectRef parentRef = parent ? parent->Ref() : ObjectRef();
+  bool hadParent = parent != nullptr;
+  // The load completes at the start of the next frame, as an asset load would.
+  _mainThread->Post([this, source, path, parentRef, hadParent] {
+    GameObject* p = parentRef.Get();
+    if (hadParent && !p) {
+      source.SetResult(nullptr);
+      return;
+    }
+    source.SetResult(Instantiate(path, p));
+  });
+  return source.Result();
+}
+
+// ---- Application events and systems ----
+
+template <typename Fn>
+void World::ForEachActiveComponent(Fn fn) {
+  std::vector<Handle<Component>> comps;
+  for (const auto& o : _objects)
+    if (o->ActiveInHierarchy() && !o->_markedForDestroy)
+      for (const auto& c : o->_components)
+        if (c->_awoken && c->_enabled && !c->_destroyed) comps.push_back(c->Ref());
+  for (auto& h : comps)
+    if (auto* c = h.Get()) fn(c);
+}
+
+void World::SendFocus(bool hasFocus) {
+  ForEachActiveComponent([&](Component* c) { c->OnApplicationFocus(hasFocus); });
+}
+void World::SendPause(bool paused) {
+  ForEachActiveComponent([&](Component* c) { c->OnApplicationPause(paused); });
+}
+void World::SendQuit() {
+  ForEachActiveComponent([&](Component* c) { c->OnApplicationQuit(); });
+}
+
+void World::SetBackend(Backend* backend) {
+  _backend = backend;
+  if (backend) SetScreenSize(backend->ScreenWidth(), backend->ScreenHeight());
+}
+
+void World::SetScreenSize(int width, int height) {
+  if (width > 0) _screenWidth = width;
+  if (height > 0) _screenHeight = height;
+}
+
+void World::AddSystem(std::unique_ptr<System> system) {
+  _systems.push_back(std::move(system));
+  std::stable_sort(_systems.begin(), _systems.end(), [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
+}
+
+DrawList World::BuildDrawList() {
+  DrawList list;
+  list.width = _screenWidth;
+  list.height = _screenHeight;
+  for (auto& s : _systems) s->OnDraw(list);
+  return list;
+}
+
+}  // namespace Brixel::Engine

@@ -1,0 +1,191 @@
+// The world: every scene object, the fixed-step frame, scenes, templates, time, random and input.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Backend.h"
+#include "platform/engine/Dispatch.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Later.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Routine.h"
+
+namespace Brixel::Engine {
+
+class TweenManager;
+
+// Engine services below the game that join the frame (input routing, animators, drawing, audio).
+class System {
+ public:
+  virtual ~System() = default;
+  // Returns true when the system took the event (the world then does not apply it to the pointer state).
+  virtual bool OnInput(const InputEvent& /*event*/) { return false; }
+  virtual void OnLateFrame() {}
+  virtual void OnDraw(DrawList& /*list*/) {}
+  virtual void OnAudio(std::vector<AudioCommand>& /*commands*/) {}
+  // Lower runs first in every hook.
+  virtual int Order() const { return 0; }
+};
+
+class World {
+ public:
+  static constexpr double kFixedStep = 1.0 / 60.0;
+
+  explicit World(uint64_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world of the running program (the last one created that still lives).
+  static World& Current();
+  static World* CurrentOrNull();
+
+  // Objects.
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  void Destroy(GameObject* object);
+  void Destroy(const ObjectRef& object) {
+    if (auto* o = object.Get()) Destroy(o);
+  }
+  void DontDestroyOnLoad(GameObject* object);
+  GameObject* Find(std::string_view name) const;  // active objects only
+  GameObject* FindWithTag(std::string_view tag) const;
+  template <typename T>
+  T* FindObjectOfType() const {
+    for (const auto& o : _objects)
+      if (o->ActiveInHierarchy() && !o->IsDestroyed())
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (const auto& o : _objects)
+      if (o->ActiveInHierarchy() && !o->IsDestroyed())
+        for (auto* t : o->GetComponents<T>()) out.push_back(t);
+    return out;
+  }
+  size_t ObjectCount() const { return _objects.size(); }
+  std::vector<GameObject*> RootObjects() const;
+
+  // While a build scope is open, Awake and OnEnable of new components wait until it closes,
+  // so a template's components can find each other when they wake.
+  void BeginBuild() { ++_buildDepth; }
+  void EndBuild();
+
+  // Frame.
+  void Step();
+  void RunFrames(int count);
+  // Runs whole steps until at least `seconds` of game time have passed.
+  void Advance(double seconds);
+  double Time() const { return _time; }
+  double DeltaTime() const { return kFixedStep; }
+  int64_t FrameCount() const { return _frame; }
+
+  // Random: the game's generator, and a separate one for presentation that never touches the game's.
+  Random& GameRandom() { return _gameRandom; }
+  Random& FxRandom() { return _fxRandom; }
+
+  // Scenes: builders by name; LoadScene takes effect at the end of the frame.
+  void RegisterScene(std::string name, std::function<void(World&)> builder);
+  bool HasScene(std::string_view name) const;
+  bool LoadScene(const std::string& name);
+  const std::string& ActiveScene() const { return _activeScene; }
+  int SceneLoadCount() const { return _sceneLoads; }
+
+  // Templates: builders by resource path; each instantiation is a fresh tree.
+  using TemplateBuilder = std::function<GameObject*(World&)>;
+  void RegisterTemplate(std::string path, TemplateBuilder builder);
+  bool HasTemplate(std::string_view path) const;
+  GameObject* Instantiate(const std::string& path, GameObject* parent = nullptr);
+  // Completes on a later frame; with nullptr when no template has that path.
+  LaterResult<GameObject*> InstantiateAsync(const std::string& path, GameObject* parent = nullptr);
+
+  // Threads, routines, tweens, input.
+  MainThreadQueue& MainThread() { return *_mainThread; }
+  std::shared_ptr<MainThreadQueue> MainThreadShared() { return _mainThread; }
+  Scheduler& Routines() { return _scheduler; }
+  TweenManager& Tweens() { return *_tweens; }
+  Input& GetInput() { return _input; }
+
+  // Backend and screen.
+  void SetBackend(Backend* backend);
+  Backend* GetBackend() const { return _backend; }
+  int ScreenWidth() const { return _screenWidth; }
+  int ScreenHeight() const { return _screenHeight; }
+  void SetScreenSize(int width, int height);
+  int TargetFrameRate() const { return _targetFrameRate; }
+  void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+  bool QuitRequested() const { return _quitRequested; }
+  void RequestQuit() { _quitRequested = true; }
+
+  // Application events, delivered to the application hooks of every active component.
+  void SendFocus(bool hasFocus);
+  void SendPause(bool paused);
+  void SendQuit();
+
+  void AddSystem(std::unique_ptr<System> system);
+  template <typename T>
+  T* GetSystem() const {
+    for (const auto& s : _systems)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  // The draw list of the current state (also what Step presents to the backend).
+  DrawList BuildDrawList();
+
+  // Used by GameObject and Component.
+  void OnComponentAdded(Component* component, bool wantsUpdate, bool wantsLateUpdate);
+  void OnActiveChanged(GameObject* object);
+  void OnComponentEnabledChanged(Component* component);
+
+ private:
+  void ApplyActivation(GameObject* object, bool parentActive);
+  void Wake(Component* c);
+  void RunStarts();
+  void ProcessEvents();
+  void ApplyEvent(const InputEvent& e);
+  void EndOfFrame();
+  void DestroyNow(GameObject* object);
+  void DestroyAll(bool keepPersistent);
+  template <typename Fn>
+  void ForEachActiveComponent(Fn fn);
+
+  std::vector<std::unique_ptr<GameObject>> _objects;
+  std::vector<Component*> _updaters;
+  std::vector<Component*> _lateUpdaters;
+  std::vector<Handle<Component>> _pendingStart;
+  std::vector<Handle<Component>> _pendingWake;
+  std::vector<ObjectRef> _pendingDestroy;
+  std::vector<InputEvent> _deferredEvents;
+  std::vector<std::unique_ptr<System>> _systems;
+  std::map<std::string, std::function<void(World&)>, std::less<>> _scenes;
+  std::map<std::string, TemplateBuilder, std::less<>> _templates;
+  std::string _activeScene;
+  std::string _sceneToLoad;
+  int _sceneLoads = 0;
+  int _buildDepth = 0;
+  uint64_t _nextObjectId = 1;
+  uint64_t _nextComponentOrder = 1;
+  bool _compactUpdaters = false;
+  double _time = 0;
+  int64_t _frame = 0;
+  Random _gameRandom;
+  Random _fxRandom;
+  std::shared_ptr<MainThreadQueue> _mainThread = std::make_shared<MainThreadQueue>();
+  Scheduler _scheduler;
+  std::unique_ptr<TweenManager> _tweens;
+  Input _input;
+  Backend* _backend = nullptr;
+  int _screenWidth = 540, _screenHeight = 960;
+  int _targetFrameRate = 60;
+  bool _quitRequested = false;
+  World* _previous = nullptr;
+};
+
+}  // namespace Brixel::Engine

@@ -1,0 +1,63 @@
+// The boundary between the engine and a backend: what to draw this frame, in screen pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Brixel::Engine {
+
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+  friend bool operator==(const Color&, const Color&) = default;
+  static constexpr Color White() { return {1, 1, 1, 1}; }
+  static constexpr Color Black() { return {0, 0, 0, 1}; }
+  static constexpr Color Clear() { return {0, 0, 0, 0}; }
+  static Color FromHex(uint32_t rgb, float alpha = 1.0f) {
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha};
+  }
+};
+
+// Screen rectangle in pixels: origin at the top-left corner, y grows downwards.
+struct ScreenRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool Contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct DrawCommand {
+  enum class Kind { Rect, Sprite, Text } kind = Kind::Rect;
+  ScreenRect rect;            // final on-screen rectangle
+  Color color;                // fill colour (Rect), tint (Sprite), text colour (Text)
+  // Sprite
+  std::string sprite;         // resource name, for example "Sprites/Game/Block1"
+  float rotation = 0;         // degrees, clockwise on screen, about the rectangle's centre
+  float fillAmount = 1;       // horizontal fill: the left fraction of the sprite that is shown
+  bool flipX = false, flipY = false;
+  // Text
+  std::string text;           // UTF-8
+  float fontSize = 16;        // pixels
+  HAlign hAlign = HAlign::Center;
+  VAlign vAlign = VAlign::Middle;
+  bool bold = false;
+};
+
+// Everything of one frame, already in back-to-front order.
+struct DrawList {
+  int width = 0, height = 0;
+  Color clearColor = Color::Black();
+  std::vector<DrawCommand> commands;
+
+  void AddRect(ScreenRect r, Color c) {
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::Rect;
+    cmd.rect = r;
+    cmd.color = c;
+    commands.push_back(std::move(cmd));
+  }
+};
+
+}  // namespace Brixel::Engine

@@ -1,0 +1,212 @@
+// Resource lookup by name, restricted to the asset roots.
+#include "platform/resources/Resources.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+
+namespace Brixel::Engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> SplitRoots(std::string_view text) {
+  std::vector<fs::path> roots;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(':', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) roots.emplace_back(std::string(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return roots;
+}
+
+std::vector<fs::path>& RootList() {
+  static std::vector<fs::path> roots = [] {
+    if (const char* env = std::getenv("BRIXEL_ASSETS"); env && *env) return SplitRoots(env);
+#ifdef BRIXEL_DEFAULT_ASSET_DIRS
+    return SplitRoots(BRIXEL_DEFAULT_ASSET_DIRS);
+#else
+    return std::vector<fs::path>{"assets"};
+#endif
+  }();
+  return roots;
+}
+
+std::map<std::string, std::string, std::less<>>& Overrides() {
+  static std::map<std::string, std::string, std::less<>> overrides;
+  return overrides;
+}
+
+std::optional<std::string> ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Reads a number with an optional "px" unit; other units are refused.
+bool ParseLength(const std::string& text, float& out) {
+  char* end = nullptr;
+  float v = std::strtof(text.c_str(), &end);
+  if (end == text.c_str()) return false;
+  std::string unit(end);
+  if (!unit.empty() && unit != "px") return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+void Resources::SetRoots(std::vector<fs::path> roots) { RootList() = std::move(roots); }
+const std::vector<fs::path>& Resources::Roots() { return RootList(); }
+
+bool Resources::IsSafeName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+  if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
+  if (name.find(':') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view seg = name.substr(start, end - start);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<fs::path> Resources::Find(std::string_view name, std::initializer_list<std::string_view> extensions) {
+  if (!IsSafeName(name)) return std::nullopt;
+  for (const auto& root : Roots()) {
+    for (auto ext : extensions) {
+      fs::path candidate = root / (std::string(name) + std::string(ext));
+      std::error_code ec;
+      if (fs::is_regular_file(candidate, ec)) return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view name) {
+  if (auto it = Overrides().find(name); it != Overrides().end()) return it->second;
+  auto file = Find(name, {".json", ".txt"});
+  if (!file) return std::nullopt;
+  return ReadFile(*file);
+}
+
+void Resources::OverrideText(std::string name, std::string text) { Overrides()[std::move(name)] = std::move(text); }
+void Resources::ClearOverrides() { Overrides().clear(); }
+
+bool ParseSvgSize(std::string_view svg, float& width, float& height) {
+  std::string text(svg.substr(0, std::min<size_t>(svg.size(), 4096)));
+  static const std::regex svgTag(R"(<svg\b[^>]*>)");
+  std::smatch tag;
+  if (!std::regex_search(text, tag, svgTag)) return false;
+  std::string head = tag.str();
+  static const std::regex widthRe(R"(\swidth\s*=\s*["']([^"']+)["'])");
+  static const std::regex heightRe(R"(\sheight\s*=\s*["']([^"']+)["'])");
+  static const std::regex viewBoxRe(R"(viewBox\s*=\s*["']\s*([-\d.]+)[\s,]+([-\d.]+)[\s,]+([-\d.]+)[\s,]+([-\d.]+)\s*["'])");
+  std::smatch m;
+  float w = 0, h = 0;
+  bool hasW = std::regex_search(head, m, widthRe) && ParseLength(m[1].str(), w);
+  bool hasH = std::regex_search(head, m, heightRe) && ParseLength(m[1].str(), h);
+  if (hasW && hasH && w > 0 && h > 0) {
+    width = w;
+    height = h;
+    return true;
+  }
+  if (std::regex_search(head, m, viewBoxRe)) {
+    w = std::strtof(m[3].str().c_str(), nullptr);
+    h = std::strtof(m[4].str().c_str(), nullptr);
+    if (w > 0 && h > 0) {
+      width = w;
+      height = h;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<SpriteInfo> Resources::Sprite(std::string_view name) {
+  static std::mutex mutex;
+  static std::map<std::string, std::optional<SpriteInfo>, std::less<>> cache;
+  std::lock_guard lock(mutex);
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  std::optional<SpriteInfo> info;
+  if (auto file = Find(name, {".svg"})) {
+    if (auto text = ReadFile(*file)) {
+      SpriteInfo s;
+      s.name = std::string(name);
+      s.file = *file;
+      if (ParseSvgSize(*text, s.pixelWidth, s.pixelHeight)) info = s;
+    }
+  }
+  cache.emplace(std::string(name), info);
+  return info;
+}
+
+std::optional<float> WavLength(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  char riff[12];
+  if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+    return std::nullopt;
+  uint32_t byteRate = 0;
+  while (in) {
+    char id[4];
+    uint32_t size = 0;
+    if (!in.read(id, 4) || !in.read(reinterpret_cast<char*>(&size), 4)) break;
+    if (std::memcmp(id, "fmt ", 4) == 0) {
+      std::vector<char> fmt(size);
+      if (!in.read(fmt.data(), size) || size < 16) return std::nullopt;
+      std::memcpy(&byteRate, fmt.data() + 8, 4);
+    } else if (std::memcmp(id, "data", 4) == 0) {
+      if (byteRate == 0) return std::nullopt;
+      return static_cast<float>(size) / static_cast<float>(byteRate);
+    } else {
+      in.seekg(size + (size & 1), std::ios::cur);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ClipInfo> Resources::Clip(std::string_view name) {
+  auto file = Find(name, {".wav"});
+  if (!file) return std::nullopt;
+  auto length = WavLength(*file);
+  if (!length) return std::nullopt;
+  ClipInfo info;
+  info.name = std::string(name);
+  info.file = *file;
+  info.length = *length;
+  return info;
+}
+
+std::vector<std::string> Resources::ListSprites(std::string_view folder) {
+  std::vector<std::string> names;
+  if (!IsSafeName(folder)) return names;
+  for (const auto& root : Roots()) {
+    fs::path dir = root / std::string(folder);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) continue;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (ec) break;
+      if (!it->is_regular_file() || it->path().extension() != ".svg") continue;
+      fs::path rel = fs::relative(it->path(), root, ec);
+      rel.replace_extension();
+      names.push_back(rel.generic_string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+}  // namespace Brixel::Engine

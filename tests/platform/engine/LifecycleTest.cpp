@@ -1,0 +1,211 @@
+// Order of the component hooks for objects made at start, during a frame, inactive, activated later and destroyed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/World.h"
+
+using namespace Brixel::Engine;
+
+namespace {
+
+std::vector<std::string>* gEvents = nullptr;
+
+class Recorder : public Component {
+ public:
+  explicit Recorder(std::string id) : _id(std::move(id)) {}
+  void Awake() override { Add("Awake"); }
+  void OnEnable() override { Add("OnEnable"); }
+  void OnDisable() override { Add("OnDisable"); }
+  void Start() override { Add("Start"); }
+  void Update() override { Add("Update"); }
+  void OnDestroy() override { Add("OnDestroy"); }
+  void OnApplicationFocus(bool f) override { Add(f ? "Focus" : "Blur"); }
+  void OnApplicationQuit() override { Add("Quit"); }
+
+ private:
+  void Add(const char* hook) { gEvents->push_back(_id + "." + hook); }
+  std::string _id;
+};
+
+// Spawns a Recorder on a new object during its first update.
+class Spawner : public Component {
+ public:
+  void Update() override {
+    if (_done) return;
+    _done = true;
+    gEvents->push_back("spawn");
+    gameObject->GetWorld().CreateObject("child")->AddComponent<Recorder>("late");
+  }
+
+ private:
+  bool _done = false;
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gEvents = &events; }
+  void TearDown() override { gEvents = nullptr; }
+  std::vector<std::string> Take() {
+    auto out = events;
+    events.clear();
+    return out;
+  }
+  std::vector<std::string> events;
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(LifecycleTest, ObjectCreatedAtStartWakesAtOnceAndStartsOnFirstFrame) {
+  World world;
+  world.CreateObject("a")->AddComponent<Recorder>("a");
+  EXPECT_EQ(Take(), (V{"a.Awake", "a.OnEnable"}));
+  world.Step();
+  EXPECT_EQ(Take(), (V{"a.Start", "a.Update"}));
+  world.Step();
+  EXPECT_EQ(Take(), (V{"a.Update"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringFrameStartsNextFrame) {
+  World world;
+  world.CreateObject("spawner")->AddComponent<Spawner>();
+  world.Step();
+  EXPECT_EQ(Take(), (V{"spawn", "late.Awake", "late.OnEnable"}));
+  world.Step();
+  EXPECT_EQ(Take(), (V{"late.Start", "late.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
+  World world;
+  GameObject* o = world.CreateObject("a");
+  o->SetActive(false);
+  o->AddComponent<Recorder>("a");
+  world.RunFrames(2);
+  EXPECT_TRUE(Take().empty());
+  o->SetActive(true);
+  EXPECT_EQ(Take(), (V{"a.Awake", "a.OnEnable"}));
+  world.Step();
+  EXPECT_EQ(Take(), (V{"a.Start", "a.Update"}));
+  o->SetActive(false);
+  world.Step();
+  o->SetActive(true);
+  world.Step();
+  EXPECT_EQ(Take(), (V{"a.OnDisable", "a.OnEnable", "a.Update"}));
+}
+
+TEST_F(LifecycleTest, ParentDeactivationReachesChildren) {
+  World world;
+  GameObject* parent = world.CreateObject("p");
+  GameObject* child = world.CreateObject("c", parent);
+  child->AddComponent<Recorder>("c");
+  Take();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_TRUE(child->ActiveSelf());
+  world.Step();
+  EXPECT_EQ(Take(), (V{"c.OnDisable"}));
+}
+
+TEST_F(LifecycleTest, DestructionTakesEffectAtEndOfFrame) {
+  World world;
+  GameObject* parent = world.CreateObject("p");
+  parent->AddComponent<Recorder>("p");
+  world.CreateObject("c", parent)->AddComponent<Recorder>("c");
+  ObjectRef ref = parent->Ref();
+  world.Step();
+  Take();
+  world.Destroy(parent);
+  EXPECT_TRUE(ref.Alive()) << "still there until the frame ends";
+  world.Step();
+  EXPECT_EQ(Take(), (V{"p.Update", "c.Update", "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+  EXPECT_FALSE(ref.Alive());
+  EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesButKeepsObject) {
+  World world;
+  auto* r = world.CreateObject("a")->AddComponent<Recorder>("a");
+  world.Step();
+  Take();
+  r->SetEnabled(false);
+  world.Step();
+  r->SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(Take(), (V{"a.OnDisable", "a.OnEnable", "a.Update"}));
+}
+
+TEST_F(LifecycleTest, BuildScopeWakesComponentsAfterTheWholeTreeExists) {
+  World world;
+  world.RegisterTemplate("T", [](World& w) {
+    GameObject* root = w.CreateObject("root");
+    root->AddComponent<Recorder>("first");
+    gEvents->push_back("between");
+    root->AddComponent<Recorder>("second");
+    return root;
+  });
+  world.Instantiate("T");
+  EXPECT_EQ(Take(), (V{"between", "first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, ApplicationEventsReachActiveComponentsOnly) {
+  World world;
+  world.CreateObject("a")->AddComponent<Recorder>("a");
+  GameObject* b = world.CreateObject("b");
+  b->AddComponent<Recorder>("b");
+  b->SetActive(false);
+  Take();
+  world.SendFocus(false);
+  world.SendQuit();
+  EXPECT_EQ(Take(), (V{"a.Blur", "a.Quit"}));
+}
+
+TEST_F(LifecycleTest, SceneLoadReplacesAllButPersistentObjects) {
+  World world;
+  world.RegisterScene("One", [](World& w) { w.CreateObject("one")->AddComponent<Recorder>("one"); });
+  world.RegisterScene("Two", [](World& w) { w.CreateObject("two")->AddComponent<Recorder>("two"); });
+  GameObject* app = world.CreateObject("__app");
+  world.DontDestroyOnLoad(app);
+  EXPECT_TRUE(world.LoadScene("One"));
+  world.Step();
+  EXPECT_EQ(world.ActiveScene(), "One");
+  EXPECT_NE(world.Find("one"), nullptr);
+  Take();
+  EXPECT_TRUE(world.LoadScene("Two"));
+  world.Step();
+  EXPECT_EQ(Take(), (V{"one.Start", "one.Update", "one.OnDisable", "one.OnDestroy", "two.Awake", "two.OnEnable"}));
+  EXPECT_EQ(world.Find("one"), nullptr);
+  EXPECT_NE(world.Find("__app"), nullptr);
+  EXPECT_FALSE(world.LoadScene("Nowhere"));
+}
+
+TEST_F(LifecycleTest, HandlesOfComponentsDetectTheirEnd) {
+  World world;
+  GameObject* o = world.CreateObject("a");
+  Handle<Recorder> h = o->AddComponent<Recorder>("a")->Ref<Recorder>();
+  EXPECT_TRUE(h.Alive());
+  world.Destroy(o);
+  world.Step();
+  EXPECT_FALSE(h.Alive());
+  EXPECT_EQ(h.Get(), nullptr);
+}
+
+TEST(TransformTest, WorldPositionFollowsParentScaleAndRotation) {
+  World world;
+  GameObject* parent = world.CreateObject("p");
+  parent->transform.localPosition = {10, 0, 0};
+  parent->transform.localScale = {2, 2, 1};
+  parent->transform.localRotation = 90;
+  GameObject* child = world.CreateObject("c", parent);
+  child->transform.localPosition = {1, 0, 0};
+  Vec3 p = child->transform.Position();
+  EXPECT_NEAR(p.x, 10, 1e-4);
+  EXPECT_NEAR(p.y, 2, 1e-4);
+  child->transform.SetPosition({10, 4, 0});
+  EXPECT_NEAR(child->transform.localPosition.x, 2, 1e-4);
+  EXPECT_NEAR(child->transform.localPosition.y, 0, 1e-4);
+  child->SetParent(nullptr, true);
+  EXPECT_NEAR(child->transform.localPosition.y, 4, 1e-4);
+}
+
+}  // namespace
