@@ -38,6 +38,16 @@ std::vector<fs::path>& RootList() {
   return roots;
 }
 
+struct SpriteCache {
+  std::mutex mutex;
+  std::map<std::string, std::optional<SpriteInfo>, std::less<>> entries;
+};
+
+SpriteCache& Sprites() {
+  static SpriteCache cache;
+  return cache;
+}
+
 std::map<std::string, std::string, std::less<>>& Overrides() {
   static std::map<std::string, std::string, std::less<>> overrides;
   return overrides;
@@ -64,7 +74,11 @@ bool ParseLength(const std::string& text, float& out) {
 
 }  // namespace
 
-void Resources::SetRoots(std::vector<fs::path> roots) { RootList() = std::move(roots); }
+void Resources::SetRoots(std::vector<fs::path> roots) {
+  RootList() = std::move(roots);
+  std::lock_guard lock(Sprites().mutex);
+  Sprites().entries.clear();  // names may now find other files
+}
 const std::vector<fs::path>& Resources::Roots() { return RootList(); }
 
 bool Resources::IsSafeName(std::string_view name) {
@@ -135,8 +149,7 @@ bool ParseSvgSize(std::string_view svg, float& width, float& height) {
 }
 
 std::optional<SpriteInfo> Resources::Sprite(std::string_view name) {
-  static std::mutex mutex;
-  static std::map<std::string, std::optional<SpriteInfo>, std::less<>> cache;
+  auto& [mutex, cache] = Sprites();
   std::lock_guard lock(mutex);
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   std::optional<SpriteInfo> info;

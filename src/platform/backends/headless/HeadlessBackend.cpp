@@ -1,0 +1,174 @@
+// The headless backend: deterministic input scripts, recorded output, and software-rendered screenshots.
+#include "platform/backends/headless/HeadlessBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/backends/headless/SdlDrawListRenderer.h"
+#include "platform/engine/Log.h"
+
+namespace Brixel::Engine {
+
+namespace {
+
+InputEvent PointerEvent(InputEvent::Kind kind, float x, float y) {
+  InputEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+InputEvent FlagEvent(InputEvent::Kind kind, bool value) {
+  InputEvent e;
+  e.kind = kind;
+  e.value = value;
+  return e;
+}
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+SurfacePtr RasteriseToSurface(const DrawList& list, const SdlRendererOptions& options) {
+  if (list.width <= 0 || list.height <= 0) {
+    Log::Error("Cannot rasterise a frame of size " + std::to_string(list.width) + "x" +
+               std::to_string(list.height));
+    return nullptr;
+  }
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, list.width, list.height, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) {
+    Log::Error(std::string("Cannot make a surface for the frame: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+  if (!renderer) {
+    Log::Error(std::string("Cannot make a software renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  {
+    SdlDrawListRenderer drawer(renderer, options);
+    drawer.Draw(list);
+    SDL_RenderFlush(renderer);  // draws are batched until now
+  }
+  SDL_DestroyRenderer(renderer);
+  return surface;
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(int width, int height) : _width(width), _height(height) {}
+
+void HeadlessBackend::Push(InputEvent event) {
+  if (_batches.empty() || _batches.back().closed) _batches.emplace_back();
+  _batches.back().events.push_back(event);
+}
+
+void HeadlessBackend::PushAlone(InputEvent event) {
+  Push(event);
+  _batches.back().closed = true;
+}
+
+void HeadlessBackend::PushPointerDown(float x, float y) {
+  Push(PointerEvent(InputEvent::Kind::PointerDown, x, y));
+}
+void HeadlessBackend::PushPointerUp(float x, float y) {
+  Push(PointerEvent(InputEvent::Kind::PointerUp, x, y));
+}
+void HeadlessBackend::PushPointerMove(float x, float y) {
+  Push(PointerEvent(InputEvent::Kind::PointerMove, x, y));
+}
+
+void HeadlessBackend::PushTap(float x, float y) {
+  // The engine must see one frame with the pointer pressed and a later one with it released.
+  PushAlone(PointerEvent(InputEvent::Kind::PointerDown, x, y));
+  PushAlone(PointerEvent(InputEvent::Kind::PointerUp, x, y));
+}
+
+void HeadlessBackend::PushFocus(bool hasFocus) {
+  Push(FlagEvent(InputEvent::Kind::Focus, hasFocus));
+}
+void HeadlessBackend::PushPause(bool paused) {
+  Push(FlagEvent(InputEvent::Kind::Pause, paused));
+}
+void HeadlessBackend::PushQuit() {
+  Push(FlagEvent(InputEvent::Kind::Quit, false));
+}
+
+void HeadlessBackend::Resize(int width, int height) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Resize;
+  e.width = width;
+  e.height = height;
+  Push(e);
+}
+
+std::vector<InputEvent> HeadlessBackend::PollEvents() {
+  if (_batches.empty()) return {};
+  std::vector<InputEvent> events = std::move(_batches.front().events);
+  _batches.pop_front();
+  for (const auto& e : events) {
+    if (e.kind == InputEvent::Kind::Resize) {
+      _width = e.width;
+      _height = e.height;
+    }
+  }
+  return events;
+}
+
+void HeadlessBackend::Present(const DrawList& list) {
+  _lastList = list;
+  ++_presentCount;
+}
+
+void HeadlessBackend::PlayAudio(const std::vector<AudioCommand>& commands) {
+  _audioLog.insert(_audioLog.end(), commands.begin(), commands.end());
+}
+
+void HeadlessBackend::OpenUrl(const std::string& url) {
+  _openedUrls.push_back(url);
+  Backend::OpenUrl(url);
+}
+
+std::optional<RgbaImage> HeadlessBackend::Rasterise(const DrawList& list, const SdlRendererOptions& options) {
+  SurfacePtr surface = RasteriseToSurface(list, options);
+  if (!surface) return std::nullopt;
+  RgbaImage image;
+  image.width = surface->w;
+  image.height = surface->h;
+  image.pixels.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4);
+  // SDL_PIXELFORMAT_RGBA32 is R, G, B, A in memory on every byte order.
+  const auto* rows = static_cast<const uint8_t*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y)
+    std::memcpy(&image.pixels[static_cast<size_t>(y) * static_cast<size_t>(surface->w) * 4],
+                rows + static_cast<ptrdiff_t>(y) * surface->pitch, static_cast<size_t>(surface->w) * 4);
+  return image;
+}
+
+bool HeadlessBackend::SaveScreenshot(const DrawList& list, const std::filesystem::path& png) {
+  SurfacePtr surface = RasteriseToSurface(list, {});
+  if (!surface) {
+    Log::Error("Screenshot " + png.string() + " not written: the frame could not be drawn");
+    return false;
+  }
+  if (IMG_SavePNG(surface.get(), png.string().c_str()) != 0) {
+    Log::Error("Cannot write screenshot " + png.string() + ": " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool HeadlessBackend::SaveScreenshot(const std::filesystem::path& png) const {
+  if (_lastList.width > 0 && _lastList.height > 0) return SaveScreenshot(_lastList, png);
+  // Nothing presented yet (or a list without size): the screen's size, cleared.
+  DrawList list = _lastList;
+  list.width = _width;
+  list.height = _height;
+  return SaveScreenshot(list, png);
+}
+
+}  // namespace Brixel::Engine

@@ -1,0 +1,87 @@
+// A backend without window or sound card: scripted input, recorded frames and sounds, PNG screenshots.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backends/headless/SdlDrawListRenderer.h"
+#include "platform/engine/Backend.h"
+
+namespace Brixel::Engine {
+
+// An 8-bit RGBA image, rows top to bottom.
+struct RgbaImage {
+  struct Pixel {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    friend bool operator==(const Pixel&, const Pixel&) = default;
+  };
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // width * height * 4 bytes
+
+  Pixel At(int x, int y) const {
+    const uint8_t* p =
+        &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(int width = 540, int height = 960);
+
+  // Scripted input. Each call adds to the events of the next PollEvents, except that a tap's press and
+  // release come out of two successive polls, and anything pushed after a tap comes after its release.
+  void PushPointerDown(float x, float y);
+  void PushPointerUp(float x, float y);
+  void PushPointerMove(float x, float y);
+  void PushTap(float x, float y);
+  void PushFocus(bool hasFocus);
+  void PushPause(bool paused);
+  void PushQuit();
+  // The screen takes the new size when the Resize event is handed out, as a real window's would.
+  void Resize(int width, int height);
+  // Polls that still have events waiting.
+  size_t PendingPolls() const { return _batches.size(); }
+
+  std::vector<InputEvent> PollEvents() override;
+  void Present(const DrawList& list) override;
+  void PlayAudio(const std::vector<AudioCommand>& commands) override;
+  int ScreenWidth() const override { return _width; }
+  int ScreenHeight() const override { return _height; }
+  double WallSeconds() override { return 0; }
+  void OpenUrl(const std::string& url) override;
+
+  const DrawList& LastDrawList() const { return _lastList; }
+  int PresentCount() const { return _presentCount; }
+  const std::vector<AudioCommand>& AudioLog() const { return _audioLog; }
+  void ClearAudioLog() { _audioLog.clear(); }
+  const std::vector<std::string>& OpenedUrls() const { return _openedUrls; }
+
+  // Rasterises with the desktop renderer on a software surface of the list's size; needs no window.
+  // Failures are logged and give nullopt / false.
+  static std::optional<RgbaImage> Rasterise(const DrawList& list, const SdlRendererOptions& options = {});
+  static bool SaveScreenshot(const DrawList& list, const std::filesystem::path& png);
+  // The last presented frame.
+  bool SaveScreenshot(const std::filesystem::path& png) const;
+
+ private:
+  struct Batch {
+    std::vector<InputEvent> events;
+    bool closed = false;  // later events go to a later poll
+  };
+  void Push(InputEvent event);
+  void PushAlone(InputEvent event);
+
+  int _width, _height;
+  std::deque<Batch> _batches;
+  DrawList _lastList;
+  int _presentCount = 0;
+  std::vector<AudioCommand> _audioLog;
+  std::vector<std::string> _openedUrls;
+};
+
+}  // namespace Brixel::Engine

@@ -1,0 +1,78 @@
+// The desktop backend: an SDL2 window, mouse and touch as one pointer, and sound through SDL_mixer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct Mix_Chunk;
+
+namespace Brixel::Engine {
+
+class SdlDrawListRenderer;
+
+class SdlBackend : public Backend {
+ public:
+  static constexpr int kChannels = 32;
+
+  // Opens the window "Brixel" (resizable) and the sound device; throws std::runtime_error when no window
+  // can be opened. Without a sound device the game runs silent.
+  explicit SdlBackend(int width = 540, int height = 960);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  std::vector<InputEvent> PollEvents() override;
+  void Present(const DrawList& list) override;
+  void PlayAudio(const std::vector<AudioCommand>& commands) override;
+  // The drawable size in pixels (larger than the window's size on high-density screens).
+  int ScreenWidth() const override;
+  int ScreenHeight() const override;
+  double WallSeconds() override;
+  void OpenUrl(const std::string& url) override;
+
+  // For the program's window tweaks (icon, full screen) and tests.
+  SDL_Window* Window() const { return _window; }
+  bool SoundOn() const { return _soundOn; }
+  // The mixer channel a source last played on, or -1.
+  int ChannelOf(int source) const;
+
+  // Whether a window can be opened (a display and a video driver exist). On failure *why says what is
+  // missing; on success it names the video driver.
+  static bool DisplayAvailable(std::string* why);
+
+ private:
+  struct SourceState {
+    int channel = -1;
+    bool mute = false;
+  };
+
+  void Play(const AudioCommand& cmd);
+  Mix_Chunk* Chunk(const std::string& clip);
+  int FreeChannel() const;
+  void PointerFromWindow(float wx, float wy, float& x, float& y) const;
+
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  std::unique_ptr<SdlDrawListRenderer> _drawer;
+  uint64_t _startCounter = 0;
+  int _reportedWidth = 0, _reportedHeight = 0;
+  bool _minimised = false, _background = false, _paused = false;
+  bool _fingerDown = false;
+  int64_t _finger = 0;
+
+  bool _soundOn = false;
+  std::map<std::string, Mix_Chunk*> _chunks;  // nullptr: the clip is missing (already warned)
+  std::map<int, SourceState> _sources;
+  int _channelOwner[kChannels];
+  bool _warnedNoChannel = false;
+};
+
+}  // namespace Brixel::Engine

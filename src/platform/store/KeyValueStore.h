@@ -1,0 +1,119 @@
+// The platform's persistent key/value preference store of text values: in memory, or a JSON file.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Brixel::Engine {
+
+// Keys and values are UTF-8 text; Set throws std::invalid_argument for anything else, so every store can
+// hold what any other store holds. All calls come from the main thread; nothing is locked.
+class KeyValueStore {
+ public:
+  virtual ~KeyValueStore() = default;
+
+  virtual void Set(std::string_view key, std::string_view value) = 0;
+  virtual std::optional<std::string> Get(std::string_view key) const = 0;
+  virtual bool HasKey(std::string_view key) const = 0;
+  virtual void DeleteKey(std::string_view key) = 0;
+  virtual void DeleteAll() = 0;
+  // Writes the contents to permanent storage now. False when that failed (the failure is logged).
+  virtual bool Save() = 0;
+
+  // The store the game uses: a MemoryStore until the application installs another one.
+  static std::shared_ptr<KeyValueStore> Current();
+  // Installs a store; null puts back a fresh MemoryStore (and so releases a FileStore, which then writes
+  // anything whose write had failed). The slot itself is never destroyed, so call this when quitting.
+  static void SetCurrent(std::shared_ptr<KeyValueStore> store);
+};
+
+// Keeps everything in memory; Save has nothing to do. The store of tests and headless runs.
+class MemoryStore : public KeyValueStore {
+ public:
+  void Set(std::string_view key, std::string_view value) override;
+  std::optional<std::string> Get(std::string_view key) const override;
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  bool Save() override { return true; }
+
+ private:
+  std::map<std::string, std::string, std::less<>> _entries;
+};
+
+// A JSON object of strings in one file, e.g. <user data directory>/prefs.json.
+//
+// Every change is written to the file at once (the file is small, and the game must not lose a coin
+// because it was closed before a Save); Save writes the whole contents again now, which also completes a
+// write that failed. A write goes to a temporary file in the same directory, is flushed and synced, and is
+// then renamed over the real file, so an interrupted write leaves the old or the new contents, never a
+// broken file.
+//
+// A file that cannot be parsed (not JSON, or not an object whose values are all strings) is renamed aside to
+// "<name>.corrupt-<UTC timestamp>", a warning naming the file and the problem is logged, LastLoadProblem()
+// says what happened, and the store starts empty. A file that exists but cannot be read or set aside is
+// never written over: the store then works in memory only and its writes fail.
+class FileStore : public KeyValueStore {
+ public:
+  static constexpr std::string_view kDefaultFileName = "prefs.json";
+
+  // Called after the temporary file is written and synced and before it is renamed. Returning false
+  // stops the write right there, as if the process had died: the temporary file is left behind and the
+  // real file keeps its old contents. For tests.
+  using BeforeRenameHook = std::function<bool(const std::filesystem::path& temporaryFile)>;
+
+  // Loads the file if it exists; the directory is created on the first write.
+  explicit FileStore(std::filesystem::path directory, std::string fileName = std::string(kDefaultFileName));
+  // Makes one last attempt to write contents whose earlier write failed.
+  ~FileStore() override;
+  FileStore(const FileStore&) = delete;
+  FileStore& operator=(const FileStore&) = delete;
+
+  void Set(std::string_view key, std::string_view value) override;
+  std::optional<std::string> Get(std::string_view key) const override;
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  bool Save() override;
+
+  const std::filesystem::path& FilePath() const { return _path; }
+  // Empty when the file was read cleanly or did not exist; otherwise a sentence for the player's notice.
+  const std::string& LastLoadProblem() const { return _lastLoadProblem; }
+  // Where an unreadable file was set aside; empty when none was.
+  const std::filesystem::path& SetAsidePath() const { return _setAsidePath; }
+  // Whether the memory contents are newer than the file (a write failed or was interrupted).
+  bool HasUnsavedChanges() const { return _dirty; }
+
+  void SetBeforeRenameHook(BeforeRenameHook hook) { _beforeRename = std::move(hook); }
+
+ private:
+  void Load();
+  void SetAside(const std::string& problem);
+  bool Write();
+  void Changed();
+
+  std::filesystem::path _directory;
+  std::filesystem::path _path;
+  std::map<std::string, std::string, std::less<>> _entries;
+  std::string _lastLoadProblem;
+  std::filesystem::path _setAsidePath;
+  BeforeRenameHook _beforeRename;
+  bool _dirty = false;
+  bool _writable = true;
+};
+
+// The folder of the player's data, first found of: the override set by the program (for example from a
+// command-line option), $BRIXEL_DATA_DIR, $XDG_DATA_HOME/brixel (absolute paths only),
+// $HOME/.local/share/brixel, the password database's home directory + /.local/share/brixel. Empty variables
+// count as unset. The folder is created by the FileStore that writes there. Throws std::runtime_error when no
+// candidate exists.
+std::filesystem::path UserDataDirectory();
+// An empty path clears the override.
+void SetUserDataDirectoryOverride(std::filesystem::path directory);
+
+}  // namespace Brixel::Engine

@@ -1,0 +1,554 @@
+// Tests of the headless backend: software rasterising of draw lists, PNG screenshots and scripted input.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/headless/SdlDrawListRenderer.h"
+#include "platform/engine/Log.h"
+#include "platform/resources/Resources.h"
+
+namespace Brixel::Engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Pixel = RgbaImage::Pixel;
+
+// The sprite cache of Resources is keyed by name only, so the fixture folder lives for the whole suite
+// and its sprite names are used by nothing else.
+constexpr const char* kTwoTone = "BackendTestSprites/TwoTone";  // 20x10: left half white, right half black
+
+class HeadlessBackendTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = fs::temp_directory_path() / ("brixel-backend-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "BackendTestSprites");
+    std::ofstream(dir / "BackendTestSprites" / "TwoTone.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">)"
+        << R"(<rect x="0" y="0" width="10" height="10" fill="#ffffff"/>)"
+        << R"(<rect x="10" y="0" width="10" height="10" fill="#000000"/></svg>)";
+    // The same drawing sized only by its viewBox, and only by width and height.
+    std::ofstream(dir / "BackendTestSprites" / "ViewBoxOnly.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 10">)"
+        << R"(<rect x="0" y="0" width="10" height="10" fill="#ffffff"/>)"
+        << R"(<rect x="10" y="0" width="10" height="10" fill="#000000"/></svg>)";
+    std::ofstream(dir / "BackendTestSprites" / "SizeOnly.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20px" height='10'>)"
+        << R"(<rect x="0" y="0" width="10" height="10" fill="#ffffff"/>)"
+        << R"(<rect x="10" y="0" width="10" height="10" fill="#000000"/></svg>)";
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void SetUp() override {
+    savedRoots = Resources::Roots();
+    Resources::SetRoots({dir});
+  }
+  void TearDown() override { Resources::SetRoots(savedRoots); }
+
+  static inline fs::path dir;
+  std::vector<fs::path> savedRoots;
+};
+
+DrawCommand Sprite(std::string name, ScreenRect rect, Color tint = Color::White()) {
+  DrawCommand cmd;
+  cmd.kind = DrawCommand::Kind::Sprite;
+  cmd.sprite = std::move(name);
+  cmd.rect = rect;
+  cmd.color = tint;
+  return cmd;
+}
+
+DrawCommand Text(std::string text, ScreenRect rect, HAlign h = HAlign::Center, VAlign v = VAlign::Middle) {
+  DrawCommand cmd;
+  cmd.kind = DrawCommand::Kind::Text;
+  cmd.text = std::move(text);
+  cmd.rect = rect;
+  cmd.color = Color::White();
+  cmd.fontSize = 20;
+  cmd.hAlign = h;
+  cmd.vAlign = v;
+  return cmd;
+}
+
+::testing::AssertionResult Near(Pixel actual, Pixel expected, int tolerance = 3) {
+  auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
+  if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) ||
+      off(actual.a, expected.a))
+    return ::testing::AssertionFailure()
+           << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "," << int(actual.a)
+           << "), want (" << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ","
+           << int(expected.a) << ")";
+  return ::testing::AssertionSuccess();
+}
+
+RgbaImage LoadPng(const fs::path& file) {
+  RgbaImage image;
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (!loaded) return image;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) return image;
+  image.width = rgba->w;
+  image.height = rgba->h;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    image.pixels.insert(image.pixels.end(), row, row + rgba->w * 4);
+  }
+  SDL_FreeSurface(rgba);
+  return image;
+}
+
+// Pixels of the image that differ from the background, as a bounding box and a mean x.
+struct Ink {
+  int count = 0, minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+  double meanX = 0;
+};
+
+Ink FindInk(const RgbaImage& image, Pixel background) {
+  Ink ink;
+  double sumX = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      if (Near(image.At(x, y), background, 40)) continue;
+      ++ink.count;
+      sumX += x;
+      ink.minX = std::min(ink.minX, x);
+      ink.maxX = std::max(ink.maxX, x);
+      ink.minY = std::min(ink.minY, y);
+      ink.maxY = std::max(ink.maxY, y);
+    }
+  if (ink.count) ink.meanX = sumX / ink.count;
+  return ink;
+}
+
+bool FontInstalled() {
+  std::error_code ec;
+  return fs::is_regular_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ec);
+}
+
+constexpr Pixel kClear{51, 102, 153, 255};  // Color{0.2, 0.4, 0.6}
+constexpr Pixel kOrange{255, 128, 0, 255};  // white under the tint (1, 0.5, 0)
+constexpr Pixel kBlack{0, 0, 0, 255};
+
+TEST_F(HeadlessBackendTest, ScreenshotPngHasClearColourBlendedRectsAndCutTintedSprite) {
+  DrawList list;
+  list.width = 64;
+  list.height = 64;
+  list.clearColor = {0.2f, 0.4f, 0.6f, 1};
+  list.AddRect({0, 0, 32, 32}, {1, 0, 0, 1});
+  list.AddRect({16, 16, 32, 32}, {0, 0, 1, 0.5f});
+  DrawCommand sprite = Sprite(kTwoTone, {0, 40, 40, 20}, {1, 0.5f, 0, 1});
+  sprite.fillAmount = 0.5f;
+  list.commands.push_back(sprite);
+
+  fs::path png = dir / "frame.png";
+  ASSERT_TRUE(HeadlessBackend::SaveScreenshot(list, png));
+  RgbaImage image = LoadPng(png);
+  ASSERT_EQ(image.width, 64);
+  ASSERT_EQ(image.height, 64);
+
+  EXPECT_TRUE(Near(image.At(60, 4), kClear));
+  EXPECT_TRUE(Near(image.At(8, 8), {255, 0, 0, 255}));          // red only
+  EXPECT_TRUE(Near(image.At(24, 24), {128, 0, 128, 255}));      // half blue over red
+  EXPECT_TRUE(Near(image.At(40, 40 - 4), {26, 51, 204, 255}));  // half blue over the clear colour
+  // The sprite's left half (white, tinted orange) fills the left 20 pixels; the cut-off half shows nothing.
+  EXPECT_TRUE(Near(image.At(5, 50), kOrange));
+  EXPECT_TRUE(Near(image.At(15, 50), kOrange));
+  EXPECT_TRUE(Near(image.At(25, 50), kClear));
+  EXPECT_TRUE(Near(image.At(35, 50), kClear));
+}
+
+TEST_F(HeadlessBackendTest, SpriteTransformsFillAndTint) {
+  struct Probe {
+    int x, y;
+    Pixel want;
+  };
+  struct Case {
+    const char* name;
+    float rotation, fill, alpha;
+    bool flipX;
+    std::vector<Probe> probes;
+  };
+  // The sprite covers x 12..52, y 6..26 of a 64x32 frame cleared to blue; probes run along its middle row.
+  constexpr Pixel kBlue{0, 0, 255, 255};
+  const std::vector<Case> cases = {
+      {"plain", 0, 1, 1, false, {{17, 16, kOrange}, {27, 16, kOrange}, {37, 16, kBlack}, {47, 16, kBlack}}},
+      {"flipped", 0, 1, 1, true, {{17, 16, kBlack}, {27, 16, kBlack}, {37, 16, kOrange}, {47, 16, kOrange}}},
+      {"half turn", 180, 1, 1, false, {{17, 16, kBlack}, {47, 16, kOrange}}},
+      // A quarter turn clockwise brings the sprite's left (white) end to the top.
+      {"quarter turn",
+       90,
+       1,
+       1,
+       false,
+       {{32, 2, kOrange}, {32, 30, kBlack}, {17, 16, kBlue}, {47, 16, kBlue}}},
+      {"half fill",
+       0,
+       0.5f,
+       1,
+       false,
+       {{17, 16, kOrange}, {27, 16, kOrange}, {37, 16, kBlue}, {47, 16, kBlue}}},
+      {"three-quarter fill", 0, 0.75f, 1, false, {{27, 16, kOrange}, {37, 16, kBlack}, {47, 16, kBlue}}},
+      {"half fill flipped",
+       0,
+       0.5f,
+       1,
+       true,
+       {{17, 16, kBlue}, {27, 16, kBlue}, {37, 16, kOrange}, {47, 16, kOrange}}},
+      {"empty fill", 0, 0, 1, false, {{17, 16, kBlue}, {47, 16, kBlue}}},
+      {"half transparent", 0, 1, 0.5f, false, {{17, 16, {128, 64, 128, 255}}, {47, 16, {0, 0, 128, 255}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    list.width = 64;
+    list.height = 32;
+    list.clearColor = {0, 0, 1, 1};
+    DrawCommand cmd = Sprite(kTwoTone, {12, 6, 40, 20}, {1, 0.5f, 0, c.alpha});
+    cmd.rotation = c.rotation;
+    cmd.fillAmount = c.fill;
+    cmd.flipX = c.flipX;
+    list.commands.push_back(cmd);
+    auto image = HeadlessBackend::Rasterise(list);
+    ASSERT_TRUE(image);
+    for (const auto& p : c.probes)
+      EXPECT_TRUE(Near(image->At(p.x, p.y), p.want)) << "at " << p.x << "," << p.y;
+  }
+}
+
+TEST_F(HeadlessBackendTest, SvgIsRasterisedAtExactlyTheAskedSize) {
+  struct Case {
+    const char* sprite;
+    int width, height;
+  };
+  const std::vector<Case> cases = {
+      {kTwoTone, 40, 20},
+      {kTwoTone, 80, 10},
+      {kTwoTone, 10, 40},
+      {"BackendTestSprites/ViewBoxOnly", 80, 10},
+      {"BackendTestSprites/SizeOnly", 80, 10},
+      {"BackendTestSprites/SizeOnly", 6, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sprite) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    auto info = Resources::Sprite(c.sprite);
+    ASSERT_TRUE(info);
+    SDL_Surface* raw = SdlDrawListRenderer::RasteriseSvg(*info, c.width, c.height);
+    ASSERT_TRUE(raw) << SDL_GetError();
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->w, c.width);
+    EXPECT_EQ(surface->h, c.height);
+    // The white half ends exactly in the middle, on every row.
+    auto red = [&](int x, int y) {
+      return static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x * 4];
+    };
+    int middle = c.width / 2;
+    for (int y : {0, c.height / 2, c.height - 1}) {
+      EXPECT_GT(red(middle - 2, y), 230) << "row " << y;
+      EXPECT_LT(red(middle + 1, y), 25) << "row " << y;
+    }
+    SDL_FreeSurface(surface);
+  }
+}
+
+TEST_F(HeadlessBackendTest, ListIsScaledToTheOutputSize) {
+  // A frame laid out for 32x16 drawn on a 64x32 surface keeps its proportions.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(surface);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(renderer);
+  {
+    SdlDrawListRenderer drawer(renderer);
+    DrawList list;
+    list.width = 32;
+    list.height = 16;
+    list.AddRect({16, 8, 16, 8}, Color::White());
+    drawer.Draw(list);
+    SDL_RenderFlush(renderer);
+  }
+  auto at = [&](int x, int y) {
+    return static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x * 4];
+  };
+  EXPECT_EQ(at(31, 15), 0);
+  EXPECT_EQ(at(33, 17), 255);
+  EXPECT_EQ(at(63, 31), 255);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+TEST_F(HeadlessBackendTest, MissingSpriteWarnsOncePerNameAndDrawsNothing) {
+  LogCapture log;
+  DrawList list;
+  list.width = 16;
+  list.height = 16;
+  list.commands.push_back(Sprite("BackendTestSprites/Nope", {0, 0, 16, 16}));
+  list.commands.push_back(Sprite("BackendTestSprites/Nope", {0, 0, 8, 8}));
+  list.commands.push_back(Sprite("BackendTestSprites/AlsoNope", {0, 0, 8, 8}));
+  auto image = HeadlessBackend::Rasterise(list);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(FindInk(*image, {0, 0, 0, 255}).count, 0);
+  EXPECT_EQ(log.Count("BackendTestSprites/Nope\""), 1);
+  EXPECT_EQ(log.Count("BackendTestSprites/AlsoNope\""), 1);
+  EXPECT_TRUE(log.Contains("BackendTestSprites/Nope", LogLevel::Warning));
+}
+
+TEST_F(HeadlessBackendTest, SpriteTextureCacheStaysBounded) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(renderer);
+  {
+    SdlRendererOptions options;
+    options.maxTextures = 3;
+    SdlDrawListRenderer drawer(renderer, options);
+    // A scale animation asks for a new size every frame.
+    for (int size = 10; size < 30; ++size) {
+      DrawList list;
+      list.width = 64;
+      list.height = 64;
+      list.commands.push_back(Sprite(kTwoTone, {0, 0, float(size) * 2, float(size)}));
+      drawer.Draw(list);
+      EXPECT_LE(drawer.CachedSpriteTextures(), 3u);
+    }
+    SDL_RenderFlush(renderer);
+    // The last frame is still drawn in full although older textures were dropped.
+    EXPECT_EQ(static_cast<const uint8_t*>(surface->pixels)[10 * surface->pitch + 4 * 4], 255);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+TEST_F(HeadlessBackendTest, TextIsAlignedInsideItsRectangle) {
+  if (!FontInstalled()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  const ScreenRect box{20, 10, 200, 60};
+  auto inkOf = [&](DrawCommand cmd) {
+    DrawList list;
+    list.width = 240;
+    list.height = 80;
+    list.commands.push_back(std::move(cmd));
+    auto image = HeadlessBackend::Rasterise(list);
+    return image ? FindInk(*image, {0, 0, 0, 255}) : Ink{};
+  };
+  Ink left = inkOf(Text("Hi", box, HAlign::Left, VAlign::Top));
+  Ink right = inkOf(Text("Hi", box, HAlign::Right, VAlign::Bottom));
+  Ink centre = inkOf(Text("Hi", box));
+  for (const Ink* ink : {&left, &right, &centre}) {
+    ASSERT_GT(ink->count, 0);
+    EXPECT_GE(ink->minX, box.x);
+    EXPECT_LE(ink->maxX, box.x + box.w);
+    EXPECT_GE(ink->minY, box.y);
+    EXPECT_LE(ink->maxY, box.y + box.h);
+  }
+  EXPECT_LT(left.maxX, box.x + box.w / 2);
+  EXPECT_GT(right.minX, box.x + box.w / 2);
+  EXPECT_NEAR(centre.meanX, box.x + box.w / 2, 6);
+  EXPECT_LT(left.maxY, box.y + box.h / 2);
+  EXPECT_GT(right.minY, box.y + box.h / 2);
+}
+
+// Horizontal extents of each line of ink: runs of rows with ink, split by empty rows.
+std::vector<std::pair<int, int>> InkLines(const RgbaImage& image, Pixel background) {
+  std::vector<std::pair<int, int>> lines;
+  bool inLine = false;
+  for (int y = 0; y < image.height; ++y) {
+    int minX = image.width, maxX = -1;
+    for (int x = 0; x < image.width; ++x)
+      if (!Near(image.At(x, y), background, 40)) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+      }
+    if (maxX < 0) {
+      inLine = false;
+      continue;
+    }
+    if (!inLine) lines.emplace_back(minX, maxX);
+    lines.back().first = std::min(lines.back().first, minX);
+    lines.back().second = std::max(lines.back().second, maxX);
+    inLine = true;
+  }
+  return lines;
+}
+
+TEST_F(HeadlessBackendTest, LongTextWrapsAtWordsAndAlignsEveryLine) {
+  if (!FontInstalled()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  const ScreenRect box{10, 10, 120, 200};
+  for (HAlign align : {HAlign::Left, HAlign::Center, HAlign::Right}) {
+    SCOPED_TRACE(static_cast<int>(align));
+    DrawList list;
+    list.width = 300;
+    list.height = 220;
+    list.commands.push_back(
+        Text("Collect all the red tiles before you run out of moves", box, align, VAlign::Top));
+    auto image = HeadlessBackend::Rasterise(list);
+    ASSERT_TRUE(image);
+    Ink ink = FindInk(*image, {0, 0, 0, 255});
+    ASSERT_GT(ink.count, 0);
+    EXPECT_GE(ink.minX, box.x);
+    EXPECT_LE(ink.maxX, box.x + box.w);
+    auto lines = InkLines(*image, {0, 0, 0, 255});
+    ASSERT_GE(lines.size(), 3u);  // too wide for one line of a 20-pixel font
+    for (auto [minX, maxX] : lines) {
+      switch (align) {
+        case HAlign::Left:
+          EXPECT_LE(minX, box.x + 3);
+          break;
+        case HAlign::Center:
+          EXPECT_NEAR((minX + maxX) / 2.0, box.x + box.w / 2, 4);
+          break;
+        case HAlign::Right:
+          EXPECT_GE(maxX, box.x + box.w - 4);
+          break;
+      }
+    }
+  }
+}
+
+TEST_F(HeadlessBackendTest, MissingFontLogsOneErrorAndDrawsNoText) {
+  SdlRendererOptions options;
+  options.fontDirs = {dir / "no-fonts-here"};  // and the asset root (the fixture folder) has no Fonts/
+  DrawList list;
+  list.width = 100;
+  list.height = 40;
+  list.commands.push_back(Text("Hello", {0, 0, 100, 20}));
+  list.commands.push_back(Text("again", {0, 20, 100, 20}));
+  list.commands.push_back(Text("bold", {0, 20, 100, 20}));
+  list.commands.back().bold = true;
+  LogCapture log;
+  auto image = HeadlessBackend::Rasterise(list, options);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(FindInk(*image, {0, 0, 0, 255}).count, 0);
+  auto lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, LogLevel::Error);
+  EXPECT_NE(lines[0].text.find("DejaVuSans.ttf"), std::string::npos);
+}
+
+TEST_F(HeadlessBackendTest, UnwritableScreenshotPathIsLoggedAndFails) {
+  fs::path blocker = dir / "a-file";
+  std::ofstream(blocker) << "x";
+  fs::path png = blocker / "shot.png";
+  DrawList list;
+  list.width = 8;
+  list.height = 8;
+  LogCapture log;
+  EXPECT_FALSE(HeadlessBackend::SaveScreenshot(list, png));
+  EXPECT_TRUE(log.Contains(png.string(), LogLevel::Error));
+  EXPECT_FALSE(fs::exists(png));
+
+  // A frame without a size cannot be drawn either.
+  log.Clear();
+  EXPECT_FALSE(HeadlessBackend::SaveScreenshot(DrawList{}, dir / "empty.png"));
+  EXPECT_TRUE(log.Contains((dir / "empty.png").string(), LogLevel::Error));
+}
+
+TEST_F(HeadlessBackendTest, ScreenshotOfLastPresentedFrame) {
+  HeadlessBackend backend(20, 10);
+  fs::path png = dir / "last.png";
+  // Before any frame: the screen's size.
+  ASSERT_TRUE(backend.SaveScreenshot(png));
+  EXPECT_EQ(LoadPng(png).width, 20);
+
+  DrawList list;
+  list.width = 20;
+  list.height = 10;
+  list.clearColor = Color::White();
+  backend.Present(list);
+  EXPECT_EQ(backend.PresentCount(), 1);
+  EXPECT_EQ(backend.LastDrawList().clearColor, Color::White());
+  ASSERT_TRUE(backend.SaveScreenshot(png));
+  EXPECT_TRUE(Near(LoadPng(png).At(3, 3), {255, 255, 255, 255}));
+}
+
+bool SameEvent(const InputEvent& a, const InputEvent& b) {
+  return a.kind == b.kind && a.x == b.x && a.y == b.y && a.value == b.value && a.width == b.width &&
+         a.height == b.height;
+}
+
+InputEvent Ev(InputEvent::Kind kind, float x = 0, float y = 0, bool value = false, int w = 0, int h = 0) {
+  InputEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  e.value = value;
+  e.width = w;
+  e.height = h;
+  return e;
+}
+
+TEST(HeadlessBackendInput, ScriptedEventsComeOutInOrderAndATapSpansTwoPolls) {
+  using K = InputEvent::Kind;
+  HeadlessBackend backend;
+  EXPECT_EQ(backend.ScreenWidth(), 540);
+  EXPECT_EQ(backend.ScreenHeight(), 960);
+  EXPECT_TRUE(backend.PollEvents().empty());
+
+  backend.PushPointerMove(1, 2);
+  backend.PushTap(10, 20);
+  backend.PushTap(30, 40);
+  backend.PushFocus(false);
+  backend.PushPause(true);
+  backend.Resize(100, 200);
+  backend.PushQuit();
+  backend.PushPointerDown(5, 6);
+  backend.PushPointerUp(5, 6);
+
+  const std::vector<std::vector<InputEvent>> expected = {
+      {Ev(K::PointerMove, 1, 2), Ev(K::PointerDown, 10, 20)},
+      {Ev(K::PointerUp, 10, 20)},
+      {Ev(K::PointerDown, 30, 40)},
+      {Ev(K::PointerUp, 30, 40)},
+      {Ev(K::Focus, 0, 0, false), Ev(K::Pause, 0, 0, true), Ev(K::Resize, 0, 0, false, 100, 200), Ev(K::Quit),
+       Ev(K::PointerDown, 5, 6), Ev(K::PointerUp, 5, 6)},
+  };
+  EXPECT_EQ(backend.PendingPolls(), expected.size());
+  for (size_t poll = 0; poll < expected.size(); ++poll) {
+    SCOPED_TRACE("poll " + std::to_string(poll));
+    // The new size arrives with its event, not before.
+    EXPECT_EQ(backend.ScreenWidth(), 540);
+    auto events = backend.PollEvents();
+    ASSERT_EQ(events.size(), expected[poll].size());
+    for (size_t i = 0; i < events.size(); ++i)
+      EXPECT_TRUE(SameEvent(events[i], expected[poll][i])) << "event " << i;
+  }
+  EXPECT_EQ(backend.ScreenWidth(), 100);
+  EXPECT_EQ(backend.ScreenHeight(), 200);
+  EXPECT_TRUE(backend.PollEvents().empty());
+}
+
+TEST(HeadlessBackendOutput, AudioAndUrlsAreRecordedNotPlayed) {
+  HeadlessBackend backend;
+  AudioCommand play;
+  play.source = 3;
+  play.clip = "Sounds/Tick";
+  play.loop = true;
+  AudioCommand stop;
+  stop.kind = AudioCommand::Kind::Stop;
+  stop.source = 3;
+  backend.PlayAudio({play});
+  backend.PlayAudio({stop});
+  ASSERT_EQ(backend.AudioLog().size(), 2u);
+  EXPECT_EQ(backend.AudioLog()[0].clip, "Sounds/Tick");
+  EXPECT_TRUE(backend.AudioLog()[0].loop);
+  EXPECT_EQ(backend.AudioLog()[1].kind, AudioCommand::Kind::Stop);
+  backend.ClearAudioLog();
+  EXPECT_TRUE(backend.AudioLog().empty());
+
+  LogCapture log;
+  backend.OpenUrl("https://example.org/brixel");
+  ASSERT_EQ(backend.OpenedUrls().size(), 1u);
+  EXPECT_TRUE(log.Contains("https://example.org/brixel"));
+  EXPECT_EQ(backend.WallSeconds(), 0);
+}
+
+}  // namespace
+}  // namespace Brixel::Engine

@@ -1,0 +1,331 @@
+// Tests of the desktop backend under SDL's dummy video and audio drivers: event conversion and sound
+// channels.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backends/sdl/SdlBackend.h"
+#include "platform/engine/Log.h"
+#include "platform/resources/Resources.h"
+
+namespace Brixel::Engine {
+namespace {
+
+namespace fs = std::filesystem;
+using K = InputEvent::Kind;
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : _name(name) {
+    if (const char* old = std::getenv(name)) _old = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (_old)
+      setenv(_name.c_str(), _old->c_str(), 1);
+    else
+      unsetenv(_name.c_str());
+  }
+
+ private:
+  std::string _name;
+  std::optional<std::string> _old;
+};
+
+void WriteSilentWav(const fs::path& file, float seconds) {
+  const uint32_t rate = 44100, samples = static_cast<uint32_t>(rate * seconds), data = samples * 2;
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + data);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(data);
+  std::vector<char> zeros(data, 0);
+  out.write(zeros.data(), data);
+}
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = fs::temp_directory_path() / ("brixel-sdl-backend-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "BackendTestSounds");
+    WriteSilentWav(dir / "BackendTestSounds" / "Hum.wav", 3);
+    WriteSilentWav(dir / "BackendTestSounds" / "Beep.wav", 3);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void SetUp() override {
+    savedRoots = Resources::Roots();
+    Resources::SetRoots({dir});
+  }
+  void TearDown() override { Resources::SetRoots(savedRoots); }
+
+  static inline fs::path dir;
+  std::vector<fs::path> savedRoots;
+};
+
+void Push(SDL_Event e) {
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.which = which;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event Window(SDL_Window* window, Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window);
+  e.window.event = event;
+  return e;
+}
+
+SDL_Event App(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+struct Want {
+  K kind;
+  float x = 0, y = 0;
+  bool value = false;
+};
+
+void ExpectEvents(const std::vector<InputEvent>& got, const std::vector<Want>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE("event " + std::to_string(i));
+    EXPECT_EQ(got[i].kind, want[i].kind);
+    EXPECT_FLOAT_EQ(got[i].x, want[i].x);
+    EXPECT_FLOAT_EQ(got[i].y, want[i].y);
+    EXPECT_EQ(got[i].value, want[i].value);
+  }
+}
+
+TEST_F(SdlBackendTest, WindowHasTheAskedSizeAndADisplayIsReported) {
+  std::string why;
+  EXPECT_TRUE(SdlBackend::DisplayAvailable(&why)) << why;
+  EXPECT_NE(why.find("dummy"), std::string::npos);
+  SdlBackend backend(270, 480);
+  EXPECT_EQ(backend.ScreenWidth(), 270);
+  EXPECT_EQ(backend.ScreenHeight(), 480);
+  EXPECT_STREQ(SDL_GetWindowTitle(backend.Window()), "Brixel");
+  EXPECT_TRUE(SDL_GetWindowFlags(backend.Window()) & SDL_WINDOW_RESIZABLE);
+  DrawList list;
+  list.width = 270;
+  list.height = 480;
+  list.AddRect({0, 0, 10, 10}, Color::White());
+  backend.Present(list);
+  double t = backend.WallSeconds();
+  EXPECT_GE(t, 0);
+  EXPECT_GE(backend.WallSeconds(), t);
+}
+
+TEST_F(SdlBackendTest, NoVideoDriverMeansNoDisplay) {
+  ScopedEnv env("SDL_VIDEODRIVER", "no-such-driver");
+  std::string why;
+  EXPECT_FALSE(SdlBackend::DisplayAvailable(&why));
+  EXPECT_FALSE(why.empty());
+}
+
+TEST_F(SdlBackendTest, InvisibleFallbackDriversDoNotCountAsADisplay) {
+  // Without a display SDL would quietly choose its "offscreen" driver.
+  ScopedEnv noDriver("SDL_VIDEODRIVER", "");
+  unsetenv("SDL_VIDEODRIVER");
+  ScopedEnv noX("DISPLAY", "");
+  unsetenv("DISPLAY");
+  ScopedEnv noWayland("WAYLAND_DISPLAY", "");
+  unsetenv("WAYLAND_DISPLAY");
+  std::string why;
+  if (SdlBackend::DisplayAvailable(&why)) {
+    EXPECT_EQ(why.find("offscreen"), std::string::npos);  // a real display was reached some other way
+    EXPECT_EQ(why.find("dummy"), std::string::npos);
+  } else {
+    EXPECT_NE(why.find("no display"), std::string::npos) << why;
+  }
+}
+
+TEST_F(SdlBackendTest, MouseAndOneFingerBecomeOnePointer) {
+  SdlBackend backend(540, 960);
+  backend.PollEvents();  // what the dummy driver says on opening
+  Push(Mouse(SDL_MOUSEMOTION, 5, 6));
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20, 0, SDL_BUTTON_RIGHT));  // not the pointer
+  Push(Mouse(SDL_MOUSEBUTTONUP, 11, 21));
+  // A touch: SDL also sends mouse events made from it, which must not press twice.
+  Push(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f));
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID));
+  Push(Mouse(SDL_MOUSEMOTION, 270, 240, SDL_TOUCH_MOUSEID));
+  Push(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));  // a second finger is ignored
+  Push(Finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f));
+  Push(Finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f));
+  Push(Finger(SDL_FINGERUP, 8, 0.8f, 0.8f));
+  Push(Finger(SDL_FINGERUP, 7, 0.25f, 0.5f));
+  Push(Mouse(SDL_MOUSEBUTTONUP, 135, 480, SDL_TOUCH_MOUSEID));
+  ExpectEvents(backend.PollEvents(), {
+                                         {K::PointerMove, 5, 6},
+                                         {K::PointerDown, 10, 20},
+                                         {K::PointerUp, 11, 21},
+                                         {K::PointerDown, 270, 240},
+                                         {K::PointerMove, 135, 480},
+                                         {K::PointerUp, 135, 480},
+                                     });
+}
+
+TEST_F(SdlBackendTest, FocusPauseAndQuit) {
+  SdlBackend backend;
+  backend.PollEvents();
+  SDL_Window* w = backend.Window();
+  Push(Window(w, SDL_WINDOWEVENT_FOCUS_LOST));
+  Push(Window(w, SDL_WINDOWEVENT_MINIMIZED));
+  Push(App(SDL_APP_WILLENTERBACKGROUND));  // already paused: no second pause
+  Push(App(SDL_APP_DIDENTERFOREGROUND));   // still minimised: stays paused
+  Push(Window(w, SDL_WINDOWEVENT_RESTORED));
+  Push(Window(w, SDL_WINDOWEVENT_RESTORED));  // a restore after un-maximising is not a resume
+  Push(Window(w, SDL_WINDOWEVENT_FOCUS_GAINED));
+  Push(App(SDL_APP_WILLENTERBACKGROUND));
+  Push(App(SDL_APP_DIDENTERFOREGROUND));
+  Push(App(SDL_QUIT));
+  ExpectEvents(backend.PollEvents(), {
+                                         {K::Focus, 0, 0, false},
+                                         {K::Pause, 0, 0, true},
+                                         {K::Pause, 0, 0, false},
+                                         {K::Focus, 0, 0, true},
+                                         {K::Pause, 0, 0, true},
+                                         {K::Pause, 0, 0, false},
+                                         {K::Quit},
+                                     });
+}
+
+TEST_F(SdlBackendTest, SizeChangeGivesOneResizeWithTheDrawableSize) {
+  SdlBackend backend;
+  backend.PollEvents();
+  SDL_SetWindowSize(backend.Window(), 300, 500);
+  std::vector<InputEvent> resizes;
+  for (auto& e : backend.PollEvents())
+    if (e.kind == K::Resize) resizes.push_back(e);
+  ASSERT_EQ(resizes.size(), 1u);
+  EXPECT_EQ(resizes[0].width, 300);
+  EXPECT_EQ(resizes[0].height, 500);
+  EXPECT_EQ(backend.ScreenWidth(), 300);
+  for (auto& e : backend.PollEvents()) EXPECT_NE(e.kind, K::Resize);
+}
+
+AudioCommand Play(int source, std::string clip, bool loop = false) {
+  AudioCommand c;
+  c.kind = AudioCommand::Kind::Play;
+  c.source = source;
+  c.clip = std::move(clip);
+  c.loop = loop;
+  return c;
+}
+
+AudioCommand Stop(int source) {
+  AudioCommand c;
+  c.kind = AudioCommand::Kind::Stop;
+  c.source = source;
+  return c;
+}
+
+AudioCommand Mute(int source, bool mute) {
+  AudioCommand c;
+  c.kind = AudioCommand::Kind::SetMute;
+  c.source = source;
+  c.mute = mute;
+  return c;
+}
+
+TEST_F(SdlBackendTest, SourcesPlayOnTheirOwnChannelsAndKeepTheirMute) {
+  SdlBackend backend;
+  ASSERT_TRUE(backend.SoundOn());
+  backend.PlayAudio({Play(1, "BackendTestSounds/Hum", true), Play(2, "BackendTestSounds/Beep")});
+  int hum = backend.ChannelOf(1), beep = backend.ChannelOf(2);
+  ASSERT_GE(hum, 0);
+  ASSERT_GE(beep, 0);
+  EXPECT_NE(hum, beep);
+  EXPECT_TRUE(Mix_Playing(hum));
+  EXPECT_TRUE(Mix_Playing(beep));
+
+  // Playing a source again restarts it on the same channel.
+  backend.PlayAudio({Play(2, "BackendTestSounds/Beep")});
+  EXPECT_EQ(backend.ChannelOf(2), beep);
+
+  backend.PlayAudio({Mute(1, true)});
+  EXPECT_EQ(Mix_Volume(hum, -1), 0);
+  backend.PlayAudio({Stop(1)});
+  EXPECT_FALSE(Mix_Playing(hum));
+  EXPECT_TRUE(Mix_Playing(beep));
+  // The mute outlives the stop.
+  backend.PlayAudio({Play(1, "BackendTestSounds/Hum")});
+  EXPECT_EQ(Mix_Volume(backend.ChannelOf(1), -1), 0);
+  backend.PlayAudio({Mute(1, false)});
+  EXPECT_EQ(Mix_Volume(backend.ChannelOf(1), -1), MIX_MAX_VOLUME);
+  EXPECT_EQ(Mix_Volume(beep, -1), MIX_MAX_VOLUME);
+}
+
+TEST_F(SdlBackendTest, UnknownClipWarnsOncePerName) {
+  SdlBackend backend;
+  LogCapture log;
+  backend.PlayAudio({Play(1, "BackendTestSounds/Nope"), Play(2, "BackendTestSounds/Nope"),
+                     Play(3, "BackendTestSounds/Other")});
+  EXPECT_EQ(log.Count("BackendTestSounds/Nope\""), 1);
+  EXPECT_EQ(log.Count("BackendTestSounds/Other\""), 1);
+  EXPECT_EQ(backend.ChannelOf(1), -1);
+}
+
+TEST_F(SdlBackendTest, WithoutAnAudioDeviceTheGameIsSilentAndSaysSoOnce) {
+  ScopedEnv env("SDL_AUDIODRIVER", "no-such-driver");
+  LogCapture log;
+  SdlBackend backend;
+  EXPECT_FALSE(backend.SoundOn());
+  backend.PlayAudio({Play(1, "BackendTestSounds/Hum"), Play(2, "BackendTestSounds/Nope")});
+  EXPECT_EQ(backend.ChannelOf(1), -1);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].text.find("Sound is off: no audio device could be opened ("), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Brixel::Engine

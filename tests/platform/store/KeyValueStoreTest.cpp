@@ -1,0 +1,399 @@
+// Tests of the preference stores: the shared contract, the file's atomic writes and its recovery, the data
+// folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace Brixel::Engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "brixel-store-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    _path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(_path, ec);
+  }
+  const fs::path& Path() const { return _path; }
+
+ private:
+  fs::path _path;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+  return found;
+}
+
+// --- The contract every store keeps ---
+
+struct StoreKind {
+  const char* name;
+  std::function<std::unique_ptr<KeyValueStore>(const fs::path&)> make;
+};
+
+class StoreContractTest : public ::testing::TestWithParam<StoreKind> {
+ protected:
+  TempDir _dir;
+  std::unique_ptr<KeyValueStore> _store = GetParam().make(_dir.Path());
+};
+
+TEST_P(StoreContractTest, SetGetAndOverwrite) {
+  EXPECT_FALSE(_store->Get("a").has_value());
+  _store->Set("a", "1");
+  _store->Set("a", "2");
+  _store->Set("b", "");
+  EXPECT_EQ(_store->Get("a"), "2");
+  // An empty value is a value: the key exists.
+  EXPECT_EQ(_store->Get("b"), "");
+  EXPECT_TRUE(_store->HasKey("b"));
+}
+
+TEST_P(StoreContractTest, HasKeyAndDeleteKeyEdgeCases) {
+  EXPECT_FALSE(_store->HasKey(""));
+  _store->Set("", "empty key");
+  EXPECT_TRUE(_store->HasKey(""));
+  _store->Set("key", "v");
+  // Lookups are exact: no prefix or case folding.
+  EXPECT_FALSE(_store->HasKey("ke"));
+  EXPECT_FALSE(_store->HasKey("KEY"));
+  _store->DeleteKey("missing");  // a no-op, not an error
+  _store->DeleteKey("key");
+  EXPECT_FALSE(_store->HasKey("key"));
+  EXPECT_FALSE(_store->Get("key").has_value());
+  EXPECT_TRUE(_store->HasKey(""));
+  _store->DeleteKey("key");  // twice is fine
+}
+
+TEST_P(StoreContractTest, DeleteAllEmptiesTheStore) {
+  _store->DeleteAll();  // on an empty store
+  _store->Set("a", "1");
+  _store->Set("b", "2");
+  _store->DeleteAll();
+  EXPECT_FALSE(_store->HasKey("a"));
+  EXPECT_FALSE(_store->HasKey("b"));
+  _store->Set("a", "3");
+  EXPECT_EQ(_store->Get("a"), "3");
+}
+
+TEST_P(StoreContractTest, HoldsAnyUtf8TextAndRefusesOtherBytes) {
+  const std::string key = "cl\xC3\xA9 \xE2\x9C\x93";
+  const std::string value = "quote \" backslash \\ newline \n tab \t emoji \xF0\x9F\x8E\xAE";
+  _store->Set(key, value);
+  EXPECT_EQ(_store->Get(key), value);
+  EXPECT_THROW(_store->Set("bad\xFF", "v"), std::invalid_argument);
+  EXPECT_THROW(_store->Set("k", "bad\xC3"), std::invalid_argument);
+  EXPECT_FALSE(_store->HasKey("k"));
+  EXPECT_TRUE(_store->Save());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllStores, StoreContractTest,
+    ::testing::Values(StoreKind{"Memory", [](const fs::path&) { return std::make_unique<MemoryStore>(); }},
+                      StoreKind{"File",
+                                [](const fs::path& dir) { return std::make_unique<FileStore>(dir); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- FileStore persistence ---
+
+class FileStoreTest : public ::testing::Test {
+ protected:
+  fs::path StoreFile() const { return _dir.Path() / "prefs.json"; }
+  TempDir _dir;
+};
+
+TEST_F(FileStoreTest, ReloadsWhatItSaved) {
+  const std::string key = "n\xC3\xA4me";
+  const std::string value = "{\"not\": \"json\"} \\ \n \xE2\x9C\x93";
+  {
+    FileStore store(_dir.Path());
+    store.Set(key, value);
+    store.Set("empty", "");
+    store.Set("gone", "x");
+    store.DeleteKey("gone");
+    EXPECT_TRUE(store.Save());
+  }
+  FileStore again(_dir.Path());
+  EXPECT_EQ(again.LastLoadProblem(), "");
+  EXPECT_EQ(again.Get(key), value);
+  EXPECT_EQ(again.Get("empty"), "");
+  EXPECT_FALSE(again.HasKey("gone"));
+}
+
+TEST_F(FileStoreTest, EveryChangeReachesTheFileWithoutSave) {
+  FileStore store(_dir.Path());
+  store.Set("coins", "10");
+  EXPECT_EQ(FileStore(_dir.Path()).Get("coins"), "10");
+  store.DeleteKey("coins");
+  EXPECT_FALSE(FileStore(_dir.Path()).HasKey("coins"));
+  store.Set("a", "1");
+  store.DeleteAll();
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(StoreFile())), nlohmann::json::object());
+}
+
+TEST_F(FileStoreTest, FileIsAJsonObjectOfStringsNamedPrefsJson) {
+  FileStore store(_dir.Path());
+  EXPECT_EQ(store.FilePath(), StoreFile());
+  store.Set("a", "1");
+  store.Set("b", "two");
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(StoreFile())), (nlohmann::json{{"a", "1"}, {"b", "two"}}));
+  // Nothing but the store file stays in the folder.
+  EXPECT_EQ(FilesStartingWith(_dir.Path(), "").size(), 1u);
+}
+
+TEST_F(FileStoreTest, CreatesItsFolderOnTheFirstWrite) {
+  const fs::path nested = _dir.Path() / "a" / "b";
+  FileStore store(nested);
+  EXPECT_FALSE(fs::exists(nested));
+  store.Set("k", "v");
+  EXPECT_EQ(FileStore(nested).Get("k"), "v");
+}
+
+TEST_F(FileStoreTest, InterruptedWriteKeepsTheOldContents) {
+  FileStore store(_dir.Path());
+  store.Set("coins", "100");
+  const std::string before = ReadFile(StoreFile());
+
+  std::vector<fs::path> interruptedAt;
+  store.SetBeforeRenameHook([&](const fs::path& temporary) {
+    interruptedAt.push_back(temporary);
+    return false;  // the process "dies" with the new contents written only to the temporary file
+  });
+  store.Set("coins", "250");
+
+  ASSERT_EQ(interruptedAt.size(), 1u);
+  EXPECT_EQ(interruptedAt[0].parent_path(), _dir.Path());  // same folder, so the rename is atomic
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(interruptedAt[0]))["coins"], "250");
+  EXPECT_EQ(ReadFile(StoreFile()), before);
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  EXPECT_EQ(store.Get("coins"), "250");
+
+  // A restart sees the old contents and clears the leftover temporary file.
+  {
+    FileStore restarted(_dir.Path());
+    EXPECT_EQ(restarted.LastLoadProblem(), "");
+    EXPECT_EQ(restarted.Get("coins"), "100");
+    EXPECT_FALSE(fs::exists(interruptedAt[0]));
+  }
+
+  // Once writes work again, Save completes the change.
+  store.SetBeforeRenameHook(nullptr);
+  EXPECT_TRUE(store.Save());
+  EXPECT_FALSE(store.HasUnsavedChanges());
+  EXPECT_EQ(FileStore(_dir.Path()).Get("coins"), "250");
+}
+
+TEST_F(FileStoreTest, ChangesWhoseWriteFailedAreWrittenOnDestruction) {
+  {
+    FileStore store(_dir.Path());
+    store.Set("lives", "5");
+    bool interrupt = true;
+    store.SetBeforeRenameHook([&interrupt](const fs::path&) { return !std::exchange(interrupt, false); });
+    store.Set("lives", "4");
+    EXPECT_EQ(FileStore(_dir.Path()).Get("lives"), "5");
+  }
+  EXPECT_EQ(FileStore(_dir.Path()).Get("lives"), "4");
+}
+
+TEST_F(FileStoreTest, WriteFailureIsLoggedAndKeptInMemory) {
+  const fs::path blocked = _dir.Path() / "not-a-folder";
+  WriteFile(blocked, "a file where the folder should be");
+  LogCapture log;
+  FileStore store(blocked);
+  store.Set("k", "v");
+  EXPECT_TRUE(log.Contains("could not be written", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains(blocked.string()));
+  EXPECT_EQ(store.Get("k"), "v");
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(ReadFile(blocked), "a file where the folder should be");
+}
+
+struct CorruptCase {
+  const char* name;
+  std::string content;
+  std::string problem;  // a piece of the reported problem
+};
+
+class FileStoreCorruptTest : public FileStoreTest, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(FileStoreCorruptTest, UnparseableFileIsKeptAsideAndReported) {
+  const CorruptCase& c = GetParam();
+  WriteFile(StoreFile(), c.content);
+
+  LogCapture log;
+  FileStore store(_dir.Path());
+
+  const auto aside = FilesStartingWith(_dir.Path(), "prefs.json.corrupt-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(store.SetAsidePath(), aside[0]);
+  EXPECT_EQ(ReadFile(aside[0]), c.content);
+  EXPECT_FALSE(store.HasKey("a"));
+
+  const std::string& problem = store.LastLoadProblem();
+  EXPECT_NE(problem.find(StoreFile().string()), std::string::npos) << problem;
+  EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+  EXPECT_NE(problem.find(aside[0].string()), std::string::npos) << problem;
+  EXPECT_TRUE(log.Contains(StoreFile().string(), LogLevel::Warning));
+  EXPECT_TRUE(log.Contains(c.problem, LogLevel::Warning));
+
+  // The new contents go to a new file; the kept copy is never touched again.
+  store.Set("a", "fresh");
+  EXPECT_EQ(FileStore(_dir.Path()).Get("a"), "fresh");
+  EXPECT_EQ(ReadFile(aside[0]), c.content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileStoreCorruptTest,
+    ::testing::Values(CorruptCase{"NotJson", "coins=100", "not valid JSON"},
+                      CorruptCase{"Empty", "", "not valid JSON"},
+                      CorruptCase{"Truncated", "{\"a\": \"1\", \"b\": \"", "not valid JSON"},
+                      CorruptCase{"Array", "[\"a\", \"1\"]", "not a JSON object (found array)"},
+                      CorruptCase{"NumberValue", "{\"a\": \"1\", \"b\": 2}",
+                                  "value of \"b\" is not a string (found number)"},
+                      CorruptCase{"NestedValue", "{\"a\": {\"b\": \"c\"}}",
+                                  "value of \"a\" is not a string (found object)"},
+                      CorruptCase{"InvalidUtf8", "{\"a\": \"\xFF\"}", "not valid JSON"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileStoreTest, RepeatedCorruptionKeepsEveryCopy) {
+  WriteFile(StoreFile(), "first broken");
+  FileStore first(_dir.Path());
+  WriteFile(StoreFile(), "second broken");
+  FileStore second(_dir.Path());
+  const auto aside = FilesStartingWith(_dir.Path(), "prefs.json.corrupt-");
+  ASSERT_EQ(aside.size(), 2u);
+  EXPECT_NE(ReadFile(aside[0]), ReadFile(aside[1]));
+}
+
+TEST_F(FileStoreTest, StoreFileThatCannotBeReadIsNeverOverwritten) {
+  fs::create_directory(StoreFile());  // something that is not a file sits at the store's path
+  LogCapture log;
+  FileStore store(_dir.Path());
+  EXPECT_NE(store.LastLoadProblem().find("not a regular file"), std::string::npos);
+  EXPECT_TRUE(log.Contains(StoreFile().string(), LogLevel::Warning));
+  store.Set("k", "v");
+  EXPECT_EQ(store.Get("k"), "v");
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(log.Contains("is not written", LogLevel::Warning));
+  EXPECT_TRUE(fs::is_directory(StoreFile()));
+}
+
+// --- The current store ---
+
+TEST(KeyValueStoreCurrent, DefaultsToMemoryAndCanBeReplaced) {
+  KeyValueStore::SetCurrent(nullptr);
+  const auto initial = KeyValueStore::Current();
+  ASSERT_NE(dynamic_cast<MemoryStore*>(initial.get()), nullptr);
+  initial->Set("k", "v");
+
+  TempDir dir;
+  auto file = std::make_shared<FileStore>(dir.Path());
+  KeyValueStore::SetCurrent(file);
+  EXPECT_EQ(KeyValueStore::Current(), file);
+  EXPECT_FALSE(KeyValueStore::Current()->HasKey("k"));
+
+  // Clearing puts back an empty memory store, not the old one.
+  KeyValueStore::SetCurrent(nullptr);
+  ASSERT_NE(dynamic_cast<MemoryStore*>(KeyValueStore::Current().get()), nullptr);
+  EXPECT_FALSE(KeyValueStore::Current()->HasKey("k"));
+}
+
+// --- The user data directory ---
+
+// Sets or clears environment variables for one test and restores them afterwards.
+class ScopedEnv {
+ public:
+  void Set(const char* name, std::optional<std::string> value) {
+    const char* old = std::getenv(name);
+    _saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    Apply(name, value);
+  }
+  ~ScopedEnv() {
+    for (auto it = _saved.rbegin(); it != _saved.rend(); ++it) Apply(it->first.c_str(), it->second);
+  }
+
+ private:
+  static void Apply(const char* name, const std::optional<std::string>& value) {
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
+};
+
+TEST(UserDataDirectory, FollowsTheOrderOfPrecedence) {
+  struct Case {
+    const char* name;
+    std::string override;
+    std::optional<std::string> dataDir, xdg, home;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"override first", "/opt/o", "/d", "/x", "/h", "/opt/o"},
+      {"then BRIXEL_DATA_DIR", "", "/d", "/x", "/h", "/d"},
+      {"then XDG_DATA_HOME", "", std::nullopt, "/x", "/h", "/x/brixel"},
+      {"empty counts as unset", "", "", "", "/h", "/h/.local/share/brixel"},
+      {"relative XDG_DATA_HOME is ignored", "", std::nullopt, "rel/x", "/h", "/h/.local/share/brixel"},
+      {"then HOME", "", std::nullopt, std::nullopt, "/h", "/h/.local/share/brixel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv env;
+    env.Set("BRIXEL_DATA_DIR", c.dataDir);
+    env.Set("XDG_DATA_HOME", c.xdg);
+    env.Set("HOME", c.home);
+    SetUserDataDirectoryOverride(c.override);
+    EXPECT_EQ(UserDataDirectory(), c.expected);
+  }
+  SetUserDataDirectoryOverride({});
+}
+
+TEST(UserDataDirectory, IsNotCreatedUntilTheStoreWrites) {
+  TempDir dir;
+  ScopedEnv env;
+  env.Set("BRIXEL_DATA_DIR", (dir.Path() / "data").string());
+  const fs::path data = UserDataDirectory();
+  EXPECT_FALSE(fs::exists(data));
+  FileStore store(data);
+  store.Set("k", "v");
+  EXPECT_TRUE(fs::exists(data / "prefs.json"));
+}
+
+}  // namespace
+}  // namespace Brixel::Engine
