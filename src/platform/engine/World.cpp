@@ -171,7 +171,8 @@ void World::RunStarts() {
   for (size_t i = 0; i < count; ++i) {
     Handle<Component> h = _pendingStart[i];
     Component* c = h.Get();
-    if (!c || c->_destroyed || c->_started) continue;
+    // An object destroyed before its first frame never starts.
+    if (!c || c->_destroyed || c->_started || c->gameObject->IsDestroyed()) continue;
     if (c->_awoken && c->_enabled && c->gameObject->ActiveInHierarchy()) {
       c->_started = true;
       c->Start();
