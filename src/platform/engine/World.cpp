@@ -188,6 +188,8 @@ void World::RunStarts() {
 // ---- Frame ----
 
 void World::Step() {
+  MergePendingSystems();
+  _inFrame = true;
   ++_frame;
   _time = static_cast<double>(_frame) * kFixedStep;
   _scheduler.SetClock(_time, _frame);
@@ -222,6 +224,8 @@ void World::Step() {
     for (auto& s : _systems) s->OnAudio(audio);
     if (!audio.empty()) _backend->PlayAudio(audio);
   }
+  _inFrame = false;
+  MergePendingSystems();
 }
 
 void World::RunFrames(int count) {
@@ -427,7 +431,15 @@ void World::SetScreenSize(int width, int height) {
 }
 
 void World::AddSystem(std::unique_ptr<System> system) {
-  _systems.push_back(std::move(system));
+  _pendingSystems.push_back(std::move(system));
+  // Systems are walked during the frame; one added then joins when the frame is over.
+  if (!_inFrame) MergePendingSystems();
+}
+
+void World::MergePendingSystems() {
+  if (_pendingSystems.empty()) return;
+  for (auto& s : _pendingSystems) _systems.push_back(std::move(s));
+  _pendingSystems.clear();
   std::stable_sort(_systems.begin(), _systems.end(), [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
 }
 

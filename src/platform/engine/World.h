@@ -132,8 +132,9 @@ class World {
   void AddSystem(std::unique_ptr<System> system);
   template <typename T>
   T* GetSystem() const {
-    for (const auto& s : _systems)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    for (const auto* list : {&_systems, &_pendingSystems})
+      for (const auto& s : *list)
+        if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
   }
   // The draw list of the current state (also what Step presents to the backend).
@@ -164,6 +165,9 @@ class World {
   std::vector<ObjectRef> _pendingDestroy;
   std::vector<InputEvent> _deferredEvents;
   std::vector<std::unique_ptr<System>> _systems;
+  std::vector<std::unique_ptr<System>> _pendingSystems;  // added during a frame; join at the next
+  bool _inFrame = false;
+  void MergePendingSystems();
   std::map<std::string, std::function<void(World&)>, std::less<>> _scenes;
   std::map<std::string, TemplateBuilder, std::less<>> _templates;
   std::string _activeScene;
