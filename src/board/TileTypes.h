@@ -80,6 +80,63 @@ constexpr std::optional<E> EnumFromName(const std::array<EnumEntry<E>, N>& table
   return std::nullopt;
 }
 
+// What the data files need to know about each enumeration: its type name, its names, and whether
+// its values combine as a bit set (only BlockerType's do).
+template <typename E>
+struct EnumInfo;
+
+template <>
+struct EnumInfo<BlockType> {
+  static constexpr std::string_view kTypeName = "BlockType";
+  static constexpr const auto& kNames = kBlockTypeNames;
+  static constexpr bool kIsBitSet = false;
+};
+
+template <>
+struct EnumInfo<BlockerType> {
+  static constexpr std::string_view kTypeName = "BlockerType";
+  static constexpr const auto& kNames = kBlockerTypeNames;
+  static constexpr bool kIsBitSet = true;
+};
+
+template <>
+struct EnumInfo<BoosterType> {
+  static constexpr std::string_view kTypeName = "BoosterType";
+  static constexpr const auto& kNames = kBoosterTypeNames;
+  static constexpr bool kIsBitSet = false;
+};
+
+template <>
+struct EnumInfo<ColorBlockType> {
+  static constexpr std::string_view kTypeName = "ColorBlockType";
+  static constexpr const auto& kNames = kColorBlockTypeNames;
+  static constexpr bool kIsBitSet = false;
+};
+
+template <>
+struct EnumInfo<LimitType> {
+  static constexpr std::string_view kTypeName = "LimitType";
+  static constexpr const auto& kNames = kLimitTypeNames;
+  static constexpr bool kIsBitSet = false;
+};
+
+// The declared value with this number, if there is one (BlockerType 3 is not).
+template <typename E>
+constexpr std::optional<E> EnumFromValue(int value) {
+  for (const auto& e : EnumInfo<E>::kNames)
+    if (static_cast<int>(e.value) == value) return e.value;
+  return std::nullopt;
+}
+
+// A board coordinate: X the column from the left, Y the row from the top, both from 0.
+struct TileDef {
+  int X = 0;
+  int Y = 0;
+  constexpr TileDef() = default;
+  constexpr TileDef(int x, int y) : X(x), Y(y) {}
+  friend constexpr bool operator==(const TileDef&, const TileDef&) = default;
+};
+
 inline std::string_view ToString(BlockType v) { return EnumName(kBlockTypeNames, v); }
 inline std::string_view ToString(BlockerType v) { return EnumName(kBlockerTypeNames, v); }
 inline std::string_view ToString(BoosterType v) { return EnumName(kBoosterTypeNames, v); }

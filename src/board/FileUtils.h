@@ -1,0 +1,38 @@
+// Loading the packaged data files (level and configuration files) from text resources by name.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace Brixel::Core {
+
+// A data file that cannot be loaded. what() is "resource: path: message", for example
+// `Levels/7: tiles[12].$type: unknown kind "X"`; the path is "(root)" when the failure is not inside the
+// JSON.
+class DataFileError : public std::runtime_error {
+ public:
+  DataFileError(std::string resource, std::string path, std::string message);
+  const std::string& Resource() const { return _resource; }
+  const std::string& Path() const { return _path; }  // empty for the whole file
+  const std::string& Message() const { return _message; }
+
+ private:
+  std::string _resource;
+  std::string _path;
+  std::string _message;
+};
+
+class FileUtils {
+ public:
+  // A new T read from the text resource `path` ("Levels/7", "game_configuration"). All or nothing: a
+  // refused or missing resource, malformed JSON, any reader complaint and a level that breaks the level
+  // rules throw DataFileError. Defined for T = Game::Common::Level and T = Game::Common::GameConfiguration.
+  template <typename T>
+  static T LoadJsonFile(std::string_view path);
+
+  // True when a text resource named `path` exists; false for a name that could leave the asset folders.
+  static bool FileExists(std::string_view path);
+};
+
+}  // namespace Brixel::Core
