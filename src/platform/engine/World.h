@@ -24,7 +24,8 @@ class TweenManager;
 class System {
  public:
   virtual ~System() = default;
-  // Returns true when the system took the event (the world then does not apply it to the pointer state).
+  // Returns true when the system took the event: systems after it do not see it. The pointer state of
+  // Input is always updated; a press taken by the UI is marked with Input::SetPressTakenByUi.
   virtual bool OnInput(const InputEvent& /*event*/) { return false; }
   virtual void OnLateFrame() {}
   virtual void OnDraw(DrawList& /*list*/) {}

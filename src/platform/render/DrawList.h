@@ -1,6 +1,7 @@
 // The boundary between the engine and a backend: what to draw this frame, in screen pixels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,16 @@ struct Color {
 struct ScreenRect {
   float x = 0, y = 0, w = 0, h = 0;
   bool Contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+  // Whether the two share any area (touching edges do not count).
+  bool Overlaps(const ScreenRect& o) const {
+    return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+  }
+  // The common part of the two; zero-sized (at the nearer corner) when they do not overlap.
+  ScreenRect Intersect(const ScreenRect& o) const {
+    float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    float x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
   friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
@@ -43,6 +54,9 @@ struct DrawCommand {
   HAlign hAlign = HAlign::Center;
   VAlign vAlign = VAlign::Middle;
   bool bold = false;
+  // Clipping (for scroll views): when set, nothing is drawn outside `clip`, in the same pixels as `rect`.
+  bool clipped = false;
+  ScreenRect clip;
 };
 
 // Everything of one frame, already in back-to-front order.

@@ -225,6 +225,105 @@ TEST_F(HeadlessBackendTest, SpriteTransformsFillAndTint) {
   }
 }
 
+DrawCommand Clipped(DrawCommand cmd, ScreenRect clip) {
+  cmd.clipped = true;
+  cmd.clip = clip;
+  return cmd;
+}
+
+TEST_F(HeadlessBackendTest, ClippedCommandsDrawOnlyInsideTheirClip) {
+  constexpr Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255};
+  DrawList list;
+  list.width = 64;
+  list.height = 64;
+  list.clearColor = Color::Black();
+  auto rect = [](ScreenRect r, Color c) {
+    DrawCommand cmd;
+    cmd.rect = r;
+    cmd.color = c;
+    return cmd;
+  };
+  // Two rects share one clip (x 8..24, y 4..20); the unclipped one after them must not inherit it.
+  list.commands.push_back(Clipped(rect({0, 0, 32, 12}, {1, 0, 0, 1}), {8, 4, 16, 16}));
+  list.commands.push_back(Clipped(rect({0, 12, 32, 20}, {0, 1, 0, 1}), {8, 4, 16, 16}));
+  list.commands.push_back(rect({40, 0, 24, 8}, Color::White()));
+  // A sprite cut by the right edge of its clip (x 0..30): only its white left part and 10 black pixels.
+  list.commands.push_back(Clipped(Sprite(kTwoTone, {0, 40, 40, 20}), {0, 30, 30, 34}));
+  // A clip of no area hides its command wholly.
+  list.commands.push_back(Clipped(rect({0, 0, 64, 64}, Color::White()), {10, 10, 0, 40}));
+  list.commands.push_back(Clipped(rect({40, 24, 24, 24}, Color::White()), {40, 24, 24, 24}));
+
+  auto image = HeadlessBackend::Rasterise(list);
+  ASSERT_TRUE(image);
+  struct Probe {
+    const char* what;
+    int x, y;
+    Pixel want;
+  };
+  const std::vector<Probe> probes = {
+      {"red inside", 8, 4, kRed},
+      {"red inside, far corner", 23, 11, kRed},
+      {"red left of the clip", 7, 8, kBlack},
+      {"red above the clip", 12, 3, kBlack},
+      {"red right of the clip", 24, 8, kBlack},
+      {"green inside", 20, 19, kGreen},
+      {"green below the clip", 20, 20, kBlack},
+      {"green right of the clip", 28, 15, kBlack},
+      {"unclipped rect after clipped ones", 50, 4, kWhite},
+      {"sprite's white half", 5, 50, kWhite},
+      {"sprite's black half inside", 25, 50, kBlack},
+      {"sprite past its clip", 35, 50, kBlack},
+      {"sprite above its clip", 5, 29, kBlack},
+      {"a clip the same as the rectangle", 52, 36, kWhite},
+      {"nothing of the no-area clip", 10, 30, kBlack},
+  };
+  for (const auto& p : probes) EXPECT_TRUE(Near(image->At(p.x, p.y), p.want)) << p.what;
+
+  // With the list scaled to a larger output the clip scales with it.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 128, 128, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(surface);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_TRUE(renderer);
+  {
+    SdlDrawListRenderer drawer(renderer);
+    DrawList small;
+    small.width = 64;
+    small.height = 64;
+    small.commands.push_back(Clipped(rect({0, 0, 64, 64}, Color::White()), {8, 4, 16, 16}));
+    drawer.Draw(small);
+    SDL_RenderFlush(renderer);
+    SDL_Rect left{};
+    SDL_RenderGetClipRect(renderer, &left);
+    EXPECT_TRUE(SDL_RectEmpty(&left)) << "the renderer is left without a clip";
+  }
+  auto red = [&](int x, int y) {
+    return static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x * 4];
+  };
+  EXPECT_EQ(red(16, 8), 255);
+  EXPECT_EQ(red(47, 39), 255);
+  EXPECT_EQ(red(15, 8), 0);
+  EXPECT_EQ(red(48, 39), 0);
+  EXPECT_EQ(red(47, 40), 0);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+TEST_F(HeadlessBackendTest, ClippedTextIsCutAtTheClip) {
+  if (!FontInstalled()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  const ScreenRect box{0, 0, 200, 40};
+  DrawList list;
+  list.width = 200;
+  list.height = 40;
+  list.commands.push_back(Clipped(Text("WWWWWWWW", box), {0, 0, 100, 20}));
+  auto image = HeadlessBackend::Rasterise(list);
+  ASSERT_TRUE(image);
+  Ink ink = FindInk(*image, {0, 0, 0, 255});
+  ASSERT_GT(ink.count, 0);
+  EXPECT_LT(ink.maxX, 100);
+  EXPECT_LT(ink.maxY, 20);
+  EXPECT_GE(ink.maxY, 19) << "the glyphs run on to the clip's edge";
+}
+
 TEST_F(HeadlessBackendTest, SvgIsRasterisedAtExactlyTheAskedSize) {
   struct Case {
     const char* sprite;

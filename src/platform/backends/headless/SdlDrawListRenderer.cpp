@@ -34,6 +34,14 @@ int ToPixels(float v) {
   return std::clamp(static_cast<int>(std::lround(v)), 1, kMaxTextureSide);
 }
 
+// Whole output pixels covered by a rectangle: its edges rounded to the nearest pixel boundary, the same
+// rule the rasteriser uses for pixel centres. Far-off values are held where the integers cannot overflow.
+SDL_Rect ToPixelRect(const ScreenRect& r) {
+  auto edge = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1.0e6f, 1.0e6f))); };
+  int x0 = edge(r.x), y0 = edge(r.y), x1 = edge(r.x + r.w), y1 = edge(r.y + r.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 std::optional<fs::path> FindFontFile(const std::vector<fs::path>& dirs, const char* file) {
   std::error_code ec;
   for (const auto& dir : dirs)
@@ -143,9 +151,31 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
                          ToByte(list.clearColor.b), ToByte(list.clearColor.a));
   SDL_RenderClear(_renderer);
 
+  // The clip is changed only where it differs from the last command's: the commands under one scroll
+  // view share theirs, so a frame sets it a few times at most.
+  const ScreenRect output{0, 0, static_cast<float>(_outputWidth), static_cast<float>(_outputHeight)};
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  bool clipOn = false;
+  SDL_Rect clip{0, 0, 0, 0};
+  _visible = output;
   for (const auto& cmd : list.commands) {
     ScreenRect r{cmd.rect.x * sx, cmd.rect.y * sy, cmd.rect.w * sx, cmd.rect.h * sy};
     if (!(r.w > 0) || !(r.h > 0)) continue;
+    if (cmd.clipped) {
+      SDL_Rect want = ToPixelRect({cmd.clip.x * sx, cmd.clip.y * sy, cmd.clip.w * sx, cmd.clip.h * sy});
+      if (want.w <= 0 || want.h <= 0) continue;  // nothing of it can show
+      if (!clipOn || !SDL_RectEquals(&want, &clip)) {
+        SDL_RenderSetClipRect(_renderer, &want);
+        clip = want;
+        clipOn = true;
+        _visible = output.Intersect({static_cast<float>(want.x), static_cast<float>(want.y),
+                                     static_cast<float>(want.w), static_cast<float>(want.h)});
+      }
+    } else if (clipOn) {
+      SDL_RenderSetClipRect(_renderer, nullptr);
+      clipOn = false;
+      _visible = output;
+    }
     switch (cmd.kind) {
       case DrawCommand::Kind::Rect:
         DrawRect(cmd, r);
@@ -158,6 +188,8 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
         break;
     }
   }
+  // The caller may draw more (or take a screenshot) without our clip.
+  if (clipOn) SDL_RenderSetClipRect(_renderer, nullptr);
 }
 
 void SdlDrawListRenderer::DrawRect(const DrawCommand& cmd, const ScreenRect& r) {
@@ -231,12 +263,11 @@ SDL_Surface* SdlDrawListRenderer::RasteriseSvg(const SpriteInfo& info, int width
 void SdlDrawListRenderer::DrawSprite(const DrawCommand& cmd, const ScreenRect& r) {
   float fill = std::clamp(cmd.fillAmount, 0.0f, 1.0f);
   if (fill <= 0 || cmd.color.a <= 0) return;
-  // Anything wholly off screen, whatever its rotation, is skipped before it costs a rasterisation.
+  // Anything wholly off screen or outside its clip, whatever its rotation, is skipped before it costs a
+  // rasterisation.
   float reach = std::hypot(r.w, r.h) / 2;
   float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-  if (cx + reach < 0 || cy + reach < 0 || cx - reach > static_cast<float>(_outputWidth) ||
-      cy - reach > static_cast<float>(_outputHeight))
-    return;
+  if (!ScreenRect{cx - reach, cy - reach, reach * 2, reach * 2}.Overlaps(_visible)) return;
 
   // Rasterised at the full rectangle's size, so a fill animation reuses one texture.
   int width = ToPixels(r.w), height = ToPixels(r.h);

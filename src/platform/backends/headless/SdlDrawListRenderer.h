@@ -37,7 +37,8 @@ class SdlDrawListRenderer {
   SdlDrawListRenderer& operator=(const SdlDrawListRenderer&) = delete;
 
   // Clears to the list's colour and draws its commands in order; the caller presents. A list whose size
-  // differs from the renderer's output is scaled to fill it.
+  // differs from the renderer's output is scaled to fill it. A clipped command draws only inside its
+  // clip (rounded to whole pixels); the renderer is left without a clip.
   void Draw(const DrawList& list);
 
   // The sprite's SVG drawn at exactly width x height pixels (stretched if the proportions differ); the
@@ -81,6 +82,7 @@ class SdlDrawListRenderer {
   std::set<std::string> _warnedSprites;
   bool _fontMissingLogged = false;
   int _outputWidth = 0, _outputHeight = 0;
+  ScreenRect _visible;  // output pixels the current command can reach: the output within its clip
 };
 
 }  // namespace Brixel::Engine

@@ -1,0 +1,103 @@
+// brixel play: the game in a desktop window.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "app/Commands.h"
+#include "platform/audio/Audio.h"
+#include "platform/backends/sdl/SdlBackend.h"
+#include "platform/backends/system/SystemClock.h"
+#include "platform/engine/MainLoop.h"
+#include "platform/engine/World.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/UiSystem.h"
+#include "screens/GalleryScene.h"
+#include "screens/Sound.h"
+
+namespace Brixel::App {
+using namespace Brixel::Engine;
+
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+  if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+void AddPlayOptions(CLI::App& app, PlayOptions& options) {
+  app.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: the user's data folder)");
+  app.add_option_function<uint64_t>(
+      "--seed",
+      [&options](const uint64_t& seed) {
+        options.seed = seed;
+        options.seedGiven = true;
+      },
+      "Seed of the game's random generator");
+  app.add_option("--size", options.size, "Window size in pixels, WxH (default 540x960)")
+      ->check([](const std::string& text) {
+        int w, h;
+        return ParseScreenSize(text, w, h) ? std::string() : std::string("expected WxH between 64 and 8192, got " + text);
+      });
+}
+
+// The saved progress: the file store in the data folder, or a clear message when it cannot be used.
+static std::shared_ptr<KeyValueStore> OpenStore(const PlayOptions& options) {
+  if (!options.dataDir.empty()) SetUserDataDirectoryOverride(options.dataDir);
+  auto store = std::make_shared<FileStore>(UserDataDirectory());
+  if (!store->LastLoadProblem().empty())
+    std::cerr << "Your saved progress could not be read, so the game starts afresh: " << store->LastLoadProblem()
+              << "\n";
+  return store;
+}
+
+int RunPlay(const PlayOptions& options) {
+  int width = 540, height = 960;
+  ParseScreenSize(options.size, width, height);
+
+  std::string why;
+  if (!SdlBackend::DisplayAvailable(&why)) {
+    std::cerr << "No display was found (" << why << "), so the game window cannot open.\n"
+              << "Run Brixel headless instead, for example: brixel script --level assets/Levels/1.json taps.txt\n";
+    return 1;
+  }
+
+  std::shared_ptr<KeyValueStore> store;
+  try {
+    store = OpenStore(options);
+  } catch (const std::exception& e) {
+    std::cerr << "brixel: the data folder cannot be used: " << e.what() << "\n";
+    return 1;
+  }
+  KeyValueStore::SetCurrent(store);
+  CalendarClock::SetCurrent(std::make_shared<SystemClock>());
+
+  // A seed from outside the game logic, printed so that a session can be replayed.
+  uint64_t seed = options.seedGiven ? options.seed : std::random_device{}();
+  std::cerr << "brixel: seed " << seed << "\n";
+
+  int status = 0;
+  try {
+    SdlBackend backend(width, height);
+    World world(seed);
+    InstallRenderSystem(world);
+    InstallUiSystem(world);
+    InstallAudioSystem(world);
+    Brixel::Core::CreateSoundObjects(world);
+    Brixel::Game::Scenes::GalleryScene::Register(world);
+    world.LoadScene(Brixel::Game::Scenes::GalleryScene::kSceneName);
+    RunMainLoop(world, backend);
+  } catch (const std::exception& e) {
+    std::cerr << "brixel: " << e.what() << "\n";
+    status = 1;
+  }
+  store->Save();
+  KeyValueStore::SetCurrent(nullptr);
+  return status;
+}
+
+}  // namespace Brixel::App

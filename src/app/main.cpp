@@ -1,0 +1,36 @@
+// The brixel program: parses the command line and runs a subcommand.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/Commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Brixel: a tile-blast puzzle game", "brixel"};
+  app.set_version_flag("--version", std::string("brixel ") + BRIXEL_VERSION);
+  app.require_subcommand(0, 1);
+
+  Brixel::App::PlayOptions play;
+  auto* playCommand = app.add_subcommand("play", "Play in a window (the default)");
+  Brixel::App::AddPlayOptions(*playCommand, play);
+  // Without a subcommand the top level takes the play options too.
+  Brixel::App::AddPlayOptions(app, play);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "brixel: " << e.what() << "\n"
+              << "Run 'brixel --help' for the subcommands and their options.\n";
+    return 2;
+  }
+
+  return Brixel::App::RunPlay(play);
+}

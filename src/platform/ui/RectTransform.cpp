@@ -1,0 +1,214 @@
+// Rectangle layout: anchors and pivot resolved against the parent, kept in step with the object's transform.
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+
+namespace Brixel::Engine {
+
+ScreenRect UiLayout::ToScreenRect(float screenHeight) const {
+  Vec2 a = space.ToScreen(rect.Min());
+  Vec2 b = space.ToScreen(rect.Max());
+  float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+  float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+  return {x0, screenHeight - y1, x1 - x0, y1 - y0};
+}
+
+UiLayout ScreenLayout(const World& world) {
+  UiLayout layout;
+  layout.rect = {0, 0, static_cast<float>(world.ScreenWidth()), static_cast<float>(world.ScreenHeight())};
+  return layout;
+}
+
+// ---- UiBehaviour ----
+
+RectTransform* UiBehaviour::rectTransform() const {
+  if (!_rect && gameObject) {
+    _rect = gameObject->GetComponent<RectTransform>();
+    if (!_rect) _rect = gameObject->AddComponent<RectTransform>();
+  }
+  return _rect;
+}
+
+void UiBehaviour::OnEnable() {
+  if (auto* rt = rectTransform()) rt->AttachWidget(this);
+}
+
+void UiBehaviour::OnDisable() {
+  if (_rect) _rect->DetachWidget(this);
+}
+
+// ---- RectTransform ----
+
+void RectTransform::Awake() {
+  if (gameObject->GetComponents<RectTransform>().size() > 1)
+    Log::Warning("Object \"" + gameObject->name +
+                 "\" has more than one RectTransform: only the first is used (add the RectTransform before "
+                 "the widgets, or let the widgets add it)");
+}
+
+void RectTransform::SetInsets(float left, float top, float right, float bottom) {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  SetOffsetMin({left, bottom});
+  SetOffsetMax({-right, -top});
+}
+
+Vec2 RectTransform::OffsetMin() const {
+  return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
+}
+
+Vec2 RectTransform::OffsetMax() const {
+  return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+}
+
+void RectTransform::SetOffsetMin(Vec2 offset) {
+  Vec2 change = offset - OffsetMin();
+  sizeDelta = sizeDelta - change;
+  anchoredPosition = anchoredPosition + Vec2{change.x * (1 - pivot.x), change.y * (1 - pivot.y)};
+}
+
+void RectTransform::SetOffsetMax(Vec2 offset) {
+  Vec2 change = offset - OffsetMax();
+  sizeDelta = sizeDelta + change;
+  anchoredPosition = anchoredPosition + Vec2{change.x * pivot.x, change.y * pivot.y};
+}
+
+UiLayout RectTransform::ResolveIn(const UiLayout& parent) {
+  const LocalRect& pr = parent.rect;
+  Vec2 aMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
+  Vec2 aMax{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
+  Vec2 span = aMax - aMin;
+  Vec2 size = span + sizeDelta;
+  Vec2 reference{aMin.x + span.x * pivot.x, aMin.y + span.y * pivot.y};
+
+  Transform& t = gameObject->transform;
+  Vec2 local{t.localPosition.x, t.localPosition.y};
+  if (!(local == _syncedLocal) && anchoredPosition == _syncedAnchored) anchoredPosition = local - reference;
+  Vec2 pivotPosition = reference + anchoredPosition;
+  t.localPosition.x = pivotPosition.x;
+  t.localPosition.y = pivotPosition.y;
+  _syncedLocal = pivotPosition;
+  _syncedAnchored = anchoredPosition;
+
+  UiLayout out;
+  out.space.origin = parent.space.ToScreen(pivotPosition);
+  out.space.scale = {parent.space.scale.x * t.localScale.x, parent.space.scale.y * t.localScale.y};
+  out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  return out;
+}
+
+UiLayout RectTransform::Resolve() const {
+  // Querying the layout also takes over pending transform writes, which only makes visible what the next
+  // frame's layout would show anyway; hence the const query may update the element.
+  auto* self = const_cast<RectTransform*>(this);
+  std::vector<GameObject*> path;
+  size_t root = 0;
+  bool hasCanvas = false;
+  for (GameObject* o = gameObject; o; o = o->Parent()) {
+    path.push_back(o);
+    if (o->GetComponent<Canvas>()) {
+      root = path.size() - 1;
+      hasCanvas = true;
+    }
+  }
+  UiLayout layout;
+  size_t next;  // index of the first element to resolve inside `layout`, plus one
+  if (hasCanvas) {
+    GameObject* canvasObject = path[root];
+    layout = canvasObject->GetComponent<Canvas>()->RootLayout();
+    if (root == 0) return layout;
+    if (auto* rt = canvasObject->GetComponent<RectTransform>())
+      if (auto* group = rt->AttachedLayout()) group->Arrange(layout.rect);
+    next = root;
+  } else {
+    layout = ScreenLayout(gameObject->GetWorld());
+    next = path.size();
+  }
+  for (size_t i = next; i-- > 0;) {
+    GameObject* o = path[i];
+    RectTransform* rt = i == 0 ? self : o->GetComponent<RectTransform>();
+    if (!rt) continue;  // an object without a rectangle passes its parent's layout through
+    layout = rt->ResolveIn(layout);
+    if (i > 0)
+      if (auto* group = rt->AttachedLayout()) group->Arrange(layout.rect);
+  }
+  return layout;
+}
+
+namespace {
+void LayoutChildren(GameObject* object, const UiLayout& layout) {
+  for (GameObject* child : object->Children()) {
+    if (child->IsDestroyed()) continue;
+    UiLayout childLayout = layout;
+    if (auto* rt = child->GetComponent<RectTransform>()) {
+      childLayout = rt->ResolveIn(layout);
+      if (auto* group = rt->AttachedLayout()) group->Arrange(childLayout.rect);
+    }
+    LayoutChildren(child, childLayout);
+  }
+}
+}  // namespace
+
+void RectTransform::ForceUpdate() {
+  UiLayout layout = Resolve();
+  if (_layout) _layout->Arrange(layout.rect);
+  LayoutChildren(gameObject, layout);
+}
+
+ScreenRect RectTransform::GetScreenRect() const {
+  return Resolve().ToScreenRect(static_cast<float>(gameObject->GetWorld().ScreenHeight()));
+}
+
+std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
+  UiLayout layout = Resolve();
+  const LocalRect& r = layout.rect;
+  auto corner = [&](float x, float y) {
+    Vec2 p = layout.space.ToScreen({x, y});
+    return Vec3{p.x, p.y, gameObject->transform.Position().z};
+  };
+  return {corner(r.x, r.y), corner(r.x, r.y + r.height), corner(r.x + r.width, r.y + r.height),
+          corner(r.x + r.width, r.y)};
+}
+
+Vec2 RectTransform::ScreenPointToLocal(Vec2 screenPoint) const {
+  UiLayout layout = Resolve();
+  float h = static_cast<float>(gameObject->GetWorld().ScreenHeight());
+  return layout.space.ToLocal({screenPoint.x, h - screenPoint.y});
+}
+
+bool RectTransform::ContainsScreenPoint(Vec2 screenPoint) const {
+  return GetScreenRect().Contains(screenPoint.x, screenPoint.y);
+}
+
+Canvas* RectTransform::GetCanvas() const {
+  Canvas* found = nullptr;
+  for (GameObject* o = gameObject; o; o = o->Parent())
+    if (auto* c = o->GetComponent<Canvas>()) found = c;
+  return found;
+}
+
+void RectTransform::AttachWidget(UiBehaviour* widget) {
+  if (auto* g = dynamic_cast<Graphic*>(widget)) {
+    if (_graphic && _graphic != g)
+      Log::Warning("Object \"" + gameObject->name +
+                   "\" has more than one enabled Graphic: only the last is drawn");
+    _graphic = g;
+  }
+  if (auto* g = dynamic_cast<CanvasGroup*>(widget)) _group = g;
+  if (auto* l = dynamic_cast<LayoutGroup*>(widget)) _layout = l;
+}
+
+void RectTransform::DetachWidget(UiBehaviour* widget) {
+  if (_graphic == widget) _graphic = nullptr;
+  if (_group == widget) _group = nullptr;
+  if (_layout == widget) _layout = nullptr;
+}
+
+}  // namespace Brixel::Engine

@@ -1,0 +1,338 @@
+// The UI system: pointer routing to the topmost target, per-frame layout, and drawing of the canvases.
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/Selectable.h"
+
+namespace Brixel::Engine {
+
+namespace {
+
+// What the walk down a canvas tree carries from parent to child.
+struct NodeState {
+  UiLayout layout;
+  float alpha = 1;
+  bool blocksRaycasts = true;
+  float rotation = 0;  // counter-clockwise degrees, summed down the tree
+  bool clipped = false;
+  ScreenRect clip;  // top-left pixels: the intersection of the masks above, when clipped
+};
+
+// What stays the same for a whole walk.
+struct WalkContext {
+  float screenHeight = 0;
+  const std::vector<RectMask2D*>& masks;
+
+  // Masks are few, so a scan of the enabled ones beats a component search on every object.
+  bool HasMask(const GameObject* object) const {
+    for (const RectMask2D* m : masks)
+      if (m->gameObject == object) return true;
+    return false;
+  }
+};
+
+// Lays out one object inside its parent's state; false when the object is not shown.
+bool EnterNode(GameObject* object, const NodeState& parent, const Canvas* root, NodeState& out,
+               RectTransform*& rt) {
+  if (!object->ActiveInHierarchy() || object->IsDestroyed()) return false;
+  out = parent;
+  rt = object->GetComponent<RectTransform>();
+  if (root) {
+    out.layout = root->RootLayout();
+  } else {
+    if (rt) out.layout = rt->ResolveIn(parent.layout);
+    out.rotation += object->transform.localRotation;
+  }
+  if (rt) {
+    if (CanvasGroup* group = rt->AttachedGroup()) {
+      out.alpha *= group->alpha;
+      out.blocksRaycasts = out.blocksRaycasts && group->blocksRaycasts;
+    }
+    if (LayoutGroup* layout = rt->AttachedLayout()) layout->Arrange(out.layout.rect);
+  }
+  return true;
+}
+
+// The state the children of an object start from: a mask on the object narrows the clip. Returns `state`
+// itself when there is no mask, so the common case copies nothing.
+const NodeState& ChildState(const GameObject* object, const NodeState& state, const WalkContext& walk,
+                            NodeState& masked) {
+  if (walk.masks.empty() || !walk.HasMask(object)) return state;
+  masked = state;
+  ScreenRect own = state.layout.ToScreenRect(walk.screenHeight);
+  masked.clip = state.clipped ? state.clip.Intersect(own) : own;
+  masked.clipped = true;
+  return masked;
+}
+
+// Where a command can put pixels, to tell whether it can show inside a clip at all.
+ScreenRect DrawnBounds(const DrawCommand& cmd) {
+  ScreenRect r = cmd.rect;
+  if (cmd.rotation != 0) {
+    // Whatever the angle, a rectangle turned about its centre stays inside the circle through its corners.
+    float reach = std::hypot(r.w, r.h) * 0.5f;
+    float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+    r = {cx - reach, cy - reach, reach * 2, reach * 2};
+  }
+  if (cmd.kind == DrawCommand::Kind::Text) {
+    // A word wider than the rectangle or one line too many runs past it, by about a line.
+    float m = cmd.fontSize;
+    r = {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
+  }
+  return r;
+}
+
+// Gives the commands from `first` on the clip, dropping those that cannot show inside it.
+void ClipCommands(DrawList& list, size_t first, const ScreenRect& clip) {
+  auto begin = list.commands.begin() + static_cast<std::ptrdiff_t>(first);
+  auto end = std::remove_if(begin, list.commands.end(),
+                            [&](const DrawCommand& cmd) { return !DrawnBounds(cmd).Overlaps(clip); });
+  list.commands.erase(end, list.commands.end());
+  for (auto it = begin; it != list.commands.end(); ++it) {
+    it->clipped = true;
+    it->clip = clip;
+  }
+}
+
+void LayoutTree(GameObject* object, const NodeState& parent, const Canvas* root) {
+  NodeState state;
+  RectTransform* rt = nullptr;
+  if (!EnterNode(object, parent, root, state, rt)) return;
+  const auto& children = object->Children();
+  for (size_t i = 0; i < children.size(); ++i) LayoutTree(children[i], state, nullptr);
+}
+
+void DrawTree(GameObject* object, const NodeState& parent, const Canvas* root, const WalkContext& walk,
+              DrawList& list) {
+  NodeState state;
+  RectTransform* rt = nullptr;
+  if (!EnterNode(object, parent, root, state, rt)) return;
+  // Under a mask of no area nothing can show (the layout below is kept current by the late frame).
+  if (state.clipped && !(state.clip.w > 0 && state.clip.h > 0)) return;
+  if (rt)
+    if (Graphic* g = rt->AttachedGraphic()) {
+      GraphicDrawContext context;
+      context.rect = state.layout.ToScreenRect(walk.screenHeight);
+      context.alpha = state.alpha;
+      context.rotation = -state.rotation;
+      context.scale = std::abs(state.layout.space.scale.y);
+      context.flipX = state.layout.space.scale.x < 0;
+      context.flipY = state.layout.space.scale.y < 0;
+      size_t first = list.commands.size();
+      g->AppendDraw(list, context);
+      if (state.clipped) ClipCommands(list, first, state.clip);
+    }
+  NodeState masked;
+  const NodeState& below = ChildState(object, state, walk, masked);
+  const auto& children = object->Children();
+  for (size_t i = 0; i < children.size(); ++i) DrawTree(children[i], below, nullptr, walk, list);
+}
+
+// The topmost hit in a tree: the walk is the drawing order reversed (last child first, children before
+// their parent), so the first hit is the one drawn on top.
+GameObject* RaycastTree(GameObject* object, const NodeState& parent, const Canvas* root,
+                        const WalkContext& walk, Vec2 p) {
+  NodeState state;
+  RectTransform* rt = nullptr;
+  if (!EnterNode(object, parent, root, state, rt)) return nullptr;
+  if (!state.blocksRaycasts) return nullptr;
+  // Outside the masks above, neither this object nor anything below it can be hit.
+  if (state.clipped && !state.clip.Contains(p.x, p.y)) return nullptr;
+  NodeState masked;
+  const NodeState& below = ChildState(object, state, walk, masked);
+  const auto& children = object->Children();
+  for (size_t i = children.size(); i-- > 0;)
+    if (GameObject* hit = RaycastTree(children[i], below, nullptr, walk, p)) return hit;
+  if (rt)
+    if (Graphic* g = rt->AttachedGraphic(); g && g->raycastTarget)
+      if (state.layout.ToScreenRect(walk.screenHeight).Contains(p.x, p.y)) return object;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- Registration ----
+
+void UiSystem::RegisterCanvas(Canvas* canvas) {
+  if (std::find(_canvases.begin(), _canvases.end(), canvas) == _canvases.end()) _canvases.push_back(canvas);
+}
+
+void UiSystem::UnregisterCanvas(Canvas* canvas) {
+  std::erase(_canvases, canvas);
+}
+
+void UiSystem::RegisterSelectable(Selectable* selectable) {
+  if (std::find(_selectables.begin(), _selectables.end(), selectable) == _selectables.end())
+    _selectables.push_back(selectable);
+}
+
+void UiSystem::UnregisterSelectable(Selectable* selectable) {
+  std::erase(_selectables, selectable);
+}
+
+void UiSystem::RegisterMask(RectMask2D* mask) {
+  if (std::find(_masks.begin(), _masks.end(), mask) == _masks.end()) _masks.push_back(mask);
+}
+
+void UiSystem::UnregisterMask(RectMask2D* mask) {
+  std::erase(_masks, mask);
+}
+
+std::vector<Canvas*> UiSystem::SortedCanvases() const {
+  std::vector<Canvas*> out;
+  for (Canvas* c : _canvases)
+    if (c->IsRootCanvas()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+// ---- Frame ----
+
+void UiSystem::RefreshSelectables() {
+  for (size_t i = 0; i < _selectables.size(); ++i) _selectables[i]->Refresh();
+}
+
+void UiSystem::ForceUpdateCanvases() {
+  RefreshSelectables();
+  for (Canvas* c : SortedCanvases()) LayoutTree(c->gameObject, NodeState{}, c);
+}
+
+void UiSystem::OnLateFrame() {
+  ForceUpdateCanvases();
+}
+
+void UiSystem::OnDraw(DrawList& list) {
+  RefreshSelectables();
+  WalkContext walk{static_cast<float>(_world.ScreenHeight()), _masks};
+  for (Canvas* c : SortedCanvases()) DrawTree(c->gameObject, NodeState{}, c, walk, list);
+}
+
+GameObject* UiSystem::RaycastTop(Vec2 screenPoint) const {
+  WalkContext walk{static_cast<float>(_world.ScreenHeight()), _masks};
+  auto canvases = SortedCanvases();
+  for (size_t i = canvases.size(); i-- > 0;)
+    if (GameObject* hit = RaycastTree(canvases[i]->gameObject, NodeState{}, canvases[i], walk, screenPoint))
+      return hit;
+  return nullptr;
+}
+
+// ---- Pointer ----
+
+bool UiSystem::OnInput(const InputEvent& event) {
+  Vec2 p{event.x, event.y};
+  switch (event.kind) {
+    case InputEvent::Kind::PointerDown: {
+      if (_pressing) Release(_event.position, false);  // a release that never came
+      GameObject* hit = RaycastTop(p);
+      if (!hit) return false;
+      _world.GetInput().SetPressTakenByUi(true);
+      _pressing = true;
+      _dragging = false;
+      _event = PointerEventData{};
+      _event.position = _event.pressPosition = p;
+
+      // The press goes to the nearest object that handles presses, else to the nearest that handles
+      // clicks; a drag goes to the nearest drag handler (a scroll view around a button, for instance).
+      GameObject* press = nullptr;
+      for (GameObject* o = hit; o && !press; o = o->Parent())
+        if (ExecuteOn<PointerDownHandler>(o, [&](PointerDownHandler& h) { h.OnPointerDown(_event); }))
+          press = o;
+      if (!press) press = FindHandlerObject<PointerClickHandler>(hit);
+      _pressObject = press ? press->Ref() : ObjectRef();
+      _event.pointerPress = press;
+      GameObject* drag = FindHandlerObject<DragHandler>(hit);
+      _dragObject = drag ? drag->Ref() : ObjectRef();
+      if (drag) ExecuteOn<DragHandler>(drag, [&](DragHandler& h) { h.OnInitializePotentialDrag(_event); });
+      return true;
+    }
+    case InputEvent::Kind::PointerMove:
+      if (!_pressing) return false;
+      PointerMove(p);
+      return true;
+    case InputEvent::Kind::PointerUp:
+      if (!_pressing) return false;
+      if (!(p == _event.position)) PointerMove(p);
+      Release(p, true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void UiSystem::PointerMove(Vec2 p) {
+  _event.delta = p - _event.position;
+  _event.position = p;
+  _event.pointerPress = _pressObject.Get();
+  GameObject* drag = _dragObject.Get();
+  if (!drag) return;
+  if (!_dragging) {
+    Vec2 d = p - _event.pressPosition;
+    bool far = std::sqrt(d.x * d.x + d.y * d.y) >= dragThreshold;
+    if (!_event.useDragThreshold || far) {
+      _dragging = true;
+      _event.dragging = true;
+      ExecuteOn<DragHandler>(drag, [&](DragHandler& h) { h.OnBeginDrag(_event); });
+      // The drag takes the press over: the pressed control lets go and will not click.
+      GameObject* press = _pressObject.Get();
+      if (press && press != drag) {
+        ExecuteOn<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(_event); });
+        _event.eligibleForClick = false;
+        _pressObject.Reset();
+        _event.pointerPress = nullptr;
+      }
+    }
+  }
+  if (_dragging)
+    if (GameObject* d = _dragObject.Get())
+      ExecuteOn<DragHandler>(d, [&](DragHandler& h) { h.OnDrag(_event); });
+}
+
+void UiSystem::Release(Vec2 p, bool allowClick) {
+  _event.position = p;
+  GameObject* press = _pressObject.Get();
+  _event.pointerPress = press;
+  if (press) ExecuteOn<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(_event); });
+  if (allowClick && press && _event.eligibleForClick) {
+    GameObject* over = RaycastTop(p);
+    GameObject* clickTarget = over ? FindHandlerObject<PointerClickHandler>(over) : nullptr;
+    if (clickTarget == press && _pressObject.Get())
+      ExecuteOn<PointerClickHandler>(press, [&](PointerClickHandler& h) { h.OnPointerClick(_event); });
+  }
+  if (_dragging)
+    if (GameObject* d = _dragObject.Get())
+      ExecuteOn<DragHandler>(d, [&](DragHandler& h) { h.OnEndDrag(_event); });
+  _pressing = false;
+  _dragging = false;
+  _pressObject.Reset();
+  _dragObject.Reset();
+  _event.pointerPress = nullptr;
+}
+
+UiSystem& InstallUiSystem(World& world) {
+  if (auto* existing = world.GetSystem<UiSystem>()) return *existing;
+  auto system = std::make_unique<UiSystem>(world);
+  UiSystem* raw = system.get();
+  world.AddSystem(std::move(system));
+  return *raw;
+}
+
+bool ExecuteClick(GameObject* object) {
+  GameObject* target = FindHandlerObject<PointerClickHandler>(object);
+  if (!target) return false;
+  PointerEventData event;
+  if (auto* rt = target->GetComponent<RectTransform>()) {
+    ScreenRect r = rt->GetScreenRect();
+    event.position = event.pressPosition = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  }
+  event.pointerPress = target;
+  return ExecuteOn<PointerClickHandler>(target, [&](PointerClickHandler& h) { h.OnPointerClick(event); });
+}
+
+}  // namespace Brixel::Engine

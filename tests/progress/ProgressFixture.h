@@ -1,0 +1,63 @@
+// A fresh application shell for progress tests: memory store, settable clock, inline configuration.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "analytics/AnalyticsManager.h"
+#include "analytics/FirebaseApp.h"
+#include "platform/engine/Clock.h"
+#include "platform/sdk/analytics/AnalyticsSdk.h"
+#include "platform/engine/World.h"
+#include "platform/resources/Resources.h"
+#include "platform/store/KeyValueStore.h"
+#include "progress/CoinsSystem.h"
+#include "progress/LivesSystem.h"
+#include "progress/PuzzleMatchManager.h"
+
+namespace BrixelTest {
+
+inline constexpr const char* kTestConfiguration = R"({
+  "maxLives": 5, "timeToNextLife": 1800, "livesRefillCost": 100, "initialCoins": 50,
+  "rewardedAdCoins": 25, "defaultTileScore": 10
+})";
+
+class ProgressFixture {
+ public:
+  explicit ProgressFixture(std::string configuration = kTestConfiguration) {
+    // Analytics in memory only, ready at once, so no test depends on a worker thread's timing.
+    auto& sdk = Brixel::Engine::Sdk::AnalyticsSdk::Instance();
+    sdk.ResetForTesting();
+    sdk.SetEventsFile("");
+    sdk.SetDependencyCheckMode(Brixel::Engine::Sdk::AnalyticsSdk::CheckMode::Synchronous);
+    Orvane::Analytics::AnalyticsManager::ResetForTesting();
+    Orvane::Analytics::FirebaseApp::ResetForTesting();
+    store = std::make_shared<Brixel::Engine::MemoryStore>();
+    Brixel::Engine::KeyValueStore::SetCurrent(store);
+    clock = std::make_shared<Brixel::Engine::ManualClock>();
+    Brixel::Engine::CalendarClock::SetCurrent(clock);
+    Brixel::Engine::Resources::OverrideText("game_configuration", std::move(configuration));
+    world = std::make_unique<Brixel::Engine::World>(7);
+    world->RegisterTemplate("App/PuzzleMatchManager", Brixel::Core::BuildPuzzleMatchManager);
+  }
+  ~ProgressFixture() {
+    world.reset();
+    Orvane::Analytics::AnalyticsManager::ResetForTesting();
+    Brixel::Engine::Resources::ClearOverrides();
+    Brixel::Engine::KeyValueStore::SetCurrent(nullptr);
+    Brixel::Engine::CalendarClock::SetCurrent(nullptr);
+  }
+
+  Brixel::Core::PuzzleMatchManager* StartManager() {
+    auto* object = world->Instantiate("App/PuzzleMatchManager");
+    return object ? object->GetComponent<Brixel::Core::PuzzleMatchManager>() : nullptr;
+  }
+  Brixel::Core::LivesSystem& Lives() { return *Brixel::Core::PuzzleMatchManager::Instance()->livesSystem; }
+  Brixel::Core::CoinsSystem& Coins() { return *Brixel::Core::PuzzleMatchManager::Instance()->coinsSystem; }
+
+  std::shared_ptr<Brixel::Engine::MemoryStore> store;
+  std::shared_ptr<Brixel::Engine::ManualClock> clock;
+  std::unique_ptr<Brixel::Engine::World> world;
+};
+
+}  // namespace BrixelTest
