@@ -24,5 +24,5 @@ function(brixel_test_binary name dir)
   add_dependencies(${name} brixel_sounds)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;BRIXEL_ASSETS=${BRIXEL_ASSET_DIRS_ENV}")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;BRIXEL_ASSETS=${BRIXEL_ASSET_DIRS_ENV};BRIXEL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
 endfunction()

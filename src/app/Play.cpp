@@ -13,8 +13,10 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/sdk/ads/HouseAds.h"
+#include "platform/sdk/analytics/AnalyticsSdk.h"
+#include "progress/LaunchScene.h"
 #include "screens/GalleryScene.h"
-#include "screens/Sound.h"
 
 namespace Brixel::App {
 using namespace Brixel::Engine;
@@ -29,6 +31,10 @@ bool ParseScreenSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+void AddEventsOption(CLI::App& app, std::string& eventsFile) {
+  app.add_option("--events", eventsFile, "File that receives the analytics events, one JSON object a line");
+}
+
 void AddPlayOptions(CLI::App& app, PlayOptions& options) {
   app.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: the user's data folder)");
   app.add_option_function<uint64_t>(
@@ -38,6 +44,7 @@ void AddPlayOptions(CLI::App& app, PlayOptions& options) {
         options.seedGiven = true;
       },
       "Seed of the game's random generator");
+  AddEventsOption(app, options.eventsFile);
   app.add_option("--size", options.size, "Window size in pixels, WxH (default 540x960)")
       ->check([](const std::string& text) {
         int w, h;
@@ -75,6 +82,7 @@ int RunPlay(const PlayOptions& options) {
   }
   KeyValueStore::SetCurrent(store);
   CalendarClock::SetCurrent(std::make_shared<SystemClock>());
+  if (!options.eventsFile.empty()) Sdk::AnalyticsSdk::Instance().SetEventsFile(options.eventsFile);
 
   // A seed from outside the game logic, printed so that a session can be replayed.
   uint64_t seed = options.seedGiven ? options.seed : std::random_device{}();
@@ -87,9 +95,13 @@ int RunPlay(const PlayOptions& options) {
     InstallRenderSystem(world);
     InstallUiSystem(world);
     InstallAudioSystem(world);
-    Brixel::Core::CreateSoundObjects(world);
+    Sdk::Ads::InstallHouseAds(world);
     Brixel::Game::Scenes::GalleryScene::Register(world);
-    world.LoadScene(Brixel::Game::Scenes::GalleryScene::kSceneName);
+    Brixel::Core::LaunchSceneData launch;
+    // Until the home screen is built, the launch moves on to the gallery of sprites and sounds.
+    launch.nextScene = Brixel::Game::Scenes::GalleryScene::kSceneName;
+    Brixel::Core::RegisterLaunchScene(world, launch);
+    world.LoadScene(Brixel::Core::LaunchScene::kSceneName);
     RunMainLoop(world, backend);
   } catch (const std::exception& e) {
     std::cerr << "brixel: " << e.what() << "\n";

@@ -164,6 +164,13 @@ void GameObject::SetAsLastSibling() {
   s.push_back(this);
 }
 
+void GameObject::SetAsFirstSibling() {
+  if (!_parent) return;
+  auto& s = _parent->_children;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  s.insert(s.begin(), this);
+}
+
 void GameObject::AttachComponent(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsLateUpdate) {
   Component* raw = component.get();
   raw->gameObject = this;

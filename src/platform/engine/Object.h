@@ -151,6 +151,7 @@ class GameObject {
   bool IsDescendantOf(const GameObject* ancestor) const;
   int SiblingIndex() const;
   void SetAsLastSibling();
+  void SetAsFirstSibling();
 
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args);

@@ -397,6 +397,12 @@ LaterResult<GameObject*> World::InstantiateAsync(const std::string& path, GameOb
   return source.Result();
 }
 
+LaterResult<bool> World::LoadTemplateAsync(const std::string& path) {
+  LaterSource<bool> source;
+  _mainThread->Post([this, source, path] { source.SetResult(HasTemplate(path)); });
+  return source.Result();
+}
+
 // ---- Application events and systems ----
 
 template <typename Fn>

@@ -106,6 +106,8 @@ class World {
   GameObject* Instantiate(const std::string& path, GameObject* parent = nullptr);
   // Completes on a later frame; with nullptr when no template has that path.
   LaterResult<GameObject*> InstantiateAsync(const std::string& path, GameObject* parent = nullptr);
+  // Loads a template without making an instance: completes on a later frame, true when it exists.
+  LaterResult<bool> LoadTemplateAsync(const std::string& path);
 
   // Threads, routines, tweens, input.
   MainThreadQueue& MainThread() { return *_mainThread; }

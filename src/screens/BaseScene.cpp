@@ -1,0 +1,132 @@
+// Scene framework: opening popups over darkening panels, closing them, banners and screen views.
+#include "screens/BaseScene.h"
+
+#include <algorithm>
+
+#include "ads/AdManager.h"
+#include "analytics/AnalyticsManager.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "progress/PuzzleMatchManager.h"
+#include "screens/Popup.h"
+
+namespace Brixel::Game::Scenes {
+using namespace Brixel::Engine;
+
+void BaseScene::Awake() { Brixel::Core::Utils::FixAppInit(); }
+
+void BaseScene::OnEnable() { ShowBannerAd(); }
+
+void BaseScene::OnDisable() { HideBannerAd(); }
+
+std::optional<std::string> BaseScene::GetCategory() const {
+  if (const auto* mark = Orvane::Analytics::Utils::GetAttribute<CategoryAttribute>(this)) return mark->Name;
+  return std::nullopt;
+}
+
+std::string BaseScene::ScreenName() const { return GetCategory().value_or(Marks().ClassName()); }
+
+void BaseScene::ShowBannerAd() {
+  if (const auto* banner = Orvane::Analytics::Utils::GetAttribute<BannerAdAttribute>(this))
+    if (auto* ads = Orvane::Ads::AdManager::Instance()) ads->ShowBannerAd(ScreenName(), banner->size);
+  Orvane::Analytics::AnalyticsManager::TrackScreen(ScreenName());
+}
+
+void BaseScene::HideBannerAd() {
+  if (const auto* banner = Orvane::Analytics::Utils::GetAttribute<BannerAdAttribute>(this))
+    if (auto* ads = Orvane::Ads::AdManager::Instance()) ads->HideBannerAd(banner->size);
+}
+
+bool BaseScene::HasOpenPopups() const {
+  return std::any_of(CurrentPopups.begin(), CurrentPopups.end(), [](const ObjectRef& p) { return p.Alive(); });
+}
+
+Routine BaseScene::OpenPopupRoutine(std::string popupName, ObjectRef parent,
+                                    std::function<void(GameObject*)> onOpened) {
+  World& world = gameObject->GetWorld();
+  auto load = world.LoadTemplateAsync(popupName);
+  while (!load.IsDone()) co_await NextFrame();
+
+  GameObject* parentObject = parent.Get();
+  if (!parentObject) {
+    Log::Error("Popup \"" + popupName + "\" has no canvas to open on");
+    co_return;
+  }
+
+  // The panel darkens the scene and catches every press aimed at what lies below.
+  GameObject* panel = world.CreateObject("Panel", parentObject);
+  auto* rect = panel->AddComponent<RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  rect->pivot = {0.5f, 0.5f};
+  rect->Stretch();
+  auto* image = panel->AddComponent<Image>();
+  image->color = Color{0, 0, 0, 0};
+  image->raycastTarget = true;
+  _currentPanels.push_back(panel->Ref());
+  FadeIn(image, kPanelFadeTime);
+
+  GameObject* popup = load.Result() ? world.Instantiate(popupName, parentObject) : nullptr;
+  if (!popup) {
+    Log::Error("Popup template \"" + popupName + "\" does not exist");
+    if (!_currentPanels.empty() && _currentPanels.back() == panel->Ref()) _currentPanels.pop_back();
+    world.Destroy(panel);
+    co_return;
+  }
+  if (auto* component = popup->GetComponent<Popups::Popup>()) component->parentScene = Ref<BaseScene>();
+  if (onOpened) onOpened(popup);
+  CurrentPopups.push_back(popup->Ref());
+}
+
+void BaseScene::CloseCurrentPopup() {
+  if (CurrentPopups.empty()) return;
+  if (GameObject* top = CurrentPopups.back().Get())
+    if (auto* popup = top->GetComponent<Popups::Popup>()) popup->Close();
+}
+
+void BaseScene::ClosePopup() {
+  if (CurrentPopups.empty()) return;
+  ObjectRef top = CurrentPopups.back();
+  CurrentPopups.pop_back();
+  if (!top.Alive()) return;
+  if (!_currentPanels.empty()) {
+    ObjectRef panel = _currentPanels.back();
+    _currentPanels.pop_back();
+    if (GameObject* p = panel.Get()) {
+      World* world = &p->GetWorld();
+      FadeOut(p->GetComponent<Image>(), kPanelFadeTime, [world, panel] {
+        if (GameObject* o = panel.Get()) world->Destroy(o);
+      });
+    }
+  }
+  ShowBannerAd();
+}
+
+void BaseScene::FadeIn(Image* image, float time) {
+  if (image) StartCoroutine(FadeRoutine(image->Ref<Image>(), time, kPanelAlpha, {}));
+}
+
+void BaseScene::FadeOut(Image* image, float time, std::function<void()> onComplete) {
+  if (image)
+    StartCoroutine(FadeRoutine(image->Ref<Image>(), time, 0.0f, std::move(onComplete)));
+  else if (onComplete)
+    onComplete();
+}
+
+Routine BaseScene::FadeRoutine(Handle<Image> image, float time, float target, std::function<void()> onComplete) {
+  float start = image ? image->color.a : 0;
+  float elapsed = 0;
+  const float dt = static_cast<float>(gameObject->GetWorld().DeltaTime());
+  while (elapsed < time) {
+    co_await NextFrame();
+    Image* img = image.Get();
+    if (!img) co_return;
+    elapsed += dt;
+    img->color.a = Lerp(start, target, std::min(1.0f, time > 0 ? elapsed / time : 1.0f));
+  }
+  if (time <= 0)
+    if (Image* img = image.Get()) img->color.a = target;
+  if (onComplete) onComplete();
+}
+
+}  // namespace Brixel::Game::Scenes

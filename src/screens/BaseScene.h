@@ -1,0 +1,76 @@
+// The base of every scene: its popup stack with darkening panels, the scene guard, banner and screen view.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/ui/Ui.h"
+#include "screens/ScreenMarks.h"
+
+namespace Brixel::Game::Popups {
+class Popup;
+}
+
+namespace Brixel::Game::Scenes {
+
+class BaseScene : public Brixel::Engine::Component {
+ public:
+  ORVANE_MARKS_ROOT(BaseScene)
+
+  // Alpha of a popup's darkening panel once faded in.
+  static constexpr float kPanelAlpha = 0.859375f;
+  static constexpr float kPanelFadeTime = 0.2f;
+
+  // Default parent of the scene's popups.
+  Brixel::Engine::ObjectRef canvas;
+  // Open popups, newest last (the top of the stack).
+  std::vector<Brixel::Engine::ObjectRef> CurrentPopups;
+
+  // Opens the template at popupName under the scene's canvas (or parent); once the popup exists and
+  // before its first frame, onOpened gets its component of type T.
+  template <typename T>
+  void OpenPopup(const std::string& popupName, std::function<void(T*)> onOpened = {}) {
+    OpenPopup<T>(popupName, canvas.Get(), std::move(onOpened));
+  }
+  template <typename T>
+  void OpenPopup(const std::string& popupName, Brixel::Engine::GameObject* parent, std::function<void(T*)> onOpened) {
+    std::function<void(Brixel::Engine::GameObject*)> call;
+    if (onOpened)
+      call = [onOpened](Brixel::Engine::GameObject* popup) {
+        if (auto* component = popup->GetComponent<T>()) onOpened(component);
+      };
+    StartCoroutine(OpenPopupRoutine(popupName, parent ? parent->Ref() : Brixel::Engine::ObjectRef(), std::move(call)));
+  }
+
+  void CloseCurrentPopup();
+  void ClosePopup();
+  bool HasOpenPopups() const;
+  size_t OpenPanelCount() const { return _currentPanels.size(); }
+
+  // The category this scene type declares, if any.
+  std::optional<std::string> GetCategory() const;
+  // The category, or the type name when the type declares none: the name of its screen view.
+  std::string ScreenName() const;
+  void ShowBannerAd();
+  void HideBannerAd();
+
+  void FadeIn(Brixel::Engine::Image* image, float time);
+  void FadeOut(Brixel::Engine::Image* image, float time, std::function<void()> onComplete = {});
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  Brixel::Engine::Routine OpenPopupRoutine(std::string popupName, Brixel::Engine::ObjectRef parent,
+                                           std::function<void(Brixel::Engine::GameObject*)> onOpened);
+  Brixel::Engine::Routine FadeRoutine(Brixel::Engine::Handle<Brixel::Engine::Image> image, float time, float target,
+                                      std::function<void()> onComplete);
+  std::vector<Brixel::Engine::ObjectRef> _currentPanels;
+};
+
+}  // namespace Brixel::Game::Scenes

@@ -1,0 +1,56 @@
+// Popup framework: banner and screen view on the first frame, and the animated close.
+#include "screens/Popup.h"
+
+#include "ads/AdManager.h"
+#include "analytics/AnalyticsManager.h"
+#include "platform/engine/World.h"
+#include "screens/BaseScene.h"
+
+namespace Brixel::Game::Popups {
+using namespace Brixel::Engine;
+using Scenes::BannerAdAttribute;
+using Scenes::CategoryAttribute;
+
+void Popup::Awake() { _animator = GetComponent<Animator>(); }
+
+std::optional<std::string> Popup::GetCategory() const {
+  if (const auto* mark = Orvane::Analytics::Utils::GetAttribute<CategoryAttribute>(this)) return mark->Name;
+  return std::nullopt;
+}
+
+std::string Popup::ScreenName() const { return GetCategory().value_or(Marks().ClassName()); }
+
+void Popup::Start() {
+  auto* ads = Orvane::Ads::AdManager::Instance();
+  if (const auto* banner = Orvane::Analytics::Utils::GetAttribute<BannerAdAttribute>(this)) {
+    if (ads) ads->ShowBannerAd(ScreenName(), banner->size);
+  } else if (ads) {
+    ads->HideBannerAd();
+  }
+  std::string name = ScreenName();
+  onOpen.AddListener([name] { Orvane::Analytics::AnalyticsManager::TrackScreen(name); });
+  onOpen.Invoke();
+}
+
+void Popup::Close() {
+  // A second close (a double tap on its close button) must not close the popup below it too.
+  if (_closing) return;
+  _closing = true;
+  if (const auto* banner = Orvane::Analytics::Utils::GetAttribute<BannerAdAttribute>(this))
+    if (auto* ads = Orvane::Ads::AdManager::Instance()) ads->HideBannerAd(banner->size);
+  onClose.Invoke();
+  if (auto* scene = parentScene.Get()) scene->ClosePopup();
+  if (_animator) {
+    _animator->Play("Close");
+    StartCoroutine(DestroyPopup());
+  } else {
+    gameObject->GetWorld().Destroy(gameObject);
+  }
+}
+
+Routine Popup::DestroyPopup() {
+  co_await WaitForSeconds(kCloseDelay);
+  gameObject->GetWorld().Destroy(gameObject);
+}
+
+}  // namespace Brixel::Game::Popups

@@ -1,0 +1,60 @@
+// Shared widgets.
+#include "screens/Widgets.h"
+
+#include "platform/engine/World.h"
+#include "progress/PuzzleMatchManager.h"
+
+namespace Orvane::GUI {
+using namespace Brixel::Engine;
+
+bool AnimatedButton::InputBlocked() {
+  World* world = World::CurrentOrNull();
+  return world && world->Time() < _blockedUntil;
+}
+
+void AnimatedButton::Start() { _animator = GetComponent<Animator>(); }
+
+void AnimatedButton::OnPointerClick(PointerEventData& event) {
+  if (event.button != InputButton::Left || !interactable || InputBlocked()) return;
+  _blockedUntil = gameObject->GetWorld().Time() + kBlockTime;
+  Press();
+}
+
+void AnimatedButton::Press() {
+  if (!gameObject->ActiveInHierarchy()) return;
+  if (!_animator) _animator = GetComponent<Animator>();
+  if (_animator) _animator->SetTrigger("Pressed");
+  Invoke([this] { OnClick.Invoke(); }, kClickDelay);
+}
+
+void SpriteSwapper::Start() {
+  if (!image) image = GetComponent<Image>();
+}
+
+void SpriteSwapper::SwapSprite() {
+  if (!image) return;
+  image->sprite = image->sprite == enabledSprite ? disabledSprite : enabledSprite;
+}
+
+void SpriteSwapper::SetEnabled(bool spriteEnabled) {
+  if (!image) return;
+  image->sprite = spriteEnabled ? enabledSprite : disabledSprite;
+}
+
+void AdjustCanvasToResolution::Awake() {
+  auto* scaler = GetComponent<CanvasScaler>();
+  auto* manager = Brixel::Core::PuzzleMatchManager::Instance();
+  if (!scaler || !manager) return;
+  const auto& config = manager->gameConfig;
+  scaler->matchWidthOrHeight = config.defaultCanvasScalingMatch;
+  World& world = gameObject->GetWorld();
+  for (const auto& entry : config.resolutionOverrides)
+    if (entry.width == world.ScreenWidth() && entry.height == world.ScreenHeight()) {
+      scaler->matchWidthOrHeight = entry.canvasScalingMatch;
+      break;
+    }
+}
+
+void SetFps::Start() { gameObject->GetWorld().SetTargetFrameRate(fps); }
+
+}  // namespace Orvane::GUI

@@ -1,0 +1,58 @@
+// Shared widgets: the debounced animated button, the two-picture swapper, canvas scaling and the frame rate.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Object.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Ui.h"
+
+namespace Orvane::GUI {
+
+class AnimatedButton : public Brixel::Engine::Component, public Brixel::Engine::PointerClickHandler {
+ public:
+  // Presses within this time of an accepted press are ignored.
+  static constexpr float kBlockTime = 0.5f;
+  // The listeners run this long after the press, while the press animation plays.
+  static constexpr float kClickDelay = 0.1f;
+
+  bool interactable = true;
+  Brixel::Engine::UiEvent<> OnClick;
+
+  void Start() override;
+  void OnPointerClick(Brixel::Engine::PointerEventData& event) override;
+  void Press();
+
+  static bool InputBlocked();
+  // For tests: forgets any running block.
+  static void ResetInputBlock() { _blockedUntil = -1; }
+
+ private:
+  Brixel::Engine::Animator* _animator = nullptr;
+  // Input is blocked for every animated button until this game time.
+  static inline double _blockedUntil = -1;
+};
+
+class SpriteSwapper : public Brixel::Engine::Component {
+ public:
+  std::string enabledSprite;
+  std::string disabledSprite;
+  Brixel::Engine::Image* image = nullptr;
+
+  void Start() override;
+  void SwapSprite();
+  void SetEnabled(bool spriteEnabled);
+};
+
+class AdjustCanvasToResolution : public Brixel::Engine::Component {
+ public:
+  void Awake() override;
+};
+
+class SetFps : public Brixel::Engine::Component {
+ public:
+  int fps = 60;
+  void Start() override;
+};
+
+}  // namespace Orvane::GUI
