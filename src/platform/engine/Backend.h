@@ -13,6 +13,20 @@ struct InputEvent {
   float x = 0, y = 0;    // pointer position in screen pixels (top-left origin)
   bool value = false;    // Focus: has focus; Pause: paused
   int width = 0, height = 0;  // Resize: new screen size
+
+  static InputEvent Pointer(Kind kind, float x, float y) {
+    InputEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    return e;
+  }
+  static InputEvent Flag(Kind kind, bool value) {
+    InputEvent e;
+    e.kind = kind;
+    e.value = value;
+    return e;
+  }
 };
 
 struct AudioCommand {

@@ -11,13 +11,7 @@
 
 namespace Brixel::Engine::Testing {
 
-inline InputEvent PointerEvent(InputEvent::Kind kind, float x, float y) {
-  InputEvent e;
-  e.kind = kind;
-  e.x = x;
-  e.y = y;
-  return e;
-}
+inline InputEvent PointerEvent(InputEvent::Kind kind, float x, float y) { return InputEvent::Pointer(kind, x, y); }
 
 class UiTest : public ::testing::Test {
  protected:

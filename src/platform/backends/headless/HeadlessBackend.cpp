@@ -14,21 +14,6 @@ namespace Brixel::Engine {
 
 namespace {
 
-InputEvent PointerEvent(InputEvent::Kind kind, float x, float y) {
-  InputEvent e;
-  e.kind = kind;
-  e.x = x;
-  e.y = y;
-  return e;
-}
-
-InputEvent FlagEvent(InputEvent::Kind kind, bool value) {
-  InputEvent e;
-  e.kind = kind;
-  e.value = value;
-  return e;
-}
-
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -74,29 +59,29 @@ void HeadlessBackend::PushAlone(InputEvent event) {
 }
 
 void HeadlessBackend::PushPointerDown(float x, float y) {
-  Push(PointerEvent(InputEvent::Kind::PointerDown, x, y));
+  Push(InputEvent::Pointer(InputEvent::Kind::PointerDown, x, y));
 }
 void HeadlessBackend::PushPointerUp(float x, float y) {
-  Push(PointerEvent(InputEvent::Kind::PointerUp, x, y));
+  Push(InputEvent::Pointer(InputEvent::Kind::PointerUp, x, y));
 }
 void HeadlessBackend::PushPointerMove(float x, float y) {
-  Push(PointerEvent(InputEvent::Kind::PointerMove, x, y));
+  Push(InputEvent::Pointer(InputEvent::Kind::PointerMove, x, y));
 }
 
 void HeadlessBackend::PushTap(float x, float y) {
   // The engine must see one frame with the pointer pressed and a later one with it released.
-  PushAlone(PointerEvent(InputEvent::Kind::PointerDown, x, y));
-  PushAlone(PointerEvent(InputEvent::Kind::PointerUp, x, y));
+  PushAlone(InputEvent::Pointer(InputEvent::Kind::PointerDown, x, y));
+  PushAlone(InputEvent::Pointer(InputEvent::Kind::PointerUp, x, y));
 }
 
 void HeadlessBackend::PushFocus(bool hasFocus) {
-  Push(FlagEvent(InputEvent::Kind::Focus, hasFocus));
+  Push(InputEvent::Flag(InputEvent::Kind::Focus, hasFocus));
 }
 void HeadlessBackend::PushPause(bool paused) {
-  Push(FlagEvent(InputEvent::Kind::Pause, paused));
+  Push(InputEvent::Flag(InputEvent::Kind::Pause, paused));
 }
 void HeadlessBackend::PushQuit() {
-  Push(FlagEvent(InputEvent::Kind::Quit, false));
+  Push(InputEvent::Flag(InputEvent::Kind::Quit, false));
 }
 
 void HeadlessBackend::Resize(int width, int height) {

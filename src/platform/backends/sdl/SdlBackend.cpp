@@ -17,21 +17,6 @@ namespace Brixel::Engine {
 
 namespace {
 
-InputEvent Pointer(InputEvent::Kind kind, float x, float y) {
-  InputEvent e;
-  e.kind = kind;
-  e.x = x;
-  e.y = y;
-  return e;
-}
-
-InputEvent Flag(InputEvent::Kind kind, bool value) {
-  InputEvent e;
-  e.kind = kind;
-  e.value = value;
-  return e;
-}
-
 }  // namespace
 
 SdlBackend::SdlBackend(int width, int height) {
@@ -119,7 +104,7 @@ std::vector<InputEvent> SdlBackend::PollEvents() {
   auto setPaused = [&](bool paused) {
     if (paused == _paused) return;
     _paused = paused;
-    events.push_back(Flag(InputEvent::Kind::Pause, paused));
+    events.push_back(InputEvent::Flag(InputEvent::Kind::Pause, paused));
   };
 
   SDL_Event ev;
@@ -128,7 +113,7 @@ std::vector<InputEvent> SdlBackend::PollEvents() {
     switch (ev.type) {
       case SDL_QUIT:
       case SDL_APP_TERMINATING:
-        events.push_back(Flag(InputEvent::Kind::Quit, false));
+        events.push_back(InputEvent::Flag(InputEvent::Kind::Quit, false));
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         _background = true;
@@ -141,10 +126,10 @@ std::vector<InputEvent> SdlBackend::PollEvents() {
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-            events.push_back(Flag(InputEvent::Kind::Focus, true));
+            events.push_back(InputEvent::Flag(InputEvent::Kind::Focus, true));
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            events.push_back(Flag(InputEvent::Kind::Focus, false));
+            events.push_back(InputEvent::Flag(InputEvent::Kind::Focus, false));
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
             _minimised = true;
@@ -165,14 +150,14 @@ std::vector<InputEvent> SdlBackend::PollEvents() {
       case SDL_MOUSEBUTTONUP:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
         PointerFromWindow(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), x, y);
-        events.push_back(Pointer(
+        events.push_back(InputEvent::Pointer(
             ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, x,
             y));
         break;
       case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
         PointerFromWindow(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), x, y);
-        events.push_back(Pointer(InputEvent::Kind::PointerMove, x, y));
+        events.push_back(InputEvent::Pointer(InputEvent::Kind::PointerMove, x, y));
         break;
       // The game has one pointer: the first finger down owns it until it lifts.
       case SDL_FINGERDOWN:
@@ -191,7 +176,7 @@ std::vector<InputEvent> SdlBackend::PollEvents() {
                                 : ev.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
                                                           : InputEvent::Kind::PointerMove;
         if (ev.type == SDL_FINGERUP) _fingerDown = false;
-        events.push_back(Pointer(kind, x, y));
+        events.push_back(InputEvent::Pointer(kind, x, y));
         break;
       }
       default:
