@@ -22,16 +22,23 @@ class Reader {
 
   static std::string Describe(const Json& json) {
     switch (json.type()) {
-      case Json::value_t::object: return "an object";
-      case Json::value_t::array: return "an array";
-      case Json::value_t::string: return "a string (" + json.dump() + ")";
-      case Json::value_t::boolean: return "a boolean";
-      case Json::value_t::null: return "null";
-      default: return "a number (" + json.dump() + ")";
+      case Json::value_t::object:
+        return "an object";
+      case Json::value_t::array:
+        return "an array";
+      case Json::value_t::string:
+        return "a string (" + json.dump() + ")";
+      case Json::value_t::boolean:
+        return "a boolean";
+      case Json::value_t::null:
+        return "null";
+      default:
+        return "a number (" + json.dump() + ")";
     }
   }
 
-  void ExpectObject(const Json& json, const std::string& path, std::initializer_list<std::string_view> known) const {
+  void ExpectObject(const Json& json, const std::string& path,
+                    std::initializer_list<std::string_view> known) const {
     if (!json.is_object()) Fail(path, "expected an object, found " + Describe(json));
     for (const auto& [key, value] : json.items()) {
       bool ok = false;
@@ -123,7 +130,8 @@ AdConfig AdConfig::Parse(std::string_view text, std::string_view name) {
     r.ReadPlacement(element, path, p);
     r.ReadEnum(element, path, "position", "BannerPosition", {BannerPosition::Top, BannerPosition::Bottom},
                ParseBannerPosition, p.position);
-    r.ReadEnum(element, path, "size", "BannerSize", {BannerSize::Banner, BannerSize::Rect}, ParseBannerSize, p.size);
+    r.ReadEnum(element, path, "size", "BannerSize", {BannerSize::Banner, BannerSize::Rect}, ParseBannerSize,
+               p.size);
     config.bannerPlacements.push_back(std::move(p));
   });
   r.ReadArray(json, "", "fullscreenPlacements", [&](const Json& element, const std::string& path) {
@@ -131,8 +139,8 @@ AdConfig AdConfig::Parse(std::string_view text, std::string_view name) {
     FullscreenPlacement p;
     r.ReadPlacement(element, path, p);
     r.ReadEnum(element, path, "format", "AdFormat",
-               {AdFormat::Banner, AdFormat::Interstitial, AdFormat::RewardedInterstitial, AdFormat::RewardedVideo,
-                AdFormat::AppOpen},
+               {AdFormat::Banner, AdFormat::Interstitial, AdFormat::RewardedInterstitial,
+                AdFormat::RewardedVideo, AdFormat::AppOpen},
                ParseAdFormat, p.format);
     config.fullscreenPlacements.push_back(std::move(p));
   });

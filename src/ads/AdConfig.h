@@ -43,8 +43,8 @@ class AdConfig {
   std::vector<BannerPlacement> bannerPlacements;
   std::vector<FullscreenPlacement> fullscreenPlacements;
 
-  // Reads a configuration text; `name` is the asset named in errors. Every field may be left out (it keeps its
-  // default); an unknown member, a value of the wrong kind or an unknown enumeration name is an error.
+  // Reads a configuration text; `name` is the asset named in errors. Every field may be left out (it keeps
+  // its default); an unknown member, a value of the wrong kind or an unknown enumeration name is an error.
   // Enumeration values are their declared names ("Rect") or their numbers.
   static AdConfig Parse(std::string_view text, std::string_view name = kAssetPath);
   // The asset by resource path: none when it does not exist; AdConfigError when it cannot be read.

@@ -1,4 +1,5 @@
-// The ad manager: placements to wrappers, show requests to results, results to analytics, focus to app-open ads.
+// The ad manager: placements to wrappers, show requests to results, results to analytics, focus to app-open
+// ads.
 #include "ads/AdManager.h"
 
 #include <exception>
@@ -21,10 +22,11 @@ using Orvane::Analytics::AnalyticsManager;
 
 namespace {
 
-// Reports the outcome once it arrives, then passes it on. Analytics never breaks an ad show: a failing service
-// is logged and the result still reaches the caller.
+// Reports the outcome once it arrives, then passes it on. Analytics never breaks an ad show: a failing
+// service is logged and the result still reaches the caller.
 template <typename Event>
-LaterResult<AdResult> ReportWhenDone(LaterResult<AdResult> result, std::string_view category, AdFormat format) {
+LaterResult<AdResult> ReportWhenDone(LaterResult<AdResult> result, std::string_view category,
+                                     AdFormat format) {
   LaterSource<AdResult> out;
   result.Then([out, category = std::string(category), format](const AdResult& value) {
     try {
@@ -60,10 +62,12 @@ void AdManager::Awake() {
       GetBannerAdId(BannerSize::Rect), BannerSize::Rect, BannerPosition::Bottom);
 
   _appOpenAdWrapper = std::make_unique<Wrappers::AppOpenAdWrapper>(GetFullScreenAdId(AdFormat::AppOpen));
-  _interstitialAdWrapper = std::make_unique<Wrappers::InterstitialAdWrapper>(GetFullScreenAdId(AdFormat::Interstitial));
-  _rewardedAdWrapper = std::make_unique<Wrappers::RewardedAdWrapper>(GetFullScreenAdId(AdFormat::RewardedVideo));
-  _rewardedInterstitialAdWrapper =
-      std::make_unique<Wrappers::RewardedInterstitialAdWrapper>(GetFullScreenAdId(AdFormat::RewardedInterstitial));
+  _interstitialAdWrapper =
+      std::make_unique<Wrappers::InterstitialAdWrapper>(GetFullScreenAdId(AdFormat::Interstitial));
+  _rewardedAdWrapper =
+      std::make_unique<Wrappers::RewardedAdWrapper>(GetFullScreenAdId(AdFormat::RewardedVideo));
+  _rewardedInterstitialAdWrapper = std::make_unique<Wrappers::RewardedInterstitialAdWrapper>(
+      GetFullScreenAdId(AdFormat::RewardedInterstitial));
 
   world.DontDestroyOnLoad(gameObject);
 }
@@ -75,11 +79,12 @@ void AdManager::Start() {
   Sdk::MobileAds::SetRequestConfiguration(builder.Build());
   Sdk::MobileAds::SetiOSAppPauseOnBackground(true);
   // The completion comes on the SDK's thread; the wrappers are only touched on the main thread.
-  Sdk::MobileAds::Initialize([this, life = std::weak_ptr<int>(_life)](const Sdk::InitializationStatus& status) {
-    Sdk::MobileAds::RunInNextUpdate([this, life, text = status.ToString()] {
-      if (!life.expired()) OnInitialized(text);
-    });
-  });
+  Sdk::MobileAds::Initialize(
+      [this, life = std::weak_ptr<int>(_life)](const Sdk::InitializationStatus& status) {
+        Sdk::MobileAds::RunInNextUpdate([this, life, text = status.ToString()] {
+          if (!life.expired()) OnInitialized(text);
+        });
+      });
 }
 
 void AdManager::OnInitialized(const std::string& status) {
@@ -116,7 +121,9 @@ void AdManager::LoadConfigs() {
   }
 }
 
-std::string AdManager::GetAdUnitId(const AdPlacement& placement) const { return placement.androidId; }
+std::string AdManager::GetAdUnitId(const AdPlacement& placement) const {
+  return placement.androidId;
+}
 
 std::string AdManager::GetBannerAdId(BannerSize size) const {
   if (!_adConfig) return "";
@@ -134,7 +141,9 @@ std::string AdManager::GetFullScreenAdId(AdFormat format) const {
   return "";
 }
 
-bool AdManager::AdEnabled() const { return Enabled(); }
+bool AdManager::AdEnabled() const {
+  return Enabled();
+}
 
 void AdManager::SetAdEnabled(bool enabled) {
   if (_adConfig) _adConfig->enable = enabled;
@@ -191,14 +200,16 @@ LaterResult<AdResult> AdManager::ShowInterstitialAd(std::string_view category) {
     return LaterResult<AdResult>::FromValue(AdResult::Disabled);
   }
   _isAppRedirected = true;
-  auto result = _interstitialAdWrapper ? _interstitialAdWrapper->Show() : LaterResult<AdResult>::FromValue(AdResult::Error);
+  auto result = _interstitialAdWrapper ? _interstitialAdWrapper->Show()
+                                       : LaterResult<AdResult>::FromValue(AdResult::Error);
   return ReportWhenDone<Orvane::Analytics::Events::ShowAdEvent>(result, category, AdFormat::Interstitial);
 }
 
 // Rewarded video is offered even with ads switched off: the player asks for it.
 LaterResult<AdResult> AdManager::ShowRewardedAd(std::string_view category) {
   _isAppRedirected = true;
-  auto result = _rewardedAdWrapper ? _rewardedAdWrapper->Show() : LaterResult<AdResult>::FromValue(AdResult::Error);
+  auto result =
+      _rewardedAdWrapper ? _rewardedAdWrapper->Show() : LaterResult<AdResult>::FromValue(AdResult::Error);
   return ReportWhenDone<Orvane::Analytics::Events::WatchAdEvent>(result, category, AdFormat::RewardedVideo);
 }
 

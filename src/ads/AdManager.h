@@ -60,7 +60,8 @@ class AdManager : public Brixel::Engine::Component, public IAdManager {
   LaterResult<AdResult> ShowRewardedAd(std::string_view category) override;
   LaterResult<bool> ShowAppOpenAd(std::string_view category) override;
 
-  // The configuration's master switch (not for rewarded video); switching it off hides the banners. Not saved.
+  // The configuration's master switch (not for rewarded video); switching it off hides the banners. Not
+  // saved.
   bool AdEnabled() const;
   void SetAdEnabled(bool enabled);
 

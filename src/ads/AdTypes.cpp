@@ -49,15 +49,33 @@ constexpr std::array<std::pair<AdNetwork, std::string_view>, 1> kNetworks{{{AdNe
 
 }  // namespace
 
-std::string_view ToString(AdFormat value) { return NameOf(kFormats, value); }
-std::string_view ToString(AdResult value) { return NameOf(kResults, value); }
-std::string_view ToString(BannerSize value) { return NameOf(kSizes, value); }
-std::string_view ToString(BannerPosition value) { return NameOf(kPositions, value); }
-std::string_view ToString(AdNetwork value) { return NameOf(kNetworks, value); }
+std::string_view ToString(AdFormat value) {
+  return NameOf(kFormats, value);
+}
+std::string_view ToString(AdResult value) {
+  return NameOf(kResults, value);
+}
+std::string_view ToString(BannerSize value) {
+  return NameOf(kSizes, value);
+}
+std::string_view ToString(BannerPosition value) {
+  return NameOf(kPositions, value);
+}
+std::string_view ToString(AdNetwork value) {
+  return NameOf(kNetworks, value);
+}
 
-std::optional<AdFormat> ParseAdFormat(std::string_view name) { return ValueOf(kFormats, name); }
-std::optional<BannerSize> ParseBannerSize(std::string_view name) { return ValueOf(kSizes, name); }
-std::optional<BannerPosition> ParseBannerPosition(std::string_view name) { return ValueOf(kPositions, name); }
-std::optional<AdNetwork> ParseAdNetwork(std::string_view name) { return ValueOf(kNetworks, name); }
+std::optional<AdFormat> ParseAdFormat(std::string_view name) {
+  return ValueOf(kFormats, name);
+}
+std::optional<BannerSize> ParseBannerSize(std::string_view name) {
+  return ValueOf(kSizes, name);
+}
+std::optional<BannerPosition> ParseBannerPosition(std::string_view name) {
+  return ValueOf(kPositions, name);
+}
+std::optional<AdNetwork> ParseAdNetwork(std::string_view name) {
+  return ValueOf(kNetworks, name);
+}
 
 }  // namespace Orvane::Ads

@@ -7,7 +7,13 @@
 namespace Orvane::Ads {
 
 // The numbers are the stored and compared values.
-enum class AdFormat { Banner = 0, Interstitial = 1, RewardedInterstitial = 2, RewardedVideo = 3, AppOpen = 4 };
+enum class AdFormat {
+  Banner = 0,
+  Interstitial = 1,
+  RewardedInterstitial = 2,
+  RewardedVideo = 3,
+  AppOpen = 4
+};
 
 // Only Successful earns a reward. NoInternet is part of the vocabulary but never produced.
 enum class AdResult { NoInternet = 0, NotLoaded = 1, Successful = 2, Canceled = 3, Disabled = 4, Error = 5 };

@@ -26,7 +26,9 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-const std::filesystem::path& Utils::SecureIdPath() { return Path(); }
+const std::filesystem::path& Utils::SecureIdPath() {
+  return Path();
+}
 
 void Utils::SetSecureIdPath(std::filesystem::path path) {
   Path() = path.empty() ? std::filesystem::path(kDefaultSecureIdPath) : std::move(path);

@@ -60,20 +60,21 @@ TEST_P(BrokenConfigTest, ErrorNamesTheAssetAndThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Config, BrokenConfigTest,
-    ::testing::Values(
-        BrokenCase{"NotJson", "{\"enable\": tru", "not valid JSON"},
-        BrokenCase{"NotAnObject", "[]", "expected an object, found an array"},
-        BrokenCase{"EnableAsText", R"({"enable": "yes"})", "enable: expected true or false, found a string (\"yes\")"},
-        BrokenCase{"UnknownSize", R"({"bannerPlacements": [{"size": "Banner"}, {"size": "Huge"}]})",
-                   "bannerPlacements[1].size: unknown BannerSize \"Huge\""},
-        BrokenCase{"FormatOutOfRange", R"({"fullscreenPlacements": [{"format": 9}]})",
-                   "fullscreenPlacements[0].format: no AdFormat has the number 9"},
-        BrokenCase{"IdAsNumber", R"({"fullscreenPlacements": [{"androidId": 7}]})",
-                   "fullscreenPlacements[0].androidId: expected a string, found a number (7)"},
-        BrokenCase{"UnknownMember", R"({"bannerPlacements": [{"sise": "Rect"}]})",
-                   "bannerPlacements[0].sise: unknown member"},
-        BrokenCase{"PlacementsNotArray", R"({"bannerPlacements": {}})",
-                   "bannerPlacements: expected an array, found an object"}),
+    ::testing::Values(BrokenCase{"NotJson", "{\"enable\": tru", "not valid JSON"},
+                      BrokenCase{"NotAnObject", "[]", "expected an object, found an array"},
+                      BrokenCase{"EnableAsText", R"({"enable": "yes"})",
+                                 "enable: expected true or false, found a string (\"yes\")"},
+                      BrokenCase{"UnknownSize",
+                                 R"({"bannerPlacements": [{"size": "Banner"}, {"size": "Huge"}]})",
+                                 "bannerPlacements[1].size: unknown BannerSize \"Huge\""},
+                      BrokenCase{"FormatOutOfRange", R"({"fullscreenPlacements": [{"format": 9}]})",
+                                 "fullscreenPlacements[0].format: no AdFormat has the number 9"},
+                      BrokenCase{"IdAsNumber", R"({"fullscreenPlacements": [{"androidId": 7}]})",
+                                 "fullscreenPlacements[0].androidId: expected a string, found a number (7)"},
+                      BrokenCase{"UnknownMember", R"({"bannerPlacements": [{"sise": "Rect"}]})",
+                                 "bannerPlacements[0].sise: unknown member"},
+                      BrokenCase{"PlacementsNotArray", R"({"bannerPlacements": {}})",
+                                 "bannerPlacements: expected an array, found an object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Lookups through the manager ----
@@ -86,10 +87,11 @@ TEST_F(AdLookupTest, MissingPlacementsWarnAndLeaveWrappersWithoutAUnitId) {
                 "fullscreenPlacements": [{"androidId": "inter", "format": "Interstitial"}]})");
   AdManager* manager = CreateManager();
   EXPECT_EQ(manager->GetBannerAdId(BannerSize::Banner), "first") << "the first placement of a size wins";
-  EXPECT_TRUE(log.Contains("[AdManager] - Please provide banner ad [Rect] placement config.", LogLevel::Warning));
+  EXPECT_TRUE(
+      log.Contains("[AdManager] - Please provide banner ad [Rect] placement config.", LogLevel::Warning));
   for (const char* format : {"AppOpen", "RewardedVideo", "RewardedInterstitial"})
-    EXPECT_TRUE(log.Contains("[AdManager] - Please provide ad [" + std::string(format) + "] placement config.",
-                             LogLevel::Warning))
+    EXPECT_TRUE(log.Contains(
+        "[AdManager] - Please provide ad [" + std::string(format) + "] placement config.", LogLevel::Warning))
         << format;
   EXPECT_EQ(manager->BannerWrapper(BannerSize::Rect)->AdUnitId, "");
   EXPECT_EQ(manager->InterstitialWrapper()->AdUnitId, "inter");
@@ -105,14 +107,17 @@ TEST_F(AdLookupTest, ABrokenConfigurationIsAnErrorAndLeavesAdsOff) {
   UseConfig(R"({"enable": true, "bannerPlacements": [{"size": "Huge"}]})");
   AdManager* manager = CreateManager();
   EXPECT_TRUE(log.Contains(
-      "[AdManager] - Configs/AdMobPlacements: bannerPlacements[0].size: unknown BannerSize \"Huge\"", LogLevel::Error));
+      "[AdManager] - Configs/AdMobPlacements: bannerPlacements[0].size: unknown BannerSize \"Huge\"",
+      LogLevel::Error));
   EXPECT_FALSE(manager->Config().has_value());
   EXPECT_FALSE(manager->AdEnabled());
   EXPECT_EQ(manager->GetFullScreenAdId(AdFormat::Interstitial), "");
-  EXPECT_EQ(log.Count("placement config."), 0) << "without a configuration the ids are empty without a warning";
+  EXPECT_EQ(log.Count("placement config."), 0)
+      << "without a configuration the ids are empty without a warning";
   EXPECT_FALSE(manager->ShowBannerAd("scene_menu", BannerSize::Banner));
 
-  UseConfig(R"({"enable": true, "fullscreenPlacements": [{"androidId": "again", "format": "Interstitial"}]})");
+  UseConfig(
+      R"({"enable": true, "fullscreenPlacements": [{"androidId": "again", "format": "Interstitial"}]})");
   manager->LoadConfigs();
   EXPECT_EQ(manager->GetFullScreenAdId(AdFormat::Interstitial), "again");
 }
@@ -124,9 +129,9 @@ TEST(DeviceIdTest, IsTheMd5OfTheSecureIdInHexOrEmpty) {
     const char* contents;
     const char* expected;
   };
-  for (const Case& c : {Case{"abc\n", "900150983cd24fb0d6963f7d28e17f72"},
-                        Case{"  5f3a9c0e7b2d4e18a6c1f09d3b7e2a44 \n", "c1fceeb57881bd0e99037f3f9d7a061c"},
-                        Case{"\n", ""}}) {
+  for (const Case& c :
+       {Case{"abc\n", "900150983cd24fb0d6963f7d28e17f72"},
+        Case{"  5f3a9c0e7b2d4e18a6c1f09d3b7e2a44 \n", "c1fceeb57881bd0e99037f3f9d7a061c"}, Case{"\n", ""}}) {
     TempFile file(c.contents);
     Utils::SetSecureIdPath(file.Path());
     EXPECT_EQ(Utils::GetDeviceID(), c.expected) << "from " << c.contents;

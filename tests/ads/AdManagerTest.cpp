@@ -1,4 +1,5 @@
-// The ad manager: start-up, banners by size, the master switch, the redirect mark and focus, the one instance.
+// The ad manager: start-up, banners by size, the master switch, the redirect mark and focus, the one
+// instance.
 #include "ads/AdsTestKit.h"
 
 namespace Orvane::Ads::Testing {
@@ -30,7 +31,8 @@ TEST_F(AdManagerTest, StartUpConfiguresTheSdkAndLoadsTheFullScreenFormatsInOrder
   EXPECT_EQ(ads->WaitingLoads(), 0);
 
   Step();
-  EXPECT_TRUE(log.Contains("[AdManager] - Initialize Mobile Ads: ScriptedAds: Ready (ads under a test's control)"));
+  EXPECT_TRUE(
+      log.Contains("[AdManager] - Initialize Mobile Ads: ScriptedAds: Ready (ads under a test's control)"));
   for (AdKind kind : {AdKind::AppOpen, AdKind::RewardedInterstitial, AdKind::Interstitial, AdKind::Rewarded})
     EXPECT_EQ(ads->LoadRequests(kind), 1) << ToString(kind);
   EXPECT_EQ(ads->LoadRequests(AdKind::Banner), 0) << "banners load at their first show";
@@ -86,9 +88,9 @@ TEST_F(AdManagerTest, FirstBannerShowLoadsAndLaterShowsFindTheView) {
   EXPECT_TRUE(log.Contains("Ad Type[Banner] ID[house-banner-320x50] OnAdLoaded"));
   EXPECT_TRUE(manager->ShowBannerAd("scene_map", BannerSize::Banner));
   EXPECT_EQ(ads->LoadRequests(AdKind::Banner), 1);
-  EXPECT_EQ(AdEvents("track_show_ad"), (std::vector<std::string>{"scene_menu/banner/NotLoaded",
-                                                                  "scene_menu/banner/Successful",
-                                                                  "scene_map/banner/Successful"}));
+  EXPECT_EQ(AdEvents("track_show_ad"),
+            (std::vector<std::string>{"scene_menu/banner/NotLoaded", "scene_menu/banner/Successful",
+                                      "scene_map/banner/Successful"}));
 }
 
 TEST_F(AdManagerTest, ShowingRectHidesBannerAndHidingBannerLeavesRect) {
@@ -112,7 +114,8 @@ TEST_F(AdManagerTest, ShowingRectHidesBannerAndHidingBannerLeavesRect) {
 
   manager->HideBannerAd(BannerSize::Rect);
   EXPECT_FALSE(ads->IsBannerVisible(AdSize::MediumRectangle()));
-  EXPECT_TRUE(manager->ShowBannerAd("popup_exit", BannerSize::Rect)) << "a hidden view shows again without a load";
+  EXPECT_TRUE(manager->ShowBannerAd("popup_exit", BannerSize::Rect))
+      << "a hidden view shows again without a load";
   EXPECT_TRUE(ads->IsBannerVisible(AdSize::MediumRectangle()));
   EXPECT_EQ(ads->LoadRequests(AdKind::Banner), 2);
 
@@ -192,8 +195,8 @@ TEST_F(AdManagerTest, FullScreenShowsReportTheirOutcome) {
   EXPECT_EQ(rewardedInter->value().first, AdResult::Successful);
   EXPECT_EQ(rewardedInter->value().second, (Reward{"gems", 2.5}));
 
-  EXPECT_EQ(AdEvents("track_show_ad"),
-            (std::vector<std::string>{"scene_game/interstitial/Successful", "ad_open_app/appopen/Successful"}))
+  EXPECT_EQ(AdEvents("track_show_ad"), (std::vector<std::string>{"scene_game/interstitial/Successful",
+                                                                 "ad_open_app/appopen/Successful"}))
       << "rewarded interstitials report nothing";
   EXPECT_TRUE(AdEvents("track_watch_ad").empty());
 }

@@ -261,9 +261,10 @@ TEST_F(AdWrappersTest, CallbacksWriteTheirLinesWithoutATag) {
   ads->GrantReward({"coins", 10});
   ads->Close();
   world->Advance(0.5);
-  for (const char* line : {"Ad Type[RewardedVideo] ID[unit-r] OnAdLoaded", "Ad Type[RewardedVideo] ID[unit-r] OnAdOpening",
-                           "Ad Type[RewardedVideo] ID[unit-r] OnUserEarnedReward: coins x 10", "Received Reward.",
-                           "Ad Type[RewardedVideo] ID[unit-r] OnAdClosed", "Rewarded Ad Closed."})
+  for (const char* line :
+       {"Ad Type[RewardedVideo] ID[unit-r] OnAdLoaded", "Ad Type[RewardedVideo] ID[unit-r] OnAdOpening",
+        "Ad Type[RewardedVideo] ID[unit-r] OnUserEarnedReward: coins x 10", "Received Reward.",
+        "Ad Type[RewardedVideo] ID[unit-r] OnAdClosed", "Rewarded Ad Closed."})
     EXPECT_TRUE(log.Contains(line, LogLevel::Info)) << line;
 
   auto ri = Loaded<RewardedInterstitialAdWrapper>("unit-ri");
@@ -271,7 +272,8 @@ TEST_F(AdWrappersTest, CallbacksWriteTheirLinesWithoutATag) {
   ads->Pay({1234, "EUR"});
   ads->Close();
   Step();
-  for (const char* line : {"OnAdDidPresentFullScreenContent", "OnPaidEvent => 1234 (EUR)", "OnAdDidDismissFullScreenContent"})
+  for (const char* line :
+       {"OnAdDidPresentFullScreenContent", "OnPaidEvent => 1234 (EUR)", "OnAdDidDismissFullScreenContent"})
     EXPECT_TRUE(log.Contains(line, LogLevel::Info)) << line;
 
   BannerAdWrapper banner("unit-b", BannerSize::Banner, BannerPosition::Bottom);

@@ -1,4 +1,5 @@
-// A world with the scripted ads stand-in, an analytics recorder and the ad manager, for the advertising tests.
+// A world with the scripted ads stand-in, an analytics recorder and the ad manager, for the advertising
+// tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,7 +45,9 @@ class RecordingAnalytics : public Orvane::Analytics::IAnalytics {
     std::map<std::string, std::string> params;
   };
 
-  Orvane::Analytics::AnalyticsType Type() const override { return Orvane::Analytics::AnalyticsType::Firebase; }
+  Orvane::Analytics::AnalyticsType Type() const override {
+    return Orvane::Analytics::AnalyticsType::Firebase;
+  }
   void LogEvent(std::string_view, const std::optional<Orvane::Analytics::ParamMap>&) override {}
   void TrackScene(std::string_view) override {}
   void TrackEvent(const Orvane::Analytics::IEvent& event) override {
@@ -61,8 +64,9 @@ class RecordingAnalytics : public Orvane::Analytics::IAnalytics {
 class TempFile {
  public:
   explicit TempFile(const std::string& contents, const std::string& name = "machine-id") {
-    _dir = std::filesystem::temp_directory_path() /
-           ("brixel-ads-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" + std::to_string(++_count));
+    _dir =
+        std::filesystem::temp_directory_path() /
+        ("brixel-ads-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" + std::to_string(++_count));
     std::filesystem::create_directories(_dir);
     _path = _dir / name;
     std::ofstream(_path, std::ios::binary) << contents;
@@ -111,8 +115,8 @@ class AdsTest : public ::testing::Test {
     return manager;
   }
 
-  // Creates the manager and runs the frames of its start: the SDK starts, its completion comes back to the main
-  // thread and the full-screen loads are requested (and wait for the script).
+  // Creates the manager and runs the frames of its start: the SDK starts, its completion comes back to the
+  // main thread and the full-screen loads are requested (and wait for the script).
   AdManager* StartManager() {
     AdManager* manager = CreateManager();
     Step(2);

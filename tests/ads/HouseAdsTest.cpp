@@ -228,7 +228,8 @@ TEST(HouseAdsInstallTest, WithoutAServiceLoadsFailAndEventsStillComeThroughTheMa
   inter.Load();
   EXPECT_FALSE(log.Contains("OnAdFailedToLoad"));
   world.Step();
-  EXPECT_TRUE(log.Contains("Ad Type[Interstitial] ID[house-interstitial] OnAdFailedToLoad: The ads SDK is not running."));
+  EXPECT_TRUE(log.Contains(
+      "Ad Type[Interstitial] ID[house-interstitial] OnAdFailedToLoad: The ads SDK is not running."));
 }
 
 }  // namespace

@@ -12,13 +12,21 @@ void AbstractAdCallback::Write(const std::string& what) const {
   Log::Info("Ad Type[" + std::string(ToString(AdFormat)) + "] ID[" + AdId + "] " + what);
 }
 
-void AbstractAdCallback::OnAdLoaded() { Write("OnAdLoaded"); }
+void AbstractAdCallback::OnAdLoaded() {
+  Write("OnAdLoaded");
+}
 void AbstractAdCallback::OnAdFailedToLoad(const std::optional<std::string>& reason) {
   Write("OnAdFailedToLoad: " + reason.value_or(""));
 }
-void AbstractAdCallback::OnAdOpening() { Write("OnAdOpening"); }
-void AbstractAdCallback::OnAdClosed() { Write("OnAdClosed"); }
-void AbstractAdCallback::OnAdLeavingApplication() { Write("OnAdLeavingApplication"); }
+void AbstractAdCallback::OnAdOpening() {
+  Write("OnAdOpening");
+}
+void AbstractAdCallback::OnAdClosed() {
+  Write("OnAdClosed");
+}
+void AbstractAdCallback::OnAdLeavingApplication() {
+  Write("OnAdLeavingApplication");
+}
 
 void RewardedAdCallback::OnUserEarnedReward(const Brixel::Engine::Sdk::Ads::Reward& reward) {
   Write("OnUserEarnedReward: " + reward.type + " x " + FormatNumber(reward.amount));
@@ -28,11 +36,16 @@ void RewardedAdCallback::OnAdFailedToShow(const std::optional<std::string>& reas
   Write("OnAdFailedToShow: " + reason.value_or(""));
 }
 
-void RewardedInterstitialAdCallback::OnAdFailedToPresentFullScreenContent(const std::optional<std::string>& reason) {
+void RewardedInterstitialAdCallback::OnAdFailedToPresentFullScreenContent(
+    const std::optional<std::string>& reason) {
   Log::Info("OnAdFailedToPresentFullScreenContent => " + reason.value_or(""));
 }
-void RewardedInterstitialAdCallback::OnAdDidPresentFullScreenContent() { Log::Info("OnAdDidPresentFullScreenContent"); }
-void RewardedInterstitialAdCallback::OnAdDidDismissFullScreenContent() { Log::Info("OnAdDidDismissFullScreenContent"); }
+void RewardedInterstitialAdCallback::OnAdDidPresentFullScreenContent() {
+  Log::Info("OnAdDidPresentFullScreenContent");
+}
+void RewardedInterstitialAdCallback::OnAdDidDismissFullScreenContent() {
+  Log::Info("OnAdDidDismissFullScreenContent");
+}
 void RewardedInterstitialAdCallback::OnPaidEvent(const Brixel::Engine::Sdk::Ads::AdValue& value) {
   Log::Info("OnPaidEvent => " + std::to_string(value.value) + " (" + value.currencyCode + ")");
 }
@@ -40,7 +53,11 @@ void RewardedInterstitialAdCallback::OnPaidEvent(const Brixel::Engine::Sdk::Ads:
 void AppOpenAdCallback::OnAdFailedToPresentFullScreenContent(const std::optional<std::string>& reason) {
   Log::Info("OnAdFailedToPresentFullScreenContent " + reason.value_or(""));
 }
-void AppOpenAdCallback::OnAdDidDismissFullScreenContent() { Log::Info("OnAdDidDismissFullScreenContent"); }
-void AppOpenAdCallback::OnAdDidPresentFullScreenContent() { Log::Info("OnAdDidPresentFullScreenContent"); }
+void AppOpenAdCallback::OnAdDidDismissFullScreenContent() {
+  Log::Info("OnAdDidDismissFullScreenContent");
+}
+void AppOpenAdCallback::OnAdDidPresentFullScreenContent() {
+  Log::Info("OnAdDidPresentFullScreenContent");
+}
 
 }  // namespace Orvane::Ads::Callbacks

@@ -24,7 +24,8 @@ class IAdCallback {
 // Lines of the form "Ad Type[RewardedVideo] ID[unit id] OnAdLoaded", on the engine's plain log.
 class AbstractAdCallback : public IAdCallback {
  public:
-  AbstractAdCallback(Orvane::Ads::AdFormat adFormat, std::string adId) : AdFormat(adFormat), AdId(std::move(adId)) {}
+  AbstractAdCallback(Orvane::Ads::AdFormat adFormat, std::string adId)
+      : AdFormat(adFormat), AdId(std::move(adId)) {}
 
   Orvane::Ads::AdFormat AdFormat;
   std::string AdId;
@@ -47,12 +48,14 @@ class BannerAdCallback : public AbstractAdCallback {
 
 class InterstitialAdCallback : public AbstractAdCallback {
  public:
-  explicit InterstitialAdCallback(std::string adId) : AbstractAdCallback(AdFormat::Interstitial, std::move(adId)) {}
+  explicit InterstitialAdCallback(std::string adId)
+      : AbstractAdCallback(AdFormat::Interstitial, std::move(adId)) {}
 };
 
 class RewardedAdCallback : public AbstractAdCallback {
  public:
-  explicit RewardedAdCallback(std::string adId) : AbstractAdCallback(AdFormat::RewardedVideo, std::move(adId)) {}
+  explicit RewardedAdCallback(std::string adId)
+      : AbstractAdCallback(AdFormat::RewardedVideo, std::move(adId)) {}
 
   void OnUserEarnedReward(const Brixel::Engine::Sdk::Ads::Reward& reward);
   // Part of the callback's interface; no wrapper connects an SDK event to it.

@@ -33,15 +33,16 @@ BannerAdWrapper::BannerAdWrapper(std::string adUnitId, BannerSize size, BannerPo
 void BannerAdWrapper::Request() {
   if (Ad()) Ad()->Destroy();
   const Sdk::AdSize size = _size == BannerSize::Rect ? Sdk::AdSize::MediumRectangle() : Sdk::AdSize::Banner();
-  const Sdk::AdPosition position = _position == BannerPosition::Top ? Sdk::AdPosition::Top : Sdk::AdPosition::Bottom;
+  const Sdk::AdPosition position =
+      _position == BannerPosition::Top ? Sdk::AdPosition::Top : Sdk::AdPosition::Bottom;
   SetAd(std::make_shared<Sdk::BannerView>(AdUnitId, size, position));
   AdRequest request = AdRequest::Builder().Build();
   for (const auto& callback : Callbacks) {
     Ad()->onAdClosed += OnMainThread<>([callback] { callback->OnAdClosed(); });
     Ad()->onAdLoaded += OnMainThread<>([callback] { callback->OnAdLoaded(); });
     Ad()->onAdOpening += OnMainThread<>([callback] { callback->OnAdOpening(); });
-    Ad()->onAdFailedToLoad +=
-        OnMainThread<ErrorArg>([callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
+    Ad()->onAdFailedToLoad += OnMainThread<ErrorArg>(
+        [callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
   }
   Ad()->LoadAd(request);
 }
@@ -75,8 +76,8 @@ void InterstitialAdWrapper::Request() {
   SetAd(std::make_shared<Sdk::InterstitialAd>(AdUnitId));
   for (const auto& callback : Callbacks) {
     Ad()->onAdLoaded += OnMainThread<>([callback] { callback->OnAdLoaded(); });
-    Ad()->onAdFailedToLoad +=
-        OnMainThread<ErrorArg>([callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
+    Ad()->onAdFailedToLoad += OnMainThread<ErrorArg>(
+        [callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
     Ad()->onAdOpening += OnMainThread<>([callback] { callback->OnAdOpening(); });
     Ad()->onAdClosed += OnMainThread<>([callback] { callback->OnAdClosed(); });
   }
@@ -116,12 +117,12 @@ void RewardedAdWrapper::Request() {
   SetAd(std::make_shared<Sdk::RewardedAd>(AdUnitId));
   for (const auto& callback : Callbacks) {
     Ad()->onAdLoaded += OnMainThread<>([callback] { callback->OnAdLoaded(); });
-    Ad()->onAdFailedToLoad +=
-        OnMainThread<ErrorArg>([callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
+    Ad()->onAdFailedToLoad += OnMainThread<ErrorArg>(
+        [callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
     Ad()->onAdOpening += OnMainThread<>([callback] { callback->OnAdOpening(); });
     Ad()->onAdClosed += OnMainThread<>([callback] { callback->OnAdClosed(); });
-    Ad()->onUserEarnedReward +=
-        OnMainThread<Sdk::Reward>([callback](const Sdk::Reward& reward) { callback->OnUserEarnedReward(reward); });
+    Ad()->onUserEarnedReward += OnMainThread<Sdk::Reward>(
+        [callback](const Sdk::Reward& reward) { callback->OnUserEarnedReward(reward); });
   }
   Ad()->LoadAd(AdRequest::Builder().Build());
 }
@@ -181,7 +182,8 @@ void RewardedInterstitialAdWrapper::Request() {
   _reward.reset();
   using Loaded = std::shared_ptr<Sdk::RewardedInterstitialAd>;
   Sdk::RewardedInterstitialAd::LoadAd(
-      AdUnitId, AdRequest::Builder().Build(), OnMainThread<Loaded, ErrorArg>([this](const Loaded& ad, const ErrorArg& error) {
+      AdUnitId, AdRequest::Builder().Build(),
+      OnMainThread<Loaded, ErrorArg>([this](const Loaded& ad, const ErrorArg& error) {
         if (error || !ad) return;  // stays without an ad until the next request
         SetAd(ad);
         for (const auto& callback : Callbacks) {
@@ -191,8 +193,8 @@ void RewardedInterstitialAdWrapper::Request() {
               OnMainThread<>([callback] { callback->OnAdDidPresentFullScreenContent(); });
           ad->onAdDidDismissFullScreenContent +=
               OnMainThread<>([callback] { callback->OnAdDidDismissFullScreenContent(); });
-          ad->onPaidEvent +=
-              OnMainThread<Sdk::AdValue>([callback](const Sdk::AdValue& value) { callback->OnPaidEvent(value); });
+          ad->onPaidEvent += OnMainThread<Sdk::AdValue>(
+              [callback](const Sdk::AdValue& value) { callback->OnPaidEvent(value); });
         }
       }));
 }
@@ -240,9 +242,10 @@ void AppOpenAdWrapper::Request() {
                            if (error || !ad) return;  // the previous ad, if any, stays
                            SetAd(ad);
                            for (const auto& callback : Callbacks) {
-                             ad->onAdFailedToPresentFullScreenContent += OnMainThread<ErrorArg>([callback](const ErrorArg& e) {
-                               callback->OnAdFailedToPresentFullScreenContent(Reason(e));
-                             });
+                             ad->onAdFailedToPresentFullScreenContent +=
+                                 OnMainThread<ErrorArg>([callback](const ErrorArg& e) {
+                                   callback->OnAdFailedToPresentFullScreenContent(Reason(e));
+                                 });
                              ad->onAdDidDismissFullScreenContent +=
                                  OnMainThread<>([callback] { callback->OnAdDidDismissFullScreenContent(); });
                              ad->onAdDidPresentFullScreenContent +=

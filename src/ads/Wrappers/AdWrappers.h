@@ -45,12 +45,14 @@ class BannerAdWrapper : public AbstractAdWrapper<Sdk::BannerView, Callbacks::Ban
   BannerPosition _position;
 };
 
-class InterstitialAdWrapper : public AbstractAdWrapper<Sdk::InterstitialAd, Callbacks::InterstitialAdCallback> {
+class InterstitialAdWrapper
+    : public AbstractAdWrapper<Sdk::InterstitialAd, Callbacks::InterstitialAdCallback> {
  public:
   explicit InterstitialAdWrapper(std::string adUnitId);
 
   void Request() override;
-  // Successful when the ad closes; NotLoaded (and a request) without a loaded ad; Error while a show is pending.
+  // Successful when the ad closes; NotLoaded (and a request) without a loaded ad; Error while a show is
+  // pending.
   LaterResult<AdResult> Show();
   bool IsShowing() const { return _tcs != nullptr; }
 

@@ -1,4 +1,5 @@
-// The ad objects of the ads stand-in: they keep their own events and leave loading and showing to the service.
+// The ad objects of the ads stand-in: they keep their own events and leave loading and showing to the
+// service.
 #include "platform/sdk/ads/AdsSdk.h"
 
 #include <atomic>
@@ -19,11 +20,16 @@ const char* const kNoService = "The ads SDK is not running.";
 
 std::string_view ToString(AdKind kind) {
   switch (kind) {
-    case AdKind::Banner: return "Banner";
-    case AdKind::Interstitial: return "Interstitial";
-    case AdKind::Rewarded: return "Rewarded";
-    case AdKind::RewardedInterstitial: return "RewardedInterstitial";
-    case AdKind::AppOpen: return "AppOpen";
+    case AdKind::Banner:
+      return "Banner";
+    case AdKind::Interstitial:
+      return "Interstitial";
+    case AdKind::Rewarded:
+      return "Rewarded";
+    case AdKind::RewardedInterstitial:
+      return "RewardedInterstitial";
+    case AdKind::AppOpen:
+      return "AppOpen";
   }
   return "";
 }
@@ -92,11 +98,15 @@ void AdObject::RequestDestroy() {
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
     : AdObject(AdKind::Banner, std::move(adUnitId)), _size(size), _position(position) {}
 
-void BannerView::LoadAd(const AdRequest&) { RequestLoad(); }
+void BannerView::LoadAd(const AdRequest&) {
+  RequestLoad();
+}
 void BannerView::Show() {
   if (!IsDestroyed()) _visible = true;
 }
-void BannerView::Hide() { _visible = false; }
+void BannerView::Hide() {
+  _visible = false;
+}
 void BannerView::Destroy() {
   _visible = false;
   RequestDestroy();
@@ -107,24 +117,45 @@ static float Density() {
   return service ? service->Settings().pixelDensity : 1.0f;
 }
 
-float BannerView::GetWidthInPixels() const { return static_cast<float>(_size.width) * Density(); }
-float BannerView::GetHeightInPixels() const { return static_cast<float>(_size.height) * Density(); }
+float BannerView::GetWidthInPixels() const {
+  return static_cast<float>(_size.width) * Density();
+}
+float BannerView::GetHeightInPixels() const {
+  return static_cast<float>(_size.height) * Density();
+}
 
 // ---- Interstitial and rewarded ----
 
-void InterstitialAd::LoadAd(const AdRequest&) { RequestLoad(); }
-void InterstitialAd::Show() { RequestShow(); }
-void InterstitialAd::Hide() { RequestHide(); }
-void InterstitialAd::Destroy() { RequestDestroy(); }
+void InterstitialAd::LoadAd(const AdRequest&) {
+  RequestLoad();
+}
+void InterstitialAd::Show() {
+  RequestShow();
+}
+void InterstitialAd::Hide() {
+  RequestHide();
+}
+void InterstitialAd::Destroy() {
+  RequestDestroy();
+}
 
-void RewardedAd::LoadAd(const AdRequest&) { RequestLoad(); }
-void RewardedAd::Show() { RequestShow(); }
-void RewardedAd::Hide() { RequestHide(); }
-void RewardedAd::Destroy() { RequestDestroy(); }
+void RewardedAd::LoadAd(const AdRequest&) {
+  RequestLoad();
+}
+void RewardedAd::Show() {
+  RequestShow();
+}
+void RewardedAd::Hide() {
+  RequestHide();
+}
+void RewardedAd::Destroy() {
+  RequestDestroy();
+}
 
 // ---- Rewarded interstitial ----
 
-void RewardedInterstitialAd::LoadAd(const std::string& adUnitId, const AdRequest&, LoadCompletion completion) {
+void RewardedInterstitialAd::LoadAd(const std::string& adUnitId, const AdRequest&,
+                                    LoadCompletion completion) {
   auto ad = std::make_shared<RewardedInterstitialAd>(adUnitId);
   {
     std::lock_guard lock(ad->_callbackMutex);
@@ -141,8 +172,12 @@ void RewardedInterstitialAd::Show(std::function<void(Reward)> userRewardEarnedCa
   RequestShow();
 }
 
-void RewardedInterstitialAd::Hide() { RequestHide(); }
-void RewardedInterstitialAd::Destroy() { RequestDestroy(); }
+void RewardedInterstitialAd::Hide() {
+  RequestHide();
+}
+void RewardedInterstitialAd::Destroy() {
+  RequestDestroy();
+}
 
 void RewardedInterstitialAd::EmitLoaded() {
   LoadCompletion completion;
@@ -150,7 +185,8 @@ void RewardedInterstitialAd::EmitLoaded() {
     std::lock_guard lock(_callbackMutex);
     completion = std::exchange(_completion, nullptr);
   }
-  if (completion) completion(std::static_pointer_cast<RewardedInterstitialAd>(shared_from_this()), std::nullopt);
+  if (completion)
+    completion(std::static_pointer_cast<RewardedInterstitialAd>(shared_from_this()), std::nullopt);
 }
 
 void RewardedInterstitialAd::EmitLoadFailed(const AdError& error) {
@@ -183,9 +219,15 @@ void AppOpenAd::LoadAd(const std::string& adUnitId, ScreenOrientation orientatio
   ad->RequestLoad();
 }
 
-void AppOpenAd::Show() { RequestShow(); }
-void AppOpenAd::Hide() { RequestHide(); }
-void AppOpenAd::Destroy() { RequestDestroy(); }
+void AppOpenAd::Show() {
+  RequestShow();
+}
+void AppOpenAd::Hide() {
+  RequestHide();
+}
+void AppOpenAd::Destroy() {
+  RequestDestroy();
+}
 
 void AppOpenAd::EmitLoaded() {
   LoadCompletion completion;

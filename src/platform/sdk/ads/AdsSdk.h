@@ -111,7 +111,8 @@ struct AdapterStatus {
 class InitializationStatus {
  public:
   InitializationStatus() = default;
-  explicit InitializationStatus(std::map<std::string, AdapterStatus> adapters) : _adapters(std::move(adapters)) {}
+  explicit InitializationStatus(std::map<std::string, AdapterStatus> adapters)
+      : _adapters(std::move(adapters)) {}
   const std::map<std::string, AdapterStatus>& GetAdapterStatusMap() const { return _adapters; }
   // "HouseAds: Ready (serving local house ads)", one entry per source, separated by ", ".
   std::string ToString() const;

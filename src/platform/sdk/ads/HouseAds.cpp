@@ -20,7 +20,9 @@ namespace {
 
 std::atomic<AdsService*> gCurrent{nullptr};
 
-bool IsRewarding(AdKind kind) { return kind == AdKind::Rewarded || kind == AdKind::RewardedInterstitial; }
+bool IsRewarding(AdKind kind) {
+  return kind == AdKind::Rewarded || kind == AdKind::RewardedInterstitial;
+}
 
 // Sees the pointer before every other system and hands it to the service.
 class AdsInputFront : public System {
@@ -122,18 +124,26 @@ AdsService::~AdsService() {
   gCurrent.compare_exchange_strong(self, nullptr);
 }
 
-AdsService* AdsService::Current() { return gCurrent.load(); }
+AdsService* AdsService::Current() {
+  return gCurrent.load();
+}
 
-AdsService* AdsService::Find(const World& world) { return world.GetSystem<AdsService>(); }
+AdsService* AdsService::Find(const World& world) {
+  return world.GetSystem<AdsService>();
+}
 
 void AdsService::Raise(std::function<void()> raise) {
   _events->Post(std::move(raise));
   if (_script) _events->WaitIdle();
 }
 
-void AdsService::Flush() { _events->WaitIdle(); }
+void AdsService::Flush() {
+  _events->WaitIdle();
+}
 
-void AdsService::RunInNextUpdate(std::function<void()> action) { _mainThread->Post(std::move(action)); }
+void AdsService::RunInNextUpdate(std::function<void()> action) {
+  _mainThread->Post(std::move(action));
+}
 
 void AdsService::Initialize(std::function<void(const InitializationStatus&)> completion) {
   if (_script && _script->_deferInitialization) {
@@ -289,16 +299,22 @@ void AdsService::ClickBanner(const std::shared_ptr<BannerView>& banner) {
 
 double AdsService::Countdown(AdKind kind) const {
   switch (kind) {
-    case AdKind::Interstitial: return _settings.interstitialCountdown;
+    case AdKind::Interstitial:
+      return _settings.interstitialCountdown;
     case AdKind::Rewarded:
-    case AdKind::RewardedInterstitial: return _settings.rewardedCountdown;
-    case AdKind::AppOpen: return _settings.appOpenCountdown;
-    case AdKind::Banner: return 0;
+    case AdKind::RewardedInterstitial:
+      return _settings.rewardedCountdown;
+    case AdKind::AppOpen:
+      return _settings.appOpenCountdown;
+    case AdKind::Banner:
+      return 0;
   }
   return 0;
 }
 
-double AdsService::ShownSeconds() const { return _shown ? _world.Time() - _shownAt : 0; }
+double AdsService::ShownSeconds() const {
+  return _shown ? _world.Time() - _shownAt : 0;
+}
 
 // A rewarded ad may be closed at any time (early, it earns nothing); the others once their countdown is over.
 bool AdsService::CanClose() const {
@@ -339,8 +355,9 @@ void AdsService::OnLateFrame() {
       if (p.due <= now + 1e-9) due.push_back(p);
     if (!due.empty()) {
       std::erase_if(_pending, [now](const PendingLoad& p) { return p.due <= now + 1e-9; });
-      std::sort(due.begin(), due.end(),
-                [](const PendingLoad& a, const PendingLoad& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+      std::sort(due.begin(), due.end(), [](const PendingLoad& a, const PendingLoad& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+      });
       for (const auto& p : due) {
         bool filled = _settings.fillRate >= 1.0f || _random.Value() < _settings.fillRate;
         Resolve(p.ad, filled, "No fill.");
@@ -415,12 +432,12 @@ void AdsService::DrawBanner(DrawList& list, const BannerView& banner) const {
   const bool tall = banner.Size().height > 100;
   if (tall) {
     list.commands.push_back(Text({r.x, r.y + 8, r.w, 24}, "Advertisement", 14, Color::FromHex(0xB8C2DC)));
-    list.commands.push_back(Text({r.x, r.y + r.h * 0.3f, r.w, r.h * 0.3f}, "Brixel", 40, Color::White(), true));
     list.commands.push_back(
-        Text({r.x, r.y + r.h * 0.62f, r.w, r.h * 0.2f}, "A new puzzle every day", 18, Color::FromHex(0xF2B134)));
+        Text({r.x, r.y + r.h * 0.3f, r.w, r.h * 0.3f}, "Brixel", 40, Color::White(), true));
+    list.commands.push_back(Text({r.x, r.y + r.h * 0.62f, r.w, r.h * 0.2f}, "A new puzzle every day", 18,
+                                 Color::FromHex(0xF2B134)));
   } else {
-    list.commands.push_back(
-        Text(r, "Advertisement  |  Brixel: a new puzzle every day", 14, Color::White()));
+    list.commands.push_back(Text(r, "Ad  |  Brixel: a new puzzle every day", 14, Color::White()));
   }
 }
 
@@ -431,9 +448,9 @@ void AdsService::DrawFullScreen(DrawList& list) const {
   list.AddRect(l.backdrop, {0.02f, 0.02f, 0.06f, 0.9f});
   list.AddRect(l.panel, Color::FromHex(0xF4F1E8));
   list.commands.push_back(Text(l.title, "Advertisement", std::max(18.0f, l.panel.h * 0.045f), ink, true));
-  std::string body = kind == AdKind::AppOpen      ? "Welcome back to Brixel!"
-                     : IsRewarding(kind)          ? "Watch to the end to earn your reward"
-                                                  : "Brixel: a new puzzle every day";
+  std::string body = kind == AdKind::AppOpen ? "Welcome back to Brixel!"
+                     : IsRewarding(kind)     ? "Watch to the end to earn your reward"
+                                             : "Brixel: a new puzzle every day";
   list.commands.push_back(Text(l.body, body, std::max(16.0f, l.panel.h * 0.035f), ink));
   const double remaining = std::max(0.0, Countdown(kind) - ShownSeconds());
   const int seconds = static_cast<int>(std::ceil(remaining - 1e-9));

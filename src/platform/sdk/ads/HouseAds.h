@@ -20,15 +20,15 @@ namespace Brixel::Engine::Sdk::Ads {
 class ScriptedAds;
 
 struct HouseAdsSettings {
-  double loadDelay = 1.0;           // seconds of game time from a load request to its answer
-  float fillRate = 0.9f;            // share of loads that get an ad, drawn from the service's own generator
-  uint64_t seed = 0xAD5EED;         // of that generator; never the game's
+  double loadDelay = 1.0;            // seconds of game time from a load request to its answer
+  float fillRate = 0.9f;             // share of loads that get an ad, drawn from the service's own generator
+  uint64_t seed = 0xAD5EED;          // of that generator; never the game's
   double interstitialCountdown = 5;  // seconds before an interstitial can be closed
   double rewardedCountdown = 10;     // seconds a rewarded ad must stay open to earn its reward
   double appOpenCountdown = 3;       // seconds before an app-open ad can be closed
   float pixelDensity = 1;            // screen pixels per density-independent pixel
   Reward reward{"coins", 1};
-  AdValue paidValue{15000, "USD"};   // reported by a rewarded interstitial when it is presented
+  AdValue paidValue{15000, "USD"};  // reported by a rewarded interstitial when it is presented
 };
 
 // Where the parts of a full-screen ad are drawn, in top-left screen pixels.
@@ -41,12 +41,12 @@ struct FullScreenLayout {
   ScreenRect closeButton;
 };
 
-// One per world (InstallHouseAds, InstallScriptedAds). Draws after everything else; a companion system with the
-// lowest order sees the pointer first, so that a full-screen ad takes every press and a banner the presses on
-// it. Main thread, except RunInNextUpdate.
+// One per world (InstallHouseAds, InstallScriptedAds). Draws after everything else; a companion system with
+// the lowest order sees the pointer first, so that a full-screen ad takes every press and a banner the
+// presses on it. Main thread, except RunInNextUpdate.
 class AdsService : public System {
  public:
-  static constexpr int kOrder = 10000;       // after the UI (100): ads cover everything
+  static constexpr int kOrder = 10000;        // after the UI (100): ads cover everything
   static constexpr int kInputOrder = -10000;  // before the UI: ads see the pointer first
 
   AdsService(World& world, HouseAdsSettings settings, bool scripted);

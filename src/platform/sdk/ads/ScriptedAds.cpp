@@ -16,9 +16,12 @@ std::optional<ScriptedAds::Scripted> ScriptedAds::TakeOutcome(AdKind kind) {
       return s;
     }
   switch (_defaultOutcome) {
-    case LoadOutcome::Fill: return Scripted{kind, true, {}};
-    case LoadOutcome::Fail: return Scripted{kind, false, "No fill."};
-    case LoadOutcome::Wait: break;
+    case LoadOutcome::Fill:
+      return Scripted{kind, true, {}};
+    case LoadOutcome::Fail:
+      return Scripted{kind, false, "No fill."};
+    case LoadOutcome::Wait:
+      break;
   }
   return std::nullopt;
 }
@@ -35,13 +38,17 @@ void ScriptedAds::Script(std::optional<AdKind> kind, bool fill, std::string mess
   _outcomes.push_back({kind, fill, std::move(message)});
 }
 
-void ScriptedAds::FillNextLoad(std::optional<AdKind> kind) { Script(kind, true, {}); }
+void ScriptedAds::FillNextLoad(std::optional<AdKind> kind) {
+  Script(kind, true, {});
+}
 
 void ScriptedAds::FailNextLoad(std::optional<AdKind> kind, std::string message) {
   Script(kind, false, std::move(message));
 }
 
-void ScriptedAds::FailNextShow(std::string message) { _failNextShow = std::move(message); }
+void ScriptedAds::FailNextShow(std::string message) {
+  _failNextShow = std::move(message);
+}
 
 bool ScriptedAds::GrantReward(Reward reward) {
   auto ad = _service._lastRewardable;
@@ -57,7 +64,9 @@ bool ScriptedAds::Pay(AdValue value) {
   return true;
 }
 
-bool ScriptedAds::Close() { return _service.CloseShown(); }
+bool ScriptedAds::Close() {
+  return _service.CloseShown();
+}
 
 bool ScriptedAds::ClickBanner(AdSize size) {
   for (const auto& banner : _service.VisibleBanners())
@@ -74,12 +83,17 @@ void ScriptedAds::CompleteInitialization() {
   _service.Initialize(std::move(completion));
 }
 
-int ScriptedAds::LoadRequests(AdKind kind) const { return _service.LoadRequests(kind); }
-int ScriptedAds::ShowRequests(AdKind kind) const { return _service.ShowRequests(kind); }
+int ScriptedAds::LoadRequests(AdKind kind) const {
+  return _service.LoadRequests(kind);
+}
+int ScriptedAds::ShowRequests(AdKind kind) const {
+  return _service.ShowRequests(kind);
+}
 
 int ScriptedAds::WaitingLoads(std::optional<AdKind> kind) const {
-  return static_cast<int>(std::count_if(_service._pending.begin(), _service._pending.end(),
-                                        [&](const AdsService::PendingLoad& p) { return !kind || p.ad->Kind() == *kind; }));
+  return static_cast<int>(
+      std::count_if(_service._pending.begin(), _service._pending.end(),
+                    [&](const AdsService::PendingLoad& p) { return !kind || p.ad->Kind() == *kind; }));
 }
 
 std::optional<AdKind> ScriptedAds::ShownKind() const {
@@ -93,9 +107,15 @@ bool ScriptedAds::IsBannerVisible(AdSize size) const {
   return false;
 }
 
-const RequestConfiguration& ScriptedAds::Configuration() const { return _service.GetRequestConfiguration(); }
-bool ScriptedAds::AppPauseOnBackground() const { return _service.AppPauseOnBackground(); }
-bool ScriptedAds::Initialized() const { return _service.Initialized(); }
+const RequestConfiguration& ScriptedAds::Configuration() const {
+  return _service.GetRequestConfiguration();
+}
+bool ScriptedAds::AppPauseOnBackground() const {
+  return _service.AppPauseOnBackground();
+}
+bool ScriptedAds::Initialized() const {
+  return _service.Initialized();
+}
 
 ScriptedAds& InstallScriptedAds(World& world) {
   if (auto* existing = AdsService::Find(world)) {

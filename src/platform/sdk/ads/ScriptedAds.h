@@ -1,4 +1,5 @@
-// The ads stand-in under a test's control: which loads fill, which shows fail, when rewards come and ads close.
+// The ads stand-in under a test's control: which loads fill, which shows fail, when rewards come and ads
+// close.
 #pragma once
 
 #include <deque>
