@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <regex>
 #include <sstream>
 
 namespace Brixel::Engine {
@@ -118,28 +118,55 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
 void Resources::OverrideText(std::string name, std::string text) { Overrides()[std::move(name)] = std::move(text); }
 void Resources::ClearOverrides() { Overrides().clear(); }
 
+namespace {
+
+// The value of attribute `name` inside an opening tag, without its quotes.
+std::optional<std::string> AttributeValue(std::string_view tag, std::string_view name) {
+  size_t pos = 0;
+  while ((pos = tag.find(name, pos)) != std::string_view::npos) {
+    bool boundary = pos > 0 && (tag[pos - 1] == ' ' || tag[pos - 1] == '\n' || tag[pos - 1] == '\t' ||
+                                tag[pos - 1] == '\r');
+    size_t i = pos + name.size();
+    pos = i;
+    if (!boundary) continue;
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r')) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r')) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    char quote = tag[i++];
+    size_t close = tag.find(quote, i);
+    if (close == std::string_view::npos) return std::nullopt;
+    return std::string(tag.substr(i, close - i));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool ParseSvgSize(std::string_view svg, float& width, float& height) {
-  std::string text(svg.substr(0, std::min<size_t>(svg.size(), 4096)));
-  static const std::regex svgTag(R"(<svg\b[^>]*>)");
-  std::smatch tag;
-  if (!std::regex_search(text, tag, svgTag)) return false;
-  std::string head = tag.str();
-  static const std::regex widthRe(R"(\swidth\s*=\s*["']([^"']+)["'])");
-  static const std::regex heightRe(R"(\sheight\s*=\s*["']([^"']+)["'])");
-  static const std::regex viewBoxRe(R"(viewBox\s*=\s*["']\s*([-\d.]+)[\s,]+([-\d.]+)[\s,]+([-\d.]+)[\s,]+([-\d.]+)\s*["'])");
-  std::smatch m;
+  std::string_view text = svg.substr(0, std::min<size_t>(svg.size(), 4096));
+  size_t open = text.find("<svg");
+  while (open != std::string_view::npos && open + 4 < text.size() && text[open + 4] != ' ' && text[open + 4] != '\n' &&
+         text[open + 4] != '\t' && text[open + 4] != '\r' && text[open + 4] != '>')
+    open = text.find("<svg", open + 4);
+  if (open == std::string_view::npos) return false;
+  size_t close = text.find('>', open);
+  if (close == std::string_view::npos) return false;
+  std::string_view tag = text.substr(open, close - open);
   float w = 0, h = 0;
-  bool hasW = std::regex_search(head, m, widthRe) && ParseLength(m[1].str(), w);
-  bool hasH = std::regex_search(head, m, heightRe) && ParseLength(m[1].str(), h);
-  if (hasW && hasH && w > 0 && h > 0) {
+  auto ws = AttributeValue(tag, "width");
+  auto hs = AttributeValue(tag, "height");
+  if (ws && hs && ParseLength(*ws, w) && ParseLength(*hs, h) && w > 0 && h > 0) {
     width = w;
     height = h;
     return true;
   }
-  if (std::regex_search(head, m, viewBoxRe)) {
-    w = std::strtof(m[3].str().c_str(), nullptr);
-    h = std::strtof(m[4].str().c_str(), nullptr);
-    if (w > 0 && h > 0) {
+  if (auto box = AttributeValue(tag, "viewBox")) {
+    std::string numbers = *box;
+    std::replace(numbers.begin(), numbers.end(), ',', ' ');
+    float x = 0, y = 0;
+    if (std::sscanf(numbers.c_str(), "%f %f %f %f", &x, &y, &w, &h) == 4 && w > 0 && h > 0) {
       width = w;
       height = h;
       return true;
