@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdManager.h"
 #include "analytics/AnalyticsManager.h"
+#include "platform/sdk/ads/ScriptedAds.h"
 #include "analytics/IAnalytics.h"
 #include "board/GameScene.h"
 #include "platform/engine/Log.h"
@@ -220,6 +222,49 @@ TEST_F(Framework, TransitionCoversAtHalfChangesOnceAndUncovers) {
   world.RunFrames(4);
   EXPECT_EQ(loads, 1);
   EXPECT_FALSE(Transition::canvasObject.Alive()) << "the transition canvas lives for one change";
+}
+
+// A scene that declares a banner, with the ad manager over scripted ads.
+class BannerScene : public BaseScene {
+ public:
+  ORVANE_MARKS(BannerScene, BaseScene, CategoryAttribute{"scene_banner"}, BannerAdAttribute{BannerSize::Banner})
+};
+
+TEST(SceneBannerTest, PopupWithoutBannerHidesTheScenesAndCloseBringsItBack) {
+  Orvane::Analytics::AnalyticsManager::ResetForTesting();
+  auto recorder = std::make_shared<ScreenRecorder>();
+  Orvane::Analytics::AnalyticsManager::Register(recorder);
+  AnimatedButton::ResetInputBlock();
+  World world(3);
+  world.SetScreenSize(540, 960);
+  InstallUiSystem(world);
+  auto& ads = Brixel::Engine::Sdk::Ads::InstallScriptedAds(world);
+  ads.SetDefaultLoadOutcome(Brixel::Engine::Sdk::Ads::LoadOutcome::Fill);
+  world.CreateObject("__app")->AddComponent<Orvane::Ads::AdManager>();
+  world.RegisterTemplate("Popups/AlertPopup", [](World& w) {
+    GameObject* root = Brixel::Game::UI::MakeElement(w, "AlertPopup", nullptr, {70, 300, 400, 300});
+    root->AddComponent<AlertPopup>();
+    return root;
+  });
+  world.RunFrames(2);  // the ads SDK starts
+  GameObject* canvas = Brixel::Game::UI::MakeCanvas(world, "Canvas");
+  auto* scene = canvas->AddComponent<BannerScene>();
+  scene->canvas = canvas->Ref();
+  world.RunFrames(3);
+  const auto banner = Brixel::Engine::Sdk::Ads::AdSize::Banner();
+  EXPECT_TRUE(ads.IsBannerVisible(banner)) << "the scene asked for its banner when it became active";
+  EXPECT_EQ(recorder->screens.back(), "scene_banner");
+
+  AlertPopup* popup = nullptr;
+  scene->OpenPopup<AlertPopup>("Popups/AlertPopup", [&](AlertPopup* p) { popup = p; });
+  world.RunFrames(3);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(ads.IsBannerVisible(banner)) << "a popup that declares no banner hides the scene's";
+  popup->Close();
+  world.RunFrames(2);
+  EXPECT_TRUE(ads.IsBannerVisible(banner));
+  EXPECT_EQ(recorder->screens.back(), "scene_banner") << "the scene view is reported again";
+  Orvane::Analytics::AnalyticsManager::ResetForTesting();
 }
 
 TEST(ScreenMarksTest, CategoriesAndBannersWithInheritance) {
