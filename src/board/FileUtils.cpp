@@ -26,19 +26,27 @@ T FileUtils::LoadJsonFile(std::string_view path) {
                         "segments and no empty, \".\" or \"..\" segment, '\\' or ':'");
   std::optional<std::string> text = Resources::LoadText(path);
   if (!text) throw DataFileError(resource, "", "no such text resource");
+  return ParseJsonText<T>(*text, resource);
+}
+
+template <typename T>
+T FileUtils::ParseJsonText(std::string_view text, std::string_view name) {
   try {
-    Orvane::Json::JsonDocument document = Orvane::Json::ParseStrict(*text);
+    Orvane::Json::JsonDocument document = Orvane::Json::ParseStrict(text);
     T result;
     ReadJson(Orvane::Json::JsonValue(document), result);
     return result;
   } catch (const Orvane::Json::JsonError& e) {
-    throw DataFileError(resource, e.Path(), e.Message());
+    throw DataFileError(std::string(name), e.Path(), e.Message());
   }
 }
 
 template Game::Common::Level FileUtils::LoadJsonFile<Game::Common::Level>(std::string_view);
 template Game::Common::GameConfiguration FileUtils::LoadJsonFile<Game::Common::GameConfiguration>(
     std::string_view);
+template Game::Common::Level FileUtils::ParseJsonText<Game::Common::Level>(std::string_view, std::string_view);
+template Game::Common::GameConfiguration FileUtils::ParseJsonText<Game::Common::GameConfiguration>(
+    std::string_view, std::string_view);
 
 bool FileUtils::FileExists(std::string_view path) {
   if (!Resources::IsSafeName(path)) return false;

@@ -31,6 +31,10 @@ class FileUtils {
   template <typename T>
   static T LoadJsonFile(std::string_view path);
 
+  // The same reading of a text that came from elsewhere (a file given to a tool); errors name `name`.
+  template <typename T>
+  static T ParseJsonText(std::string_view text, std::string_view name);
+
   // True when a text resource named `path` exists; false for a name that could leave the asset folders.
   static bool FileExists(std::string_view path);
 };
