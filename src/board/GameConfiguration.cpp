@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "board/Blocks.h"
+#include "board/Booster.h"
 #include "platform/engine/World.h"
 
 namespace Brixel::Game::Common {
@@ -53,6 +55,12 @@ int GameConfiguration::GetScore(BlockType type) const {
 
 int GameConfiguration::GetScore(BoosterType type) const {
   return FindScore<BoosterScore>(tileScoreOverrides, type).value_or(defaultTileScore);
+}
+
+int GameConfiguration::GetScore(const TileEntity* tile) const {
+  if (auto* block = dynamic_cast<const Block*>(tile)) return GetScore(block->type);
+  if (auto* booster = dynamic_cast<const Booster*>(tile)) return GetScore(booster->type);
+  return defaultTileScore;
 }
 
 int GameConfiguration::GetBlockerScore(BlockerType type) const {

@@ -10,6 +10,7 @@
 
 namespace Brixel::Game::Common {
 
+class TileEntity;
 
 // The score of one kind of tile or blocker layer, replacing defaultTileScore.
 class TileScoreOverride {
@@ -103,6 +104,9 @@ class GameConfiguration {
   // else defaultTileScore.
   int GetScore(BlockType type) const;
   int GetScore(BoosterType type) const;
+  // The score of one hit on a board entity: a Block (or a class derived from it) by its type, a Booster by its
+  // type, anything else (null included) defaultTileScore.
+  int GetScore(const TileEntity* tile) const;
   // The first matching BlockerScore, else defaultTileScore. Only single layers are ever broken, so a
   // combined value never finds an override.
   int GetBlockerScore(BlockerType type) const;
