@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 namespace Brixel::App {
@@ -14,9 +15,23 @@ struct PlayOptions {
   bool seedGiven = false;
   std::string size = "540x960";
   std::string eventsFile;  // analytics events as JSON lines; default: events.jsonl in the data folder
+  int level = 0;           // open this level at once (0: the gallery)
+};
+
+struct ScriptOptions {
+  std::string levelPath;
+  std::string configPath;
+  uint64_t seed = 1;
+  std::string screen = "540x960";
+  std::string eventsFile;
+  std::string dataDir;
+  std::string scriptPath;
 };
 
 void AddPlayOptions(CLI::App& app, PlayOptions& options);
+void AddScriptOptions(CLI::App& app, ScriptOptions& options);
+// Exit status: 0 done, 2 the level or configuration did not load, 3 a script error.
+int RunScript(const ScriptOptions& options, std::istream& standardInput, std::ostream& out, std::ostream& err);
 int RunPlay(const PlayOptions& options);
 
 // Options every subcommand that runs the game shares.

@@ -15,7 +15,10 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/sdk/ads/HouseAds.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
+#include "board/FileUtils.h"
+#include "board/GameSceneBuilder.h"
 #include "progress/LaunchScene.h"
+#include "progress/PuzzleMatchManager.h"
 #include "screens/GalleryScene.h"
 
 namespace Brixel::App {
@@ -45,6 +48,7 @@ void AddPlayOptions(CLI::App& app, PlayOptions& options) {
       },
       "Seed of the game's random generator");
   AddEventsOption(app, options.eventsFile);
+  app.add_option("--level", options.level, "Open this level at once")->check(CLI::PositiveNumber);
   app.add_option("--size", options.size, "Window size in pixels, WxH (default 540x960)")
       ->check([](const std::string& text) {
         int w, h;
@@ -65,6 +69,12 @@ static std::shared_ptr<KeyValueStore> OpenStore(const PlayOptions& options) {
 int RunPlay(const PlayOptions& options) {
   int width = 540, height = 960;
   ParseScreenSize(options.size, width, height);
+
+  if (options.level > 0 && !Brixel::Core::FileUtils::FileExists("Levels/" + std::to_string(options.level))) {
+    std::cerr << "brixel: --level " << options.level << ": there is no level file Levels/" << options.level
+              << ".json in the assets\n";
+    return 2;
+  }
 
   std::string why;
   if (!SdlBackend::DisplayAvailable(&why)) {
@@ -97,11 +107,19 @@ int RunPlay(const PlayOptions& options) {
     InstallAudioSystem(world);
     Sdk::Ads::InstallHouseAds(world);
     Brixel::Game::Scenes::GalleryScene::Register(world);
+    // The level goals popup comes with the level-flow screens; until then play starts at once.
+    Brixel::Game::Scenes::RegisterGameScene(world, {/*playStartsAtOnce=*/true});
     Brixel::Core::LaunchSceneData launch;
-    // Until the home screen is built, the launch moves on to the gallery of sprites and sounds.
-    launch.nextScene = Brixel::Game::Scenes::GalleryScene::kSceneName;
+    // Until the home screen is built, the launch moves on to the gallery of sprites and sounds,
+    // or straight to the level asked for.
+    launch.nextScene = options.level > 0 ? std::string(Brixel::Game::Scenes::kGameSceneName)
+                                         : std::string(Brixel::Game::Scenes::GalleryScene::kSceneName);
     Brixel::Core::RegisterLaunchScene(world, launch);
     world.LoadScene(Brixel::Core::LaunchScene::kSceneName);
+    if (options.level > 0) {
+      world.Step();  // the launch scene makes the manager
+      if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance()) manager->lastSelectedLevel = options.level;
+    }
     RunMainLoop(world, backend);
   } catch (const std::exception& e) {
     std::cerr << "brixel: " << e.what() << "\n";

@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
   // Without a subcommand the top level takes the play options too.
   Brixel::App::AddPlayOptions(app, play);
 
+  Brixel::App::ScriptOptions script;
+  auto* scriptCommand = app.add_subcommand("script", "Run a level headless, driven by a script of taps and waits");
+  Brixel::App::AddScriptOptions(*scriptCommand, script);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -32,5 +36,6 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (scriptCommand->parsed()) return Brixel::App::RunScript(script, std::cin, std::cout, std::cerr);
   return Brixel::App::RunPlay(play);
 }

@@ -40,6 +40,19 @@ class Bomb : public Booster {
   std::vector<Engine::GameObject*> Resolve(Scenes::GameScene& scene, int idx) override;
   void ShowFx(GamePools& gamePools, Scenes::GameScene& scene, int idx) override;
 
+  // Appends the line through (x, y): from the start cell towards 0, then from it towards the far edge, each
+  // half stopping after the first stone. Nothing when the line's fixed coordinate is off the board.
+  void AddLine(std::vector<Engine::GameObject*>& tiles, Scenes::GameScene& scene, int x, int y,
+               Direction lineDirection);
+  // NonMatching when a neighbour of (x, y) is a bomb of the other direction, else Matching when one is a bomb
+  // of this direction, else None.
+  ComboType GetCombo(Scenes::GameScene& scene, int x, int y);
+  // Whether cell (x, y) is on the board and holds a bomb / a bomb of this bomb's direction.
+  bool IsCombo(Scenes::GameScene& scene, int x, int y);
+  bool IsMatchingCombo(Scenes::GameScene& scene, int x, int y);
+  // One line effect through cell (x, y), spanning the board; nothing for an off-board cell.
+  void ShowFx(GamePools& gamePools, Scenes::GameScene& scene, int x, int y, Direction fxDirection);
+
  private:
   // Set by Resolve, read by ShowFx of the same detonation.
   bool _hasMatchingCombo = false;
@@ -50,12 +63,20 @@ class Dynamite : public Booster {
  public:
   std::vector<Engine::GameObject*> Resolve(Scenes::GameScene& scene, int idx) override;
   void ShowFx(GamePools& gamePools, Scenes::GameScene& scene, int idx) override;
+
+  // Whether a neighbour of (x, y) holds a dynamite / whether cell (x, y) is on the board and holds one.
+  bool GetCombo(Scenes::GameScene& scene, int x, int y);
+  bool IsCombo(Scenes::GameScene& scene, int x, int y);
 };
 
 class ColorBomb : public Booster {
  public:
   std::vector<Engine::GameObject*> Resolve(Scenes::GameScene& scene, int idx) override;
   void ShowFx(GamePools& gamePools, Scenes::GameScene& scene, int idx) override;
+
+  // Whether a neighbour of (x, y) holds a colour bomb / whether cell (x, y) is on the board and holds one.
+  bool GetCombo(Scenes::GameScene& scene, int x, int y);
+  bool IsCombo(Scenes::GameScene& scene, int x, int y);
 };
 
 }  // namespace Brixel::Game::Common

@@ -1,0 +1,77 @@
+// Benchmarks of the board: one tap with its gravity pass, a tap until the board settles, one frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/GameHarness.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+using BrixelTest::GameHarness;
+using BrixelTest::LevelSpec;
+
+// A full 9 x 9 board of random blocks in five colours.
+LevelSpec Board9x9() {
+  LevelSpec spec;
+  spec.id = 9;
+  spec.rows.assign(9, "R R R R R R R R R");
+  spec.colors = R"("ColorBlock1", "ColorBlock2", "ColorBlock3", "ColorBlock4", "ColorBlock5")";
+  spec.limit = 1000000;
+  return spec;
+}
+
+// A fresh board, and the first cell (scanning from the centre row) whose group can be destroyed.
+Brixel::Game::Common::TileEntity* PrepareTap(GameHarness& game) {
+  auto* scene = game.scene;
+  scene->StopAllCoroutines();
+  scene->ResetLevelData(false);
+  for (int y = 4; y < 9 + 4; ++y)
+    for (int x = 0; x < 9; ++x) {
+      auto* object = game.At(x, y % 9);
+      std::vector<Brixel::Engine::GameObject*> group;
+      scene->GetMatches(object, group);
+      if (group.size() >= 2) return object->GetComponent<Brixel::Game::Common::TileEntity>();
+    }
+  return nullptr;
+}
+
+void BM_Tap9x9(benchmark::State& state) {
+  Brixel::Engine::LogCapture quiet;
+  GameHarness game(Board9x9());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* tile = PrepareTap(game);
+    state.ResumeTiming();
+    game.scene->DestroyBlock(tile);
+    game.scene->ApplyGravity();
+  }
+}
+BENCHMARK(BM_Tap9x9);
+
+void BM_TapSettle9x9(benchmark::State& state) {
+  Brixel::Engine::LogCapture quiet;
+  GameHarness game(Board9x9());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* tile = PrepareTap(game);
+    state.ResumeTiming();
+    game.scene->DestroyBlock(tile);
+    while (game.scene->PendingGravityRoutines() > 0) game.world->Step();
+  }
+}
+BENCHMARK(BM_TapSettle9x9);
+
+void BM_GameFrame9x9(benchmark::State& state) {
+  Brixel::Engine::LogCapture quiet;
+  GameHarness game(Board9x9());
+  game.world->Advance(2.0);  // settled: nothing falls, nothing waits
+  for (auto _ : state) game.world->Step();
+}
+BENCHMARK(BM_GameFrame9x9);
+
+}  // namespace
+
+BENCHMARK_MAIN();
