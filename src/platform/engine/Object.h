@@ -119,6 +119,7 @@ class Component {
   bool _started = false;
   bool _destroyed = false;
   bool _enabledCalled = false;  // OnEnable delivered and not yet undone by OnDisable
+  bool _queuedForStart = false;  // on the world's list of components waiting for their Start
   bool _wantsUpdate = false;
   bool _wantsLateUpdate = false;
   uint64_t _order = 0;

@@ -93,7 +93,6 @@ void World::OnComponentAdded(Component* c, bool wantsUpdate, bool wantsLateUpdat
   c->_wantsLateUpdate = wantsLateUpdate;
   if (wantsUpdate) _updaters.push_back(c);
   if (wantsLateUpdate) _lateUpdaters.push_back(c);
-  _pendingStart.push_back(c->Ref());
   if (_buildDepth > 0)
     _pendingWake.push_back(c->Ref());
   else if (c->gameObject->ActiveInHierarchy())
@@ -111,6 +110,16 @@ void World::Wake(Component* c) {
     c->_enabledCalled = true;
     c->OnEnable();
   }
+  QueueStart(c);
+}
+
+void World::QueueStart(Component* c) {
+  // Only components that could start now wait in the list, so idle pooled objects cost nothing per frame.
+  if (c->_started || c->_queuedForStart || c->_destroyed || !c->_awoken || !c->_enabled ||
+      !c->gameObject->ActiveInHierarchy())
+    return;
+  c->_queuedForStart = true;
+  _pendingStart.push_back(c->Ref());
 }
 
 void World::EndBuild() {
@@ -159,6 +168,7 @@ void World::OnComponentEnabledChanged(Component* c) {
   if (c->_enabled && !c->_enabledCalled && c->gameObject->ActiveInHierarchy()) {
     c->_enabledCalled = true;
     c->OnEnable();
+    QueueStart(c);
   } else if (!c->_enabled && c->_enabledCalled) {
     c->_enabledCalled = false;
     c->OnDisable();
@@ -171,13 +181,14 @@ void World::RunStarts() {
   for (size_t i = 0; i < count; ++i) {
     Handle<Component> h = _pendingStart[i];
     Component* c = h.Get();
+    if (!c) continue;
+    c->_queuedForStart = false;
     // An object destroyed before its first frame never starts.
-    if (!c || c->_destroyed || c->_started || c->gameObject->IsDestroyed()) continue;
+    if (c->_destroyed || c->_started || c->gameObject->IsDestroyed()) continue;
+    // One deactivated or disabled meanwhile is queued again when it comes back.
     if (c->_awoken && c->_enabled && c->gameObject->ActiveInHierarchy()) {
       c->_started = true;
       c->Start();
-    } else {
-      keep.push_back(h);
     }
   }
   // Components added during the starts wait for the next frame.

@@ -151,6 +151,7 @@ class World {
  private:
   void ApplyActivation(GameObject* object, bool parentActive);
   void Wake(Component* c);
+  void QueueStart(Component* c);
   void RunStarts();
   void ProcessEvents();
   void ApplyEvent(const InputEvent& e);

@@ -135,6 +135,31 @@ TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesButKeepsObject) {
   EXPECT_EQ(Take(), (V{"a.OnDisable", "a.OnEnable", "a.Update"}));
 }
 
+TEST_F(LifecycleTest, ComponentAddedDisabledStartsWhenFirstEnabled) {
+  World world;
+  GameObject* o = world.CreateObject("a");
+  world.BeginBuild();
+  auto* r = o->AddComponent<Recorder>("a");
+  r->SetEnabled(false);
+  world.EndBuild();
+  world.RunFrames(2);
+  EXPECT_EQ(Take(), (V{"a.Awake"}));
+  r->SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(Take(), (V{"a.OnEnable", "a.Start", "a.Update"}));
+}
+
+TEST_F(LifecycleTest, DeactivatedBeforeItsFirstFrameStartsAfterReactivation) {
+  World world;
+  GameObject* o = world.CreateObject("a");
+  o->AddComponent<Recorder>("a");
+  o->SetActive(false);
+  world.RunFrames(3);
+  o->SetActive(true);
+  world.Step();
+  EXPECT_EQ(Take(), (V{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable", "a.Start", "a.Update"}));
+}
+
 TEST_F(LifecycleTest, BuildScopeWakesComponentsAfterTheWholeTreeExists) {
   World world;
   world.RegisterTemplate("T", [](World& w) {
