@@ -27,6 +27,7 @@ LevelSpec Board9x9() {
 Brixel::Game::Common::TileEntity* PrepareTap(GameHarness& game) {
   auto* scene = game.scene;
   scene->StopAllCoroutines();
+  game.world->Tweens().CancelAll();
   scene->ResetLevelData(false);
   for (int y = 4; y < 9 + 4; ++y)
     for (int x = 0; x < 9; ++x) {

@@ -325,25 +325,34 @@ void TweenManager::Update(float dt) {
   std::erase_if(_tweens, [](const std::shared_ptr<Tween>& t) { return t->nested || !t->IsActive(); });
 }
 
-int TweenManager::Cancel(const std::string& id, bool complete) {
+template <typename Match>
+int TweenManager::KillWhere(Match match, bool complete) {
   int n = 0;
-  auto tweens = _tweens;
-  for (auto& t : tweens)
-    if (t->IsActive() && t->Id() == id) {
+  // By index: a completion callback may start new tweens, which are left alone.
+  const size_t count = _tweens.size();
+  for (size_t i = 0; i < count && i < _tweens.size(); ++i) {
+    Tween* t = _tweens[i].get();
+    if (t->IsActive() && match(*t)) {
+      auto keep = _tweens[i];
       t->Kill(complete);
       ++n;
     }
+  }
   return n;
 }
 
+int TweenManager::Cancel(const std::string& id, bool complete) {
+  return KillWhere([&id](const Tween& t) { return t.Id() == id; }, complete);
+}
+
 int TweenManager::CancelTarget(const GameObject* object, bool complete) {
-  int n = 0;
-  auto tweens = _tweens;
-  for (auto& t : tweens)
-    if (object && t->IsActive() && t->Target() == object) {
-      t->Kill(complete);
-      ++n;
-    }
+  if (!object) return 0;
+  return KillWhere([object](const Tween& t) { return t.Target() == object; }, complete);
+}
+
+int TweenManager::CancelAll(bool complete) {
+  int n = KillWhere([](const Tween&) { return true; }, complete);
+  std::erase_if(_tweens, [](const std::shared_ptr<Tween>& t) { return !t->IsActive(); });
   return n;
 }
 

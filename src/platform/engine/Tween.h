@@ -109,10 +109,14 @@ class TweenManager {
   int Cancel(const std::string& id, bool complete = false);
   // Kills every tween whose target is this object.
   int CancelTarget(const GameObject* object, bool complete = false);
+  // Kills every tween (a level reset, a benchmark's fresh board).
+  int CancelAll(bool complete = false);
   bool IsTweening(const std::string& id) const;
   size_t ActiveCount() const;
 
  private:
+  template <typename Match>
+  int KillWhere(Match match, bool complete);
   const int64_t* _frame;
   std::vector<std::shared_ptr<Tween>> _tweens;
 };
