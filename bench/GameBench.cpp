@@ -7,6 +7,7 @@
 
 #include "board/GameHarness.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Tween.h"
 
 namespace {
 
