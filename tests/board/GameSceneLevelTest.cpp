@@ -166,3 +166,24 @@ TEST(GameSceneLevel, TheLastTenSecondsTick) {
   h.Advance(3.0);
   EXPECT_EQ(ticks(), 4);
 }
+
+TEST(GameSceneLevel, AContinueOnATimeLevelRestartsTheCountdownWithTheExtraTime) {
+  GameHarness h(PairsLevel(1, "Time"));
+  h.Advance(1.1);
+  ASSERT_TRUE(h.scene->GameFinished());
+  h.scene->Continue();
+  EXPECT_FALSE(h.scene->GameFinished());
+  EXPECT_EQ(h.LimitText(), "00:14") << "15 extra seconds, the first taken at once";
+  h.Advance(1.0);
+  EXPECT_EQ(h.LimitText(), "00:13");
+}
+
+TEST(GameSceneLevel, TheSceneSoundsExistWhileTheSceneLives) {
+  GameHarness h(PairsLevel(5), kBoardConfiguration, 0, 11, true);
+  auto* sounds = Brixel::Core::SoundManager::Instance;
+  ASSERT_NE(sounds, nullptr);
+  EXPECT_TRUE(sounds->HasSound("Tick"));
+  h.world->Destroy(h.scene->gameObject);
+  h.world->Step();
+  EXPECT_FALSE(sounds->HasSound("Tick"));
+}

@@ -12,6 +12,7 @@ using namespace BrixelTest;
 using Brixel::Game::Common::BlockerType;
 using Brixel::Game::Common::BlockType;
 using Brixel::Game::Common::TileEntity;
+using Brixel::Engine::GameObject;
 
 namespace {
 
@@ -252,4 +253,38 @@ TEST(GameSceneTurn, EachBreakSoundsAndTheRefillDrops) {
     for (const auto& sound : c.sounds)
       EXPECT_NE(std::find(played.begin(), played.end(), sound), played.end()) << c.name << ": " << sound;
   }
+}
+
+TEST(GameSceneTurn, TripleOverlaysBreakChainThenDoubleIceThenTheIceThatWasHidden) {
+  LevelSpec def;
+  def.rows = {"1/I2C 2", "3 4"};
+  GameHarness h(def);
+  auto* block = h.At(0, 0);
+  struct Step {
+    BlockerType broken;
+    bool destroysBlock;
+    size_t left;
+    bool innermostShown;
+  };
+  const std::vector<Step> steps = {
+      {BlockerType::Chain, false, 2, false},
+      {BlockerType::IceX2, true, 1, true},
+      {BlockerType::Ice, true, 0, true},
+  };
+  for (const auto& s : steps) {
+    const auto& list = *h.scene->Blockers()[0];
+    ASSERT_EQ(list.back()->GetComponent<Brixel::Game::Common::Blocker>()->type, s.broken);
+    GameObject* innermost = list.front();
+    bool destroys = false;
+    h.scene->DestroyBlocker(block, 0, destroys);
+    EXPECT_EQ(destroys, s.destroysBlock) << Brixel::Game::Common::ToString(s.broken);
+    if (s.left == 0) {
+      EXPECT_FALSE(h.scene->Blockers()[0].has_value());
+    } else {
+      ASSERT_EQ(h.scene->Blockers()[0]->size(), s.left);
+      EXPECT_EQ(innermost->ActiveSelf(), s.innermostShown) << Brixel::Game::Common::ToString(s.broken);
+    }
+  }
+  EXPECT_EQ(h.scene->gameState().collectedBlockers.at(BlockerType::Ice), 2) << "one from the double layer";
+  EXPECT_EQ(h.Kind(0, 0), "Block1") << "DestroyBlocker alone never takes the block";
 }
