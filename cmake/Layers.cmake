@@ -18,11 +18,10 @@ function(brixel_test_binary name dir)
   if(NOT found)
     return()
   endif()
-  add_executable(${name} ${found})
+  add_executable(${name} ${found} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   add_dependencies(${name} brixel_sounds)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;BRIXEL_ASSETS=${BRIXEL_ASSET_DIRS_ENV};BRIXEL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
+  # The test main() sets the SDL drivers and the data folder; the asset folders are built in.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
