@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "analytics/AnalyticsManager.h"
 #include "analytics/FirebaseApp.h"
 #include "board/Blocker.h"
@@ -127,19 +128,8 @@ class GameHarness {
 
   // withSound: the sound manager and the audio system, with the game scene's sounds as clips without files.
   GameHarness(const std::string& levelJson, int levelId, std::string configuration, int storedNextLevel,
-              uint64_t seed, bool withSound = false) {
-    // Analytics in memory only and ready at once, as in every test of the game.
-    auto& sdk = Brixel::Engine::Sdk::AnalyticsSdk::Instance();
-    sdk.ResetForTesting();
-    sdk.SetEventsFile("");
-    sdk.SetDependencyCheckMode(Brixel::Engine::Sdk::AnalyticsSdk::CheckMode::Synchronous);
-    Orvane::Analytics::AnalyticsManager::ResetForTesting();
-    Orvane::Analytics::FirebaseApp::ResetForTesting();
-    store = std::make_shared<Brixel::Engine::MemoryStore>();
-    Brixel::Engine::KeyValueStore::SetCurrent(store);
-    clock = std::make_shared<Brixel::Engine::ManualClock>();
-    Brixel::Engine::CalendarClock::SetCurrent(clock);
-    Brixel::Engine::Resources::OverrideText("game_configuration", std::move(configuration));
+              uint64_t seed, bool withSound = false)
+      : services(std::move(configuration)), store(services.store), clock(services.clock) {
     Brixel::Engine::Resources::OverrideText("Levels/" + std::to_string(levelId), levelJson);
 
     world = std::make_unique<Brixel::Engine::World>(seed);
@@ -161,13 +151,7 @@ class GameHarness {
     world->Step();  // the scene's first frame draws the board and starts play
   }
 
-  ~GameHarness() {
-    world.reset();
-    Orvane::Analytics::AnalyticsManager::ResetForTesting();
-    Brixel::Engine::Resources::ClearOverrides();
-    Brixel::Engine::KeyValueStore::SetCurrent(nullptr);
-    Brixel::Engine::CalendarClock::SetCurrent(nullptr);
-  }
+  ~GameHarness() { world.reset(); }
 
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
@@ -221,6 +205,7 @@ class GameHarness {
   }
   int NextLevel() const { return Brixel::Core::GameSettings::Instance().NextLevel(); }
 
+  AppServices services;
   std::shared_ptr<Brixel::Engine::MemoryStore> store;
   std::shared_ptr<Brixel::Engine::ManualClock> clock;
   Brixel::Engine::HeadlessBackend backend{540, 960};

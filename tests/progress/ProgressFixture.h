@@ -4,8 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "analytics/AnalyticsManager.h"
-#include "analytics/FirebaseApp.h"
+#include "TestSupport.h"
 #include "platform/engine/Clock.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/engine/World.h"
@@ -24,29 +23,12 @@ inline constexpr const char* kTestConfiguration = R"({
 
 class ProgressFixture {
  public:
-  explicit ProgressFixture(std::string configuration = kTestConfiguration) {
-    // Analytics in memory only, ready at once, so no test depends on a worker thread's timing.
-    auto& sdk = Brixel::Engine::Sdk::AnalyticsSdk::Instance();
-    sdk.ResetForTesting();
-    sdk.SetEventsFile("");
-    sdk.SetDependencyCheckMode(Brixel::Engine::Sdk::AnalyticsSdk::CheckMode::Synchronous);
-    Orvane::Analytics::AnalyticsManager::ResetForTesting();
-    Orvane::Analytics::FirebaseApp::ResetForTesting();
-    store = std::make_shared<Brixel::Engine::MemoryStore>();
-    Brixel::Engine::KeyValueStore::SetCurrent(store);
-    clock = std::make_shared<Brixel::Engine::ManualClock>();
-    Brixel::Engine::CalendarClock::SetCurrent(clock);
-    Brixel::Engine::Resources::OverrideText("game_configuration", std::move(configuration));
+  explicit ProgressFixture(std::string configuration = kTestConfiguration)
+      : services(std::move(configuration)), store(services.store), clock(services.clock) {
     world = std::make_unique<Brixel::Engine::World>(7);
     world->RegisterTemplate("App/PuzzleMatchManager", Brixel::Core::BuildPuzzleMatchManager);
   }
-  ~ProgressFixture() {
-    world.reset();
-    Orvane::Analytics::AnalyticsManager::ResetForTesting();
-    Brixel::Engine::Resources::ClearOverrides();
-    Brixel::Engine::KeyValueStore::SetCurrent(nullptr);
-    Brixel::Engine::CalendarClock::SetCurrent(nullptr);
-  }
+  ~ProgressFixture() { world.reset(); }
 
   Brixel::Core::PuzzleMatchManager* StartManager() {
     auto* object = world->Instantiate("App/PuzzleMatchManager");
@@ -55,6 +37,7 @@ class ProgressFixture {
   Brixel::Core::LivesSystem& Lives() { return *Brixel::Core::PuzzleMatchManager::Instance()->livesSystem; }
   Brixel::Core::CoinsSystem& Coins() { return *Brixel::Core::PuzzleMatchManager::Instance()->coinsSystem; }
 
+  AppServices services;
   std::shared_ptr<Brixel::Engine::MemoryStore> store;
   std::shared_ptr<Brixel::Engine::ManualClock> clock;
   std::unique_ptr<Brixel::Engine::World> world;
