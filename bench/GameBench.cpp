@@ -12,16 +12,16 @@
 namespace {
 
 using BrixelTest::GameHarness;
-using BrixelTest::LevelSpec;
+using BrixelTest::LevelLayout;
 
 // A full 9 x 9 board of random blocks in five colours.
-LevelSpec Board9x9() {
-  LevelSpec spec;
-  spec.id = 9;
-  spec.rows.assign(9, "R R R R R R R R R");
-  spec.colors = R"("ColorBlock1", "ColorBlock2", "ColorBlock3", "ColorBlock4", "ColorBlock5")";
-  spec.limit = 1000000;
-  return spec;
+LevelLayout Board9x9() {
+  LevelLayout entry;
+  entry.id = 9;
+  entry.rows.assign(9, "R R R R R R R R R");
+  entry.colors = R"("ColorBlock1", "ColorBlock2", "ColorBlock3", "ColorBlock4", "ColorBlock5")";
+  entry.limit = 1000000;
+  return entry;
 }
 
 // A fresh board, and the first cell (scanning from the centre row) whose group can be destroyed.

@@ -453,11 +453,11 @@ GamePools* BuildGamePools(World& world, GameObject* parent) {
   world.BeginBuild();
   GameObject* object = world.CreateObject("GamePools", parent);
   auto* pools = object->AddComponent<GamePools>();
-  for (const auto& spec : TileTemplates::Pools()) {
-    auto* pool = world.CreateObject(spec.name, object)->AddComponent<Core::ObjectPool>();
-    pool->templatePath = spec.templatePath;
-    pool->initialSize = spec.initialSize;
-    pools->*spec.field = pool->Ref<Core::ObjectPool>();
+  for (const auto& entry : TileTemplates::Pools()) {
+    auto* pool = world.CreateObject(entry.name, object)->AddComponent<Core::ObjectPool>();
+    pool->templatePath = entry.templatePath;
+    pool->initialSize = entry.initialSize;
+    pools->*entry.field = pool->Ref<Core::ObjectPool>();
   }
   world.EndBuild();
   return pools;

@@ -51,7 +51,7 @@ std::string ConfigurationWithThresholds(int horizontal, int vertical, int dynami
 // A game scene with the sound manager, so that the sounds of a detonation can be heard.
 class Board {
  public:
-  explicit Board(const LevelSpec& level, std::string configuration = kBoardConfiguration)
+  explicit Board(const LevelLayout& level, std::string configuration = kBoardConfiguration)
       : h(level, std::move(configuration)) {
     std::vector<Brixel::Engine::AudioClipPtr> clips;
     for (const auto& entry : Brixel::Core::kSoundIdNames)
@@ -151,8 +151,8 @@ void Put(std::vector<std::string>& rows, int x, int y, const std::string& kind) 
   rows[static_cast<size_t>(y)] = row;
 }
 
-LevelSpec LevelOf(std::vector<std::string> rows, std::string colors = R"("ColorBlock5")") {
-  LevelSpec level;
+LevelLayout LevelOf(std::vector<std::string> rows, std::string colors = R"("ColorBlock5")") {
+  LevelLayout level;
   level.rows = std::move(rows);
   level.colors = std::move(colors);
   return level;

@@ -47,7 +47,7 @@ inline constexpr const char* kBoardConfiguration = R"({
 // followed by "/" and an overlay: 1 ... 10 (Block1 ... Block10), R (RandomBlock), E (Empty), L (Lollipop),
 // W (Wood), C (CrackedStone), S (Stone), N (Snow), K1, K2 (collectables), H, V, D, X (boosters); overlays
 // I (Ice), I2 (IceX2), C (Chain), IC (IceWithChain), I2C (IceX2WithChain).
-struct LevelSpec {
+struct LevelLayout {
   int id = 1;
   std::vector<std::string> rows;
   std::string limitType = "Moves";
@@ -96,7 +96,7 @@ inline std::string CellJson(const std::string& cell) {
          R"(", "type": ")" + type + "\"}";
 }
 
-inline std::string LevelJson(const LevelSpec& def) {
+inline std::string LevelJson(const LevelLayout& def) {
   std::vector<std::string> cells;
   size_t width = 0;
   for (const auto& row : def.rows) {
@@ -122,7 +122,7 @@ inline std::string LevelJson(const LevelSpec& def) {
 
 class GameHarness {
  public:
-  explicit GameHarness(const LevelSpec& def, std::string configuration = kBoardConfiguration,
+  explicit GameHarness(const LevelLayout& def, std::string configuration = kBoardConfiguration,
                        int storedNextLevel = 0, uint64_t seed = 11, bool withSound = false)
       : GameHarness(LevelJson(def), def.id, std::move(configuration), storedNextLevel, seed, withSound) {}
 

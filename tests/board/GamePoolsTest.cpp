@@ -77,26 +77,26 @@ constexpr std::array<PoolField, 10> kColorParticlePools{
 // ---- The catalogue ----
 
 TEST_F(GamePoolsTest, EveryPoolIsSetAndFilledFromItsTemplate) {
-  const auto& specs = TileTemplates::Pools();
+  const auto& entries = TileTemplates::Pools();
   std::set<const ObjectPool*> distinct;
-  for (const auto& spec : specs) {
-    SCOPED_TRACE(spec.name);
-    ObjectPool* pool = Field(spec.field);
+  for (const auto& entry : entries) {
+    SCOPED_TRACE(entry.name);
+    ObjectPool* pool = Field(entry.field);
     ASSERT_TRUE(pool);
     distinct.insert(pool);
     EXPECT_EQ(pool->gameObject->Parent(), pools->gameObject);
-    EXPECT_EQ(pool->templatePath, spec.templatePath);
-    EXPECT_TRUE(world.HasTemplate(spec.templatePath));
-    EXPECT_GT(spec.initialSize, 0);
-    EXPECT_EQ(pool->IdleCount(), spec.initialSize);
+    EXPECT_EQ(pool->templatePath, entry.templatePath);
+    EXPECT_TRUE(world.HasTemplate(entry.templatePath));
+    EXPECT_GT(entry.initialSize, 0);
+    EXPECT_EQ(pool->IdleCount(), entry.initialSize);
     for (const auto& ref : pool->instances) {
       ASSERT_TRUE(ref.Get());
       EXPECT_FALSE(ref.Get()->ActiveSelf());
     }
   }
   // One pool per field: the 47 fields of the catalogue, none shared.
-  EXPECT_EQ(specs.size(), 47u);
-  EXPECT_EQ(distinct.size(), specs.size());
+  EXPECT_EQ(entries.size(), 47u);
+  EXPECT_EQ(distinct.size(), entries.size());
 }
 
 TEST_F(GamePoolsTest, ColourPoolsAreListedInColourOrder) {
@@ -396,7 +396,7 @@ TEST_F(GamePoolsTest, BoosterEffectsPlayEveryPartOfThemselves) {
 // The objects of every template, one of each, taken through its pool.
 std::vector<GameObject*> OneOfEach(GamePools* pools) {
   std::vector<GameObject*> objects;
-  for (const auto& spec : TileTemplates::Pools()) objects.push_back((pools->*spec.field)->GetObject());
+  for (const auto& entry : TileTemplates::Pools()) objects.push_back((pools->*entry.field)->GetObject());
   return objects;
 }
 
@@ -456,10 +456,10 @@ TEST_F(GamePoolsTest, APressOnAnIcedBlockFindsTheBlock) {
 }
 
 TEST_F(GamePoolsTest, EffectsAreDrawnAboveTilesAndReturnThemselves) {
-  for (const auto& spec : TileTemplates::Pools()) {
-    GameObject* object = (pools->*spec.field)->GetObject();
+  for (const auto& entry : TileTemplates::Pools()) {
+    GameObject* object = (pools->*entry.field)->GetObject();
     if (object->GetComponent<TileEntity>()) continue;
-    SCOPED_TRACE(spec.name);
+    SCOPED_TRACE(entry.name);
     auto* kill = object->GetComponent<Core::AutoKillPooled>();
     ASSERT_TRUE(kill);
     EXPECT_FLOAT_EQ(kill->time, TileTemplates::kEffectTime);

@@ -50,7 +50,7 @@ TEST(GameSceneGravity, ColumnsSettleAsTheirLocksAllow) {
       {"wood", {"1", "W", "3"}, {2}, {"Block1", "Wood", "null"}},
   };
   for (const auto& c : cases) {
-    LevelSpec def;
+    LevelLayout def;
     def.rows = c.rows;
     GameHarness h(def);
     for (int y : c.removed) Remove(h, 0, y);
@@ -62,7 +62,7 @@ TEST(GameSceneGravity, ColumnsSettleAsTheirLocksAllow) {
 }
 
 TEST(GameSceneGravity, IceStaysOnItsCellWhenItsBlockFallsOut) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1", "2/I", "3"};
   GameHarness h(def);
   auto* iced = h.At(0, 1);
@@ -74,7 +74,7 @@ TEST(GameSceneGravity, IceStaysOnItsCellWhenItsBlockFallsOut) {
 }
 
 TEST(GameSceneGravity, NewBlocksStartStackedAboveTheColumnAndLandTogether) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1", "2", "3", "4"};
   GameHarness h(def);
   for (int y = 0; y < 3; ++y) Remove(h, 0, y);
@@ -97,7 +97,7 @@ TEST(GameSceneGravity, NewBlocksStartStackedAboveTheColumnAndLandTogether) {
 }
 
 TEST(GameSceneGravity, ACollectableThatReachesTheBottomIsCollectedHalfASecondLater) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 2", "K1 3", "4 3"};
   def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 2})";
   GameHarness h(def);
@@ -116,7 +116,7 @@ TEST(GameSceneGravity, ACollectableThatReachesTheBottomIsCollectedHalfASecondLat
 }
 
 TEST(GameSceneGravity, ACollectableRestingOnABottomEmptyMarkerIsCollected) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1", "K1", "E"};
   def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 1})";
   GameHarness h(def);
@@ -127,7 +127,7 @@ TEST(GameSceneGravity, ACollectableRestingOnABottomEmptyMarkerIsCollected) {
 }
 
 TEST(GameSceneGravity, AChainedCollectableAtTheBottomIsNotCollected) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1", "K1/C"};
   def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 1})";
   GameHarness h(def);

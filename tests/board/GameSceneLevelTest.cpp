@@ -10,8 +10,8 @@ using namespace BrixelTest;
 
 namespace {
 
-LevelSpec PairsLevel(int limit, const char* limitType = "Moves") {
-  LevelSpec def;
+LevelLayout PairsLevel(int limit, const char* limitType = "Moves") {
+  LevelLayout def;
   def.rows = {"1 1 2 2", "3 4 3 4"};
   def.limit = limit;
   def.limitType = limitType;
@@ -49,7 +49,7 @@ TEST(GameSceneLevel, TheCountdownStepsEverySecondAndEndsTheLevelASecondAfterZero
 }
 
 TEST(GameSceneLevel, APenaltyOnATimeLevelCostsExactlyItsSeconds) {
-  LevelSpec def = PairsLevel(21, "Time");
+  LevelLayout def = PairsLevel(21, "Time");
   def.rows = {"1 2", "3 4"};
   def.penalty = 3;
   GameHarness h(def);
@@ -74,7 +74,7 @@ TEST(GameSceneLevel, APenaltyOnAMovesLevelNeverGoesBelowZeroNorEndsTheLevel) {
     const char* shown;
   };
   for (const Case& c : std::vector<Case>{{10, 2, "8"}, {1, 3, "0"}, {5, 0, "5"}}) {
-    LevelSpec def = PairsLevel(c.limit);
+    LevelLayout def = PairsLevel(c.limit);
     def.rows = {"1 2", "3 4"};
     def.penalty = c.penalty;
     GameHarness h(def);
@@ -118,7 +118,7 @@ TEST(GameSceneLevel, WinningSavesTheNextLevelOnlyFromTheFrontier) {
       {3, 9, 9, false},  // a replay of an older level unlocks nothing
   };
   for (const Case& c : cases) {
-    LevelSpec def = PairsLevel(1);
+    LevelLayout def = PairsLevel(1);
     def.id = c.levelId;
     def.goals = R"({"$type": "Brixel.Game.Common.ReachScoreGoal", "score": 20})";
     GameHarness h(def, kBoardConfiguration, c.storedNext);
@@ -142,7 +142,7 @@ TEST(GameSceneLevel, AMoveThatMeetsNoGoalLetsPlayGoOn) {
 }
 
 TEST(GameSceneLevel, ACollectGoalIsMetByTheBlocksOfItsKind) {
-  LevelSpec def = PairsLevel(5);
+  LevelLayout def = PairsLevel(5);
   def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Block2", "amount": 2})";
   GameHarness h(def);
   h.Tap(0, 0);

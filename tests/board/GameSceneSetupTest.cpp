@@ -21,7 +21,7 @@ BlockerType TypeOf(GameObject* overlay) { return overlay->GetComponent<Blocker>(
 }  // namespace
 
 TEST(GameSceneSetup, BoardIsCentredOnTheAreaWithRowSortingAndStartsAtOnce) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 2 3", "4 E 1"};
   GameHarness h(def);
   auto* scene = h.scene;
@@ -54,7 +54,7 @@ TEST(GameSceneSetup, BoardIsCentredOnTheAreaWithRowSortingAndStartsAtOnce) {
 }
 
 TEST(GameSceneSetup, OverlaysAreBuiltInnermostFirstWithTheHiddenIceOfDoubleIce) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1/I 1/I2 1/C", "2/IC 2/I2C 2"};
   GameHarness h(def);
   const auto& blockers = h.scene->Blockers();
@@ -85,7 +85,7 @@ TEST(GameSceneSetup, OverlaysAreBuiltInnermostFirstWithTheHiddenIceOfDoubleIce) 
 }
 
 TEST(GameSceneSetup, CameraSizeFitsTheBoardIntoTheAreaWithTheConfiguredZoom) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 2 3 4 1 2 3", "1 2 3 4 1 2 3"};
   GameHarness h(def);
   auto corners = h.scene->boardArea->GetWorldCorners();
@@ -104,7 +104,7 @@ TEST(GameSceneSetup, CameraSizeFitsTheBoardIntoTheAreaWithTheConfiguredZoom) {
 }
 
 TEST(GameSceneSetup, RefillsMakeOnlyTheCollectablesTheGoalsStillNeed) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 K1 2"};
   def.collectableChance = 100;
   def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 3})";
@@ -122,7 +122,7 @@ TEST(GameSceneSetup, RefillsMakeOnlyTheCollectablesTheGoalsStillNeed) {
 }
 
 TEST(GameSceneSetup, WithoutACollectableGoalNoRefillIsACollectable) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 2"};
   def.collectableChance = 100;
   GameHarness h(def);
@@ -158,7 +158,7 @@ TEST(GameSceneSetup, BackgroundFollowsTheLevelNumber) {
 }
 
 TEST(GameSceneSetup, ARestartRedrawsTheFileBoardAndReturnsTheOldTiles) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 1 2", "3/I2 4 3"};
   def.limit = 7;
   GameHarness h(def);
@@ -184,7 +184,7 @@ TEST(GameSceneSetup, ARestartRedrawsTheFileBoardAndReturnsTheOldTiles) {
 }
 
 TEST(GameSceneSetup, TheDisplayGetsTheGoalsAndTheScoreBar) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 1 2", "3 4 3"};
   def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Block1", "amount": 4},
                   {"$type": "Brixel.Game.Common.CollectBlockerGoal", "blockerType": "Ice", "amount": 1})";

@@ -28,7 +28,7 @@ std::vector<std::string> FloatingScores(const GameHarness& h) {
 
 TEST(GameSceneTurn, APairGoesWhicheverOfItsBlocksIsTapped) {
   for (int tapped : {0, 1}) {
-    LevelSpec def;
+    LevelLayout def;
     def.rows = {"1 1 2", "3 4 2"};
     GameHarness h(def);
     h.Tap(tapped, 0);
@@ -44,7 +44,7 @@ TEST(GameSceneTurn, APairGoesWhicheverOfItsBlocksIsTapped) {
 }
 
 TEST(GameSceneTurn, ALoneBlockShakesCostsThePenaltyAndNothingElse) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 2", "3 4"};
   def.limit = 10;
   def.penalty = 2;
@@ -62,7 +62,7 @@ TEST(GameSceneTurn, ALoneBlockShakesCostsThePenaltyAndNothingElse) {
 }
 
 TEST(GameSceneTurn, AChainedMemberLosesItsChainAndStays) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 1/C 1", "2 3 2"};
   GameHarness h(def);
   h.Tap(0, 0);
@@ -75,7 +75,7 @@ TEST(GameSceneTurn, AChainedMemberLosesItsChainAndStays) {
 }
 
 TEST(GameSceneTurn, ATapOnAChainedBlockIsIgnoredWithoutPenalty) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 1/C 1", "2 3 2"};
   def.penalty = 3;
   GameHarness h(def);
@@ -87,7 +87,7 @@ TEST(GameSceneTurn, ATapOnAChainedBlockIsIgnoredWithoutPenalty) {
 }
 
 TEST(GameSceneTurn, DoubleIceBreaksOneLayerTakesTheBlockAndShowsTheSingleIce) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 1/I2", "2 3"};
   GameHarness h(def);
   h.Tap(0, 0);
@@ -110,7 +110,7 @@ TEST(GameSceneTurn, ASpecialBlockNextToTwoMembersIsHitOncePerMember) {
   };
   // Wood leaves at the first hit; the stone (two hits to break) takes both and breaks within the turn.
   for (const Case& c : std::vector<Case>{{"W", BlockType::Wood, 40}, {"S", BlockType::Stone, 50}}) {
-    LevelSpec def;
+    LevelLayout def;
     def.rows = {std::string(c.cell) + " 1 2", "1 1 3"};
     GameHarness h(def);
     h.Tap(0, 1);
@@ -121,7 +121,7 @@ TEST(GameSceneTurn, ASpecialBlockNextToTwoMembersIsHitOncePerMember) {
 }
 
 TEST(GameSceneTurn, ScoresFollowTheOverridesAndTheDefault) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"3 3 L", "1 2 4"};
   GameHarness h(def);
   h.Tap(0, 0);
@@ -132,7 +132,7 @@ TEST(GameSceneTurn, ScoresFollowTheOverridesAndTheDefault) {
 }
 
 TEST(GameSceneTurn, CollectablesInAGroupStayScoreNothingAndLeaveNoBooster) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"K1 K1 K1 K1 K1", "1 2 1 2 1"};
   def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 5})";
   GameHarness h(def);
@@ -160,7 +160,7 @@ TEST(GameSceneTurn, LargeGroupsLeaveTheBoosterOfTheirSize) {
       top += x < c.size ? "1 " : (x % 2 ? "2 " : "3 ");
       bottom += x % 2 ? "4 " : "2 ";
     }
-    LevelSpec def;
+    LevelLayout def;
     def.rows = {top, bottom};
     GameHarness h(def);
     h.Tap(0, 0);
@@ -172,7 +172,7 @@ TEST(GameSceneTurn, LargeGroupsLeaveTheBoosterOfTheirSize) {
 }
 
 TEST(GameSceneTurn, APressOutsideTheBoardDoesNothing) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 1 2 3 2 3", "2 2 3 2 3 2"};
   def.penalty = 1;
   GameHarness h(def);
@@ -183,7 +183,7 @@ TEST(GameSceneTurn, APressOutsideTheBoardDoesNothing) {
 }
 
 TEST(GameSceneTurn, ATappedBoosterGoesOffAndCostsAMove) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 H 2", "3 4 3"};
   GameHarness h(def);
   h.Tap(1, 0);
@@ -196,7 +196,7 @@ TEST(GameSceneTurn, ATappedBoosterGoesOffAndCostsAMove) {
 }
 
 TEST(GameSceneTurn, AnOpenPopupStopsBoardInput) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 1 2", "3 4 3"};
   GameHarness h(def);
   auto* popup = h.world->CreateObject("SomePopup");
@@ -209,7 +209,7 @@ TEST(GameSceneTurn, AnOpenPopupStopsBoardInput) {
 }
 
 TEST(GameSceneTurn, TheFloatingScoreRisesFromTheTappedCell) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1 1 2 3 2 3", "2 3 4 2 3 2"};
   GameHarness h(def);
   const auto cell = h.ScreenPointOf(0, 0);
@@ -244,7 +244,7 @@ TEST(GameSceneTurn, EachBreakSoundsAndTheRefillDrops) {
       {"chain", {"1/C 1", "3 4"}, 1, 0, {"ChainBreak", "CubePress"}},
   };
   for (const auto& c : cases) {
-    LevelSpec def;
+    LevelLayout def;
     def.rows = c.rows;
     GameHarness h(def, kBoardConfiguration, 0, 11, true);
     h.Tap(c.x, c.y);
@@ -256,7 +256,7 @@ TEST(GameSceneTurn, EachBreakSoundsAndTheRefillDrops) {
 }
 
 TEST(GameSceneTurn, TripleOverlaysBreakChainThenDoubleIceThenTheIceThatWasHidden) {
-  LevelSpec def;
+  LevelLayout def;
   def.rows = {"1/I2C 2", "3 4"};
   GameHarness h(def);
   auto* block = h.At(0, 0);
