@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <regex>
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -101,14 +101,17 @@ TEST_F(SettingsStoreTest, StoredEntriesMatchTheFixedFormat) {
 }
 
 TEST_F(SettingsStoreTest, StoredKeysAre40LowercaseHexDigitsAndNeverThePlainKey) {
-  const std::regex sha1Hex("^[0-9a-f]{40}$");
+  auto sha1Hex = [](const std::string& key) {
+    return key.size() == 40 &&
+           std::all_of(key.begin(), key.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  };
   SPrefs::SetString("num_lives", "a");
   SPrefs::SetInt("", 1);
   SPrefs::SetFloat("\xC3\xA9t\xC3\xA9", 2.0f);
   SPrefs::SetBool("a much longer key than any hash is long, with spaces", true);
   SPrefs::SecureSetString("secure", "s");
   ASSERT_EQ(_store->keys.size(), 5u);
-  for (const auto& key : _store->keys) EXPECT_TRUE(std::regex_match(key, sha1Hex)) << key;
+  for (const auto& key : _store->keys) EXPECT_TRUE(sha1Hex(key)) << key;
   EXPECT_FALSE(_store->HasKey("num_lives"));
 }
 

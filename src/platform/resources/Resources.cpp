@@ -144,16 +144,22 @@ std::optional<std::string> AttributeValue(std::string_view tag, std::string_view
 
 }  // namespace
 
-bool ParseSvgSize(std::string_view svg, float& width, float& height) {
-  std::string_view text = svg.substr(0, std::min<size_t>(svg.size(), 4096));
+std::optional<std::pair<size_t, size_t>> FindSvgTag(std::string_view text) {
   size_t open = text.find("<svg");
   while (open != std::string_view::npos && open + 4 < text.size() && text[open + 4] != ' ' && text[open + 4] != '\n' &&
          text[open + 4] != '\t' && text[open + 4] != '\r' && text[open + 4] != '>')
     open = text.find("<svg", open + 4);
-  if (open == std::string_view::npos) return false;
+  if (open == std::string_view::npos) return std::nullopt;
   size_t close = text.find('>', open);
-  if (close == std::string_view::npos) return false;
-  std::string_view tag = text.substr(open, close - open);
+  if (close == std::string_view::npos) return std::nullopt;
+  return std::make_pair(open, close + 1 - open);
+}
+
+bool ParseSvgSize(std::string_view svg, float& width, float& height) {
+  std::string_view text = svg.substr(0, std::min<size_t>(svg.size(), 4096));
+  auto found = FindSvgTag(text);
+  if (!found) return false;
+  std::string_view tag = text.substr(found->first, found->second - 1);
   float w = 0, h = 0;
   auto ws = AttributeValue(tag, "width");
   auto hs = AttributeValue(tag, "height");

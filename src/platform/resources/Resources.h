@@ -50,6 +50,8 @@ class Resources {
   static std::vector<std::string> ListSprites(std::string_view folder);
 };
 
+// Position and length of the opening <svg ...> tag of a document, if it has one.
+std::optional<std::pair<size_t, size_t>> FindSvgTag(std::string_view svg);
 // Parses width/height (or the viewBox) of an SVG document; false if neither is present.
 bool ParseSvgSize(std::string_view svg, float& width, float& height);
 // Length in seconds of a PCM WAV file's data; nullopt if the file is not a WAV file.

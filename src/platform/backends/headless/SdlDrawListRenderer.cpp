@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <system_error>
 
 #include "platform/engine/Log.h"
@@ -20,6 +20,30 @@ namespace Brixel::Engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Removes every ` name="..."` (or '...') attribute from an opening tag.
+void RemoveAttribute(std::string& tag, std::string_view name) {
+  size_t pos = 0;
+  while ((pos = tag.find(name, pos)) != std::string::npos) {
+    bool boundary = pos > 0 && std::isspace(static_cast<unsigned char>(tag[pos - 1]));
+    size_t i = pos + name.size();
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (!boundary || i >= tag.size() || tag[i] != '=') {
+      pos += name.size();
+      continue;
+    }
+    ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) {
+      pos += name.size();
+      continue;
+    }
+    size_t close = tag.find(tag[i], i + 1);
+    if (close == std::string::npos) return;
+    tag.erase(pos - 1, close + 1 - (pos - 1));
+    pos = pos - 1;
+  }
+}
 
 // Keeps one runaway scale tween from asking for a huge surface.
 constexpr int kMaxTextureSide = 4096;
@@ -239,18 +263,16 @@ SDL_Surface* SdlDrawListRenderer::RasteriseSvg(const SpriteInfo& info, int width
   float want = static_cast<float>(width) / static_cast<float>(height);
   float natural = info.pixelHeight > 0 ? info.pixelWidth / info.pixelHeight : want;
   if (std::abs(want / natural - 1) > 0.01f) {
-    static const std::regex svgTag(R"(<svg\b[^>]*>)");
-    static const std::regex sizeAttr(R"(\s(width|height|preserveAspectRatio)\s*=\s*("[^"]*"|'[^']*'))");
-    std::smatch tag;
-    if (std::regex_search(svg, tag, svgTag)) {
-      std::string head = std::regex_replace(tag.str(), sizeAttr, "");
+    if (auto tag = FindSvgTag(svg)) {
+      std::string head = svg.substr(tag->first, tag->second);
+      for (const char* name : {"width", "height", "preserveAspectRatio"}) RemoveAttribute(head, name);
       std::string extra = " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
                           "\" preserveAspectRatio=\"none\"";
       if (head.find("viewBox") == std::string::npos)
         extra += " viewBox=\"0 0 " + std::to_string(info.pixelWidth) + " " +
                  std::to_string(info.pixelHeight) + "\"";
       head.insert(4, extra);
-      svg = tag.prefix().str() + head + tag.suffix().str();
+      svg = svg.substr(0, tag->first) + head + svg.substr(tag->first + tag->second);
     }
   }
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
