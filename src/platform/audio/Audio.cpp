@@ -82,12 +82,14 @@ void AudioSystem::Track(AudioSource& source) {
 }
 
 void AudioSystem::SyncMute(AudioSource& source) {
-  if (source.mute == source._sentMute) return;
+  if (source.mute == source._sentMute && source.volume == source._sentVolume) return;
   source._sentMute = source.mute;
+  source._sentVolume = source.volume;
   AudioCommand cmd;
   cmd.kind = AudioCommand::Kind::SetMute;
   cmd.source = source.Id();
   cmd.mute = source.mute;
+  cmd.volume = source.volume;
   _pending.push_back(std::move(cmd));
 }
 
@@ -100,6 +102,7 @@ void AudioSystem::OnPlay(AudioSource& source) {
   cmd.clip = source.clip->path;
   cmd.loop = source.loop;
   cmd.mute = source.mute;
+  cmd.volume = source.volume;
   _pending.push_back(cmd);
   _played.push_back(
       {_world.FrameCount(), source.clip->name, source.clip->path, source.Id(), source.loop, source.mute});

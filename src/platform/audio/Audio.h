@@ -38,7 +38,7 @@ class AudioSource : public Component {
   AudioClipPtr clip;
   bool loop = false;
   bool mute = false;  // a change is sent to the backend at the end of the frame
-  float volume = 1;   // kept for scene data; the backend mixes every source at full volume
+  float volume = 1;   // 0 to 1; sent to the backend with the mute flag
 
   // Starts the clip from its beginning (restarting it if it was playing). Nothing happens without a clip.
   void Play();
@@ -58,7 +58,8 @@ class AudioSource : public Component {
   bool _playLoop = false;
   double _startTime = 0;
   double _playLength = 0;
-  bool _sentMute = false;  // the mute state the backend has for this source
+  bool _sentMute = false;
+  float _sentVolume = 1;  // the mute state the backend has for this source
   bool _tracked = false;
 };
 

@@ -34,7 +34,8 @@ struct AudioCommand {
   int source = 0;        // id of the engine's audio source
   std::string clip;      // resource name of the clip, for example "Sounds/Tick"
   bool loop = false;
-  bool mute = false;
+  bool mute = false;     // SetMute (and, for information, Play): the source's mute flag
+  float volume = 1;      // SetMute (and, for information, Play): the source's volume, 0 to 1
 };
 
 class Backend {

@@ -157,6 +157,23 @@ TEST_F(AudioSystemTest, MuteChangesAreSentOncePerChange) {
   EXPECT_FALSE(cmds[2].mute);
 }
 
+TEST_F(AudioSystemTest, VolumeChangesTravelWithTheMuteFlag) {
+  auto* source = MakeSource("Music", 10, true);
+  source->volume = 0.25f;
+  source->Play();
+  world.Step();
+  source->volume = 0.75f;
+  world.Step();
+  auto cmds = Commands(source->Id());
+  ASSERT_EQ(cmds.size(), 3u);
+  EXPECT_EQ(cmds[0].kind, Kind::SetMute) << "the level is set before the first play";
+  EXPECT_FLOAT_EQ(cmds[0].volume, 0.25f);
+  EXPECT_EQ(cmds[1].kind, Kind::Play);
+  EXPECT_EQ(cmds[2].kind, Kind::SetMute);
+  EXPECT_FLOAT_EQ(cmds[2].volume, 0.75f);
+  EXPECT_FALSE(cmds[2].mute);
+}
+
 TEST_F(AudioSystemTest, AMutedSourceIsMutedBeforeItPlays) {
   auto* source = MakeSource("Music", 10, true);
   source->mute = true;

@@ -304,6 +304,13 @@ TEST_F(SdlBackendTest, SourcesPlayOnTheirOwnChannelsAndKeepTheirMute) {
   backend.PlayAudio({Mute(1, false)});
   EXPECT_EQ(Mix_Volume(backend.ChannelOf(1), -1), MIX_MAX_VOLUME);
   EXPECT_EQ(Mix_Volume(beep, -1), MIX_MAX_VOLUME);
+  // The volume travels with the mute flag and stays with the source.
+  AudioCommand half = Mute(2, false);
+  half.volume = 0.5f;
+  backend.PlayAudio({half});
+  EXPECT_EQ(Mix_Volume(beep, -1), MIX_MAX_VOLUME / 2);
+  backend.PlayAudio({Play(2, "BackendTestSounds/Beep")});
+  EXPECT_EQ(Mix_Volume(backend.ChannelOf(2), -1), MIX_MAX_VOLUME / 2);
 }
 
 TEST_F(SdlBackendTest, UnknownClipWarnsOncePerName) {

@@ -240,9 +240,16 @@ int SdlBackend::FreeChannel() const {
   return -1;
 }
 
+int SdlBackend::SourceState::MixVolume() const {
+  if (mute) return 0;
+  float v = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+  return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
+}
+
 void SdlBackend::Play(const AudioCommand& cmd) {
   Mix_Chunk* chunk = Chunk(cmd.clip);
   if (!chunk) return;
+  // The source's mute and volume come with SetMute, which the engine sends before a play that needs it.
   SourceState& source = _sources[cmd.source];
   // A source plays one clip at a time: playing again restarts it on its own channel.
   int channel = ChannelOf(cmd.source);
@@ -256,7 +263,7 @@ void SdlBackend::Play(const AudioCommand& cmd) {
     _sources[previous].channel = -1;
   _channelOwner[channel] = cmd.source;
   source.channel = channel;
-  Mix_Volume(channel, source.mute ? 0 : MIX_MAX_VOLUME);
+  Mix_Volume(channel, source.MixVolume());
   if (Mix_PlayChannel(channel, chunk, cmd.loop ? -1 : 0) < 0)
     Log::Warning("Sound clip \"" + cmd.clip + "\" could not be played (" + Mix_GetError() + ")");
 }
@@ -272,9 +279,10 @@ void SdlBackend::PlayAudio(const std::vector<AudioCommand>& commands) {
         if (int channel = ChannelOf(cmd.source); channel >= 0) Mix_HaltChannel(channel);
         break;
       case AudioCommand::Kind::SetMute: {
-        _sources[cmd.source].mute = cmd.mute;
-        if (int channel = ChannelOf(cmd.source); channel >= 0)
-          Mix_Volume(channel, cmd.mute ? 0 : MIX_MAX_VOLUME);
+        SourceState& source = _sources[cmd.source];
+        source.mute = cmd.mute;
+        source.volume = cmd.volume;
+        if (int channel = ChannelOf(cmd.source); channel >= 0) Mix_Volume(channel, source.MixVolume());
         break;
       }
     }

@@ -52,6 +52,8 @@ class SdlBackend : public Backend {
   struct SourceState {
     int channel = -1;
     bool mute = false;
+    float volume = 1;
+    int MixVolume() const;
   };
 
   void Play(const AudioCommand& cmd);
