@@ -58,6 +58,18 @@ class AbstractAdWrapper : public IAdWrapper {
     };
   }
 
+  // Hands the load, failure, opening and close events of the held ad to every callback, on the main thread.
+  void SubscribeLifecycle() const {
+    using ErrorArg = std::optional<Brixel::Engine::Sdk::Ads::AdError>;
+    for (const auto& callback : Callbacks) {
+      _ad->onAdLoaded += OnMainThread<>([callback] { callback->OnAdLoaded(); });
+      _ad->onAdFailedToLoad +=
+          OnMainThread<ErrorArg>([callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
+      _ad->onAdOpening += OnMainThread<>([callback] { callback->OnAdOpening(); });
+      _ad->onAdClosed += OnMainThread<>([callback] { callback->OnAdClosed(); });
+    }
+  }
+
   // The reason text of an SDK error; none without an error.
   static std::optional<std::string> Reason(const std::optional<Brixel::Engine::Sdk::Ads::AdError>& error) {
     if (!error) return std::nullopt;

@@ -36,15 +36,8 @@ void BannerAdWrapper::Request() {
   const Sdk::AdPosition position =
       _position == BannerPosition::Top ? Sdk::AdPosition::Top : Sdk::AdPosition::Bottom;
   SetAd(std::make_shared<Sdk::BannerView>(AdUnitId, size, position));
-  AdRequest request = AdRequest::Builder().Build();
-  for (const auto& callback : Callbacks) {
-    Ad()->onAdClosed += OnMainThread<>([callback] { callback->OnAdClosed(); });
-    Ad()->onAdLoaded += OnMainThread<>([callback] { callback->OnAdLoaded(); });
-    Ad()->onAdOpening += OnMainThread<>([callback] { callback->OnAdOpening(); });
-    Ad()->onAdFailedToLoad += OnMainThread<ErrorArg>(
-        [callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
-  }
-  Ad()->LoadAd(request);
+  SubscribeLifecycle();
+  Ad()->LoadAd(AdRequest::Builder().Build());
 }
 
 bool BannerAdWrapper::Show() {
@@ -74,13 +67,7 @@ InterstitialAdWrapper::InterstitialAdWrapper(std::string adUnitId) : AbstractAdW
 void InterstitialAdWrapper::Request() {
   if (Ad()) Ad()->Destroy();
   SetAd(std::make_shared<Sdk::InterstitialAd>(AdUnitId));
-  for (const auto& callback : Callbacks) {
-    Ad()->onAdLoaded += OnMainThread<>([callback] { callback->OnAdLoaded(); });
-    Ad()->onAdFailedToLoad += OnMainThread<ErrorArg>(
-        [callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
-    Ad()->onAdOpening += OnMainThread<>([callback] { callback->OnAdOpening(); });
-    Ad()->onAdClosed += OnMainThread<>([callback] { callback->OnAdClosed(); });
-  }
+  SubscribeLifecycle();
   Ad()->LoadAd(AdRequest::Builder().Build());
 }
 
@@ -115,15 +102,10 @@ void RewardedAdWrapper::Request() {
   if (Ad()) Ad()->Destroy();
   _isRewardReceived = false;
   SetAd(std::make_shared<Sdk::RewardedAd>(AdUnitId));
-  for (const auto& callback : Callbacks) {
-    Ad()->onAdLoaded += OnMainThread<>([callback] { callback->OnAdLoaded(); });
-    Ad()->onAdFailedToLoad += OnMainThread<ErrorArg>(
-        [callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
-    Ad()->onAdOpening += OnMainThread<>([callback] { callback->OnAdOpening(); });
-    Ad()->onAdClosed += OnMainThread<>([callback] { callback->OnAdClosed(); });
+  SubscribeLifecycle();
+  for (const auto& callback : Callbacks)
     Ad()->onUserEarnedReward += OnMainThread<Sdk::Reward>(
         [callback](const Sdk::Reward& reward) { callback->OnUserEarnedReward(reward); });
-  }
   Ad()->LoadAd(AdRequest::Builder().Build());
 }
 

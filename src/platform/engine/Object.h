@@ -182,6 +182,7 @@ class GameObject {
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _markedForDestroy = false;
+  bool _beingDestroyed = false;  // in the subtree the world is taking down right now
   bool _persistent = false;
   GameObject* _parent = nullptr;
   std::vector<GameObject*> _children;

@@ -320,6 +320,7 @@ void World::DestroyNow(GameObject* root) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->_markedForDestroy = true;
+    o->_beingDestroyed = true;
     subtree.push_back(o);
     for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) stack.push_back(*it);
   }
@@ -345,9 +346,7 @@ void World::DestroyNow(GameObject* root) {
     }
   std::erase_if(_updaters, [](Component* c) { return c->_destroyed; });
   std::erase_if(_lateUpdaters, [](Component* c) { return c->_destroyed; });
-  std::erase_if(_objects, [&](const std::unique_ptr<GameObject>& o) {
-    return o->_markedForDestroy && std::find(subtree.begin(), subtree.end(), o.get()) != subtree.end();
-  });
+  std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_beingDestroyed; });
 }
 
 void World::DestroyAll(bool keepPersistent) {
