@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release and the sanitizer builds, and runs every test of both.
+# Installs what is missing, builds the release and the sanitizer builds, runs every test of both, and runs
+# each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -13,4 +14,7 @@ for preset in release asan; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j"$jobs"
 done
+# A few seconds per fuzz target from its corpus; scripts/fuzz.sh runs them long.
+echo "== fuzz: build and smoke runs"
+JOBS="$jobs" ./scripts/fuzz.sh all 5
 echo "All tests passed."

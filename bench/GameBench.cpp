@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/GameHarness.h"
+#include "game/GameHarness.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
 
@@ -24,20 +24,27 @@ LevelLayout Board9x9() {
   return entry;
 }
 
-// A fresh board, and the first cell (scanning from the centre row) whose group can be destroyed.
-Brixel::Game::Common::TileEntity* PrepareTap(GameHarness& game) {
-  auto* scene = game.scene;
-  scene->StopAllCoroutines();
-  game.world->Tweens().CancelAll();
-  scene->ResetLevelData(false);
+// The first cell (scanning from the centre row) whose group can be destroyed, or null.
+Brixel::Game::Common::TileEntity* FirstGroup(GameHarness& game) {
   for (int y = 4; y < 9 + 4; ++y)
     for (int x = 0; x < 9; ++x) {
       auto* object = game.At(x, y % 9);
       std::vector<Brixel::Engine::GameObject*> group;
-      scene->GetMatches(object, group);
+      game.scene->GetMatches(object, group);
       if (group.size() >= 2) return object->GetComponent<Brixel::Game::Common::TileEntity>();
     }
   return nullptr;
+}
+
+// A settled board (the last tap's falls, effects and texts are over) and a cell to tap; a board that the
+// boosters left by large groups have filled up is drawn anew.
+Brixel::Game::Common::TileEntity* PrepareTap(GameHarness& game) {
+  game.world->Advance(1.5);
+  if (auto* tile = FirstGroup(game)) return tile;
+  game.scene->StopAllCoroutines();
+  game.world->Tweens().CancelAll();
+  game.scene->ResetLevelData(false);
+  return FirstGroup(game);
 }
 
 void BM_Tap9x9(benchmark::State& state) {

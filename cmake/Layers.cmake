@@ -12,6 +12,8 @@ function(brixel_layer name)
 endfunction()
 
 # Helper: one GoogleTest binary made of every test file under tests/<dir>.
+# <dir> is the test's area: every test found in the binary is named "<dir>.Suite.Test" in CTest and
+# carries the label <dir>, so that `ctest -L <dir>` or `ctest -R '^<dir>\.'` runs one area.
 function(brixel_test_binary name dir)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
@@ -23,5 +25,10 @@ function(brixel_test_binary name dir)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   add_dependencies(${name} brixel_sounds)
   # The test main() sets the SDL drivers and the data folder; the asset folders are built in.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # NO_PRETTY_VALUES: a CTest name is the area and GoogleTest's own name (the parameterised suites
+  # name their cases), never the printed parameter, so names are stable and work in --gtest_filter.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       TEST_PREFIX "${dir}."
+                       NO_PRETTY_VALUES
+                       PROPERTIES LABELS "${dir}")
 endfunction()

@@ -14,16 +14,21 @@
 
 namespace BrixelTest {
 
+// Analytics that answers at once and writes no file: no test may depend on a worker thread's timing or
+// write the player's events file.
+inline void QuietAnalytics() {
+  auto& sdk = Brixel::Engine::Sdk::AnalyticsSdk::Instance();
+  sdk.ResetForTesting();
+  sdk.SetEventsFile("");
+  sdk.SetDependencyCheckMode(Brixel::Engine::Sdk::AnalyticsSdk::CheckMode::Synchronous);
+  Orvane::Analytics::AnalyticsManager::ResetForTesting();
+  Orvane::Analytics::FirebaseApp::ResetForTesting();
+}
+
 class AppServices {
  public:
   explicit AppServices(std::string configuration) {
-    // No test may depend on a worker thread's timing or write the player's events file.
-    auto& sdk = Brixel::Engine::Sdk::AnalyticsSdk::Instance();
-    sdk.ResetForTesting();
-    sdk.SetEventsFile("");
-    sdk.SetDependencyCheckMode(Brixel::Engine::Sdk::AnalyticsSdk::CheckMode::Synchronous);
-    Orvane::Analytics::AnalyticsManager::ResetForTesting();
-    Orvane::Analytics::FirebaseApp::ResetForTesting();
+    QuietAnalytics();
     store = std::make_shared<Brixel::Engine::MemoryStore>();
     Brixel::Engine::KeyValueStore::SetCurrent(store);
     clock = std::make_shared<Brixel::Engine::ManualClock>();

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -30,8 +29,12 @@ struct ScriptOptions {
 
 void AddPlayOptions(CLI::App& app, PlayOptions& options);
 void AddScriptOptions(CLI::App& app, ScriptOptions& options);
-// Exit status: 0 done, 2 the level or configuration did not load, 3 a script error.
-int RunScript(const ScriptOptions& options, std::istream& standardInput, std::ostream& out, std::ostream& err);
+// Exit status: 0 done, 2 the level or configuration did not load or the data folder is in use, 3 a script
+// error.
+int RunScript(const ScriptOptions& options, std::istream& standardInput, std::ostream& out,
+              std::ostream& err);
+// Exit status: 0 done, 1 the game could not run (no display), 2 a data file did not load or the data folder
+// is in use.
 int RunPlay(const PlayOptions& options);
 
 // Options every subcommand that runs the game shares.
@@ -39,5 +42,9 @@ void AddEventsOption(CLI::App& app, std::string& eventsFile);
 
 // "WxH" with both sides between 64 and 8192 pixels.
 bool ParseScreenSize(const std::string& text, int& width, int& height);
+
+// A validator of --seed: "" for decimal digits that fit 64 bits, otherwise why not. The option's own
+// conversion would take "-1" as 2^64 - 1.
+std::string SeedProblem(const std::string& text);
 
 }  // namespace Brixel::App

@@ -1,25 +1,32 @@
 // brixel play: the game in a desktop window.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <random>
 
 #include "app/Commands.h"
+#include "base/PrintableText.h"
+#include "board/GameConfiguration.h"
+#include "board/Level.h"
+#include "game/GameSceneBuilder.h"
 #include "platform/audio/Audio.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/backends/system/SystemClock.h"
 #include "platform/engine/MainLoop.h"
 #include "platform/engine/World.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/store/KeyValueStore.h"
-#include "platform/ui/UiSystem.h"
 #include "platform/sdk/ads/HouseAds.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
-#include "board/FileUtils.h"
-#include "board/GameSceneBuilder.h"
-#include "progress/LaunchScene.h"
+#include "platform/store/DataFolderLock.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/UiSystem.h"
+#include "progress/FileUtils.h"
 #include "progress/PuzzleMatchManager.h"
 #include "screens/GalleryScene.h"
+#include "screens/LaunchScene.h"
 
 namespace Brixel::App {
 using namespace Brixel::Engine;
@@ -34,58 +41,100 @@ bool ParseScreenSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+std::string SeedProblem(const std::string& text) {
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const bool digits =
+      !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (digits && ec == std::errc() && ptr == end) return {};
+  return "expected a whole number from 0 to 18446744073709551615, got " + PrintableText(text, 40);
+}
+
 void AddEventsOption(CLI::App& app, std::string& eventsFile) {
   app.add_option("--events", eventsFile, "File that receives the analytics events, one JSON object a line");
 }
 
 void AddPlayOptions(CLI::App& app, PlayOptions& options) {
-  app.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: the user's data folder)");
-  app.add_option_function<uint64_t>(
+  app.add_option("--data-dir", options.dataDir,
+                 "Folder of the saved progress (default: the user's data folder)");
+  CLI::Option* seed = app.add_option_function<uint64_t>(
       "--seed",
       [&options](const uint64_t& seed) {
         options.seed = seed;
         options.seedGiven = true;
       },
       "Seed of the game's random generator");
+  seed->check(SeedProblem);
   AddEventsOption(app, options.eventsFile);
   app.add_option("--level", options.level, "Open this level at once")->check(CLI::PositiveNumber);
   app.add_option("--size", options.size, "Window size in pixels, WxH (default 540x960)")
       ->check([](const std::string& text) {
         int w, h;
-        return ParseScreenSize(text, w, h) ? std::string() : std::string("expected WxH between 64 and 8192, got " + text);
+        return ParseScreenSize(text, w, h)
+                   ? std::string()
+                   : "expected WxH between 64 and 8192, got " + PrintableText(text, 40);
       });
 }
 
-// The saved progress: the file store in the data folder, or a clear message when it cannot be used.
-static std::shared_ptr<KeyValueStore> OpenStore(const PlayOptions& options) {
-  if (!options.dataDir.empty()) SetUserDataDirectoryOverride(options.dataDir);
-  auto store = std::make_shared<FileStore>(UserDataDirectory());
+// The saved progress: the file store in the data folder, with a clear message when it could not be read.
+static std::shared_ptr<FileStore> OpenStore(const std::filesystem::path& folder) {
+  auto store = std::make_shared<FileStore>(folder);
   if (!store->LastLoadProblem().empty())
-    std::cerr << "Your saved progress could not be read, so the game starts afresh: " << store->LastLoadProblem()
-              << "\n";
+    std::cerr << "Your saved progress could not be read, so the game starts afresh: "
+              << store->LastLoadProblem() << "\n";
   return store;
 }
 
 int RunPlay(const PlayOptions& options) {
+  using Brixel::Core::FileUtils;
   int width = 540, height = 960;
   ParseScreenSize(options.size, width, height);
 
-  if (options.level > 0 && !Brixel::Core::FileUtils::FileExists("Levels/" + std::to_string(options.level))) {
-    std::cerr << "brixel: --level " << options.level << ": there is no level file Levels/" << options.level
-              << ".json in the assets\n";
+  // The data files are read before anything opens, so that a broken one is one line and no window.
+  try {
+    FileUtils::LoadJsonFile<Brixel::Game::Common::GameConfiguration>(
+        Brixel::Core::PuzzleMatchManager::kGameConfigurationPath);
+    if (options.level > 0) {
+      const std::string name = "Levels/" + std::to_string(options.level);
+      if (!FileUtils::FileExists(name)) {
+        std::cerr << "brixel: --level " << options.level << ": there is no level file " << name
+                  << ".json in the assets\n";
+        return 2;
+      }
+      FileUtils::LoadJsonFile<Brixel::Game::Common::Level>(name);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "brixel: " << PrintableText(e.what(), 1000) << "\n";
     return 2;
+  }
+
+  // One copy of the game per data folder, held until the store is released.
+  std::unique_ptr<DataFolderLock> lock;
+  std::filesystem::path folder;
+  try {
+    if (!options.dataDir.empty()) SetUserDataDirectoryOverride(options.dataDir);
+    folder = UserDataDirectory();
+    lock = std::make_unique<DataFolderLock>(folder);
+  } catch (const DataFolderInUse& e) {
+    std::cerr << "brixel: " << PrintableText(e.what(), 1000) << "\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "brixel: the data folder cannot be used: " << PrintableText(e.what(), 1000) << "\n";
+    return 1;
   }
 
   std::string why;
   if (!SdlBackend::DisplayAvailable(&why)) {
-    std::cerr << "No display was found (" << why << "), so the game window cannot open.\n"
-              << "Run Brixel headless instead, for example: brixel script --level assets/Levels/1.json taps.txt\n";
+    std::cerr
+        << "No display was found (" << why << "), so the game window cannot open.\n"
+        << "Run Brixel headless instead, for example: brixel script --level assets/Levels/1.json taps.txt\n";
     return 1;
   }
 
-  std::shared_ptr<KeyValueStore> store;
+  std::shared_ptr<FileStore> store;
   try {
-    store = OpenStore(options);
+    store = OpenStore(folder);
   } catch (const std::exception& e) {
     std::cerr << "brixel: the data folder cannot be used: " << e.what() << "\n";
     return 1;
@@ -118,15 +167,20 @@ int RunPlay(const PlayOptions& options) {
     world.LoadScene(Brixel::Core::LaunchScene::kSceneName);
     if (options.level > 0) {
       world.Step();  // the launch scene makes the manager
-      if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance()) manager->lastSelectedLevel = options.level;
+      if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance())
+        manager->lastSelectedLevel = options.level;
     }
     RunMainLoop(world, backend);
+  } catch (const Brixel::Core::DataFileError& e) {
+    std::cerr << "brixel: " << PrintableText(e.what(), 1000) << "\n";
+    status = 2;
   } catch (const std::exception& e) {
-    std::cerr << "brixel: " << e.what() << "\n";
+    std::cerr << "brixel: " << PrintableText(e.what(), 1000) << "\n";
     status = 1;
   }
-  store->Save();
+  store->Flush();
   KeyValueStore::SetCurrent(nullptr);
+  store.reset();
   return status;
 }
 

@@ -1,21 +1,20 @@
 // brixel script: a headless, seeded run of one level driven by taps and waits, printing the state as JSON.
-#include <nlohmann/json.hpp>
-
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "analytics/FirebaseApp.h"
 #include "app/Commands.h"
 #include "app/ScriptParser.h"
-#include "board/Blocker.h"
-#include "board/Blocks.h"
-#include "board/Booster.h"
-#include "board/FileUtils.h"
-#include "board/GameScene.h"
-#include "board/GameSceneBuilder.h"
+#include "base/PrintableText.h"
+#include "game/Blocker.h"
+#include "game/Blocks.h"
+#include "game/Booster.h"
+#include "game/GameScene.h"
+#include "game/GameSceneBuilder.h"
 #include "platform/audio/Audio.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/engine/Clock.h"
@@ -24,11 +23,13 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/sdk/ads/ScriptedAds.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/FileUtils.h"
 #include "progress/GameSettings.h"
-#include "progress/LaunchScene.h"
 #include "progress/PuzzleMatchManager.h"
+#include "screens/LaunchScene.h"
 
 namespace Brixel::App {
 using namespace Brixel::Engine;
@@ -41,14 +42,6 @@ constexpr int kLoadFailed = 2;
 constexpr int kScriptFailed = 3;
 constexpr double kSettleLimit = 10.0;  // game seconds the run may take to let the board settle
 constexpr auto kAnalyticsReadyWait = std::chrono::seconds(2);
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 nlohmann::ordered_json StateJson(const GameScene& scene) {
   using namespace Brixel::Game::Common;
@@ -72,7 +65,8 @@ nlohmann::ordered_json StateJson(const GameScene& scene) {
     auto list = nlohmann::ordered_json::array();
     if (i < blockers.size() && blockers[i])
       for (GameObject* overlay : *blockers[i])
-        if (auto* b = overlay ? overlay->GetComponent<Blocker>() : nullptr) list.push_back(std::string(ToString(b->type)));
+        if (auto* b = overlay ? overlay->GetComponent<Blocker>() : nullptr)
+          list.push_back(std::string(ToString(b->type)));
     cell["blockers"] = list;
     cells.push_back(cell);
   }
@@ -103,58 +97,76 @@ nlohmann::ordered_json StateJson(const GameScene& scene) {
 void AddScriptOptions(CLI::App& app, ScriptOptions& options) {
   app.add_option("--level", options.levelPath, "Level file to play")->required();
   app.add_option("--config", options.configPath, "Configuration file (default: the game's own)");
-  app.add_option("--seed", options.seed, "Seed of the game's random generator (default 1)");
+  app.add_option("--seed", options.seed, "Seed of the game's random generator (default 1)")
+      ->check(SeedProblem);
   app.add_option("--screen", options.screen, "Screen size in pixels, WxH (default 540x960)")
       ->check([](const std::string& text) {
         int w, h;
-        return ParseScreenSize(text, w, h) ? std::string() : std::string("expected WxH between 64 and 8192, got " + text);
+        return ParseScreenSize(text, w, h)
+                   ? std::string()
+                   : "expected WxH between 64 and 8192, got " + PrintableText(text, 40);
       });
   AddEventsOption(app, options.eventsFile);
-  app.add_option("--data-dir", options.dataDir, "Folder of the saved progress (default: a fresh one in memory)");
+  app.add_option("--data-dir", options.dataDir,
+                 "Folder of the saved progress (default: a fresh one in memory)");
   app.add_option("script", options.scriptPath, "Script file; standard input when absent or \"-\"");
 }
 
-int RunScript(const ScriptOptions& options, std::istream& standardInput, std::ostream& out, std::ostream& err) {
+int RunScript(const ScriptOptions& options, std::istream& standardInput, std::ostream& out,
+              std::ostream& err) {
+  using Brixel::Core::FileUtils;
   // The level and configuration, read with the same strict reader as the game's resources.
   std::string levelResource;
   try {
     if (!options.configPath.empty()) {
-      auto text = ReadWholeFile(options.configPath);
-      if (!text) {
-        err << options.configPath << ": cannot be read\n";
-        return kLoadFailed;
-      }
-      Brixel::Core::FileUtils::ParseJsonText<Brixel::Game::Common::GameConfiguration>(*text, options.configPath);
-      Resources::OverrideText(std::string(Brixel::Core::PuzzleMatchManager::kGameConfigurationPath), *text);
+      std::string text = FileUtils::ReadFile(options.configPath);
+      FileUtils::ParseJsonText<Brixel::Game::Common::GameConfiguration>(text,
+                                                                        PrintableText(options.configPath));
+      Resources::OverrideText(std::string(Brixel::Core::PuzzleMatchManager::kGameConfigurationPath), text);
     }
-    auto text = ReadWholeFile(options.levelPath);
-    if (!text) {
-      err << options.levelPath << ": cannot be read\n";
-      return kLoadFailed;
-    }
-    Level level = Brixel::Core::FileUtils::ParseJsonText<Level>(*text, options.levelPath);
+    std::string text = FileUtils::ReadFile(options.levelPath);
+    Level level = FileUtils::ParseJsonText<Level>(text, PrintableText(options.levelPath));
     levelResource = "Levels/" + std::to_string(level.id);
-    Resources::OverrideText(levelResource, *text);
+    Resources::OverrideText(levelResource, text);
   } catch (const std::exception& e) {
-    err << e.what() << "\n";
+    err << PrintableText(e.what(), 1000) << "\n";
     return kLoadFailed;
   }
 
+  const bool fromStandardInput = options.scriptPath.empty() || options.scriptPath == "-";
+  const std::string scriptName = fromStandardInput ? "<stdin>" : PrintableText(options.scriptPath);
   std::vector<ScriptCommand> commands;
   try {
-    if (options.scriptPath.empty() || options.scriptPath == "-") {
-      commands = ParseScript(standardInput, "<stdin>");
+    if (fromStandardInput) {
+      commands = ParseScript(standardInput, scriptName);
     } else {
-      std::ifstream file(options.scriptPath);
-      if (!file) {
-        err << options.scriptPath << ": cannot be read\n";
+      // A pipe or a device is fine (`<(printf 'tap 1 1')`, /dev/null): the parser bounds what it reads.
+      std::error_code ec;
+      if (std::filesystem::is_directory(options.scriptPath, ec)) {
+        err << scriptName << ": is a folder, not a script\n";
         return kScriptFailed;
       }
-      commands = ParseScript(file, options.scriptPath);
+      std::ifstream file(options.scriptPath, std::ios::binary);
+      if (!file) {
+        err << scriptName << ": cannot be read\n";
+        return kScriptFailed;
+      }
+      commands = ParseScript(file, scriptName);
     }
-  } catch (const ScriptError& e) {
-    err << e.what() << "\n";
+  } catch (const std::exception& e) {
+    err << PrintableText(e.what(), 1000) << "\n";
     return kScriptFailed;
+  }
+
+  // A data folder is written at the end, so no other copy of the game may have it meanwhile.
+  std::unique_ptr<DataFolderLock> lock;
+  if (!options.dataDir.empty()) {
+    try {
+      lock = std::make_unique<DataFolderLock>(options.dataDir);
+    } catch (const std::exception& e) {
+      err << "brixel: " << PrintableText(e.what(), 1000) << "\n";
+      return kLoadFailed;
+    }
   }
 
   int width = 540, height = 960;
@@ -171,8 +183,9 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
   KeyValueStore::SetCurrent(store);
   CalendarClock::SetCurrent(std::make_shared<ManualClock>());
   auto& analytics = Sdk::AnalyticsSdk::Instance();
-  analytics.SetEventsFile(options.eventsFile.empty() ? std::filesystem::path() : std::filesystem::path(options.eventsFile),
-                          /*truncate=*/true);
+  analytics.SetEventsFile(
+      options.eventsFile.empty() ? std::filesystem::path() : std::filesystem::path(options.eventsFile),
+      /*truncate=*/true);
 
   int status = 0;
   {
@@ -209,9 +222,8 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
         case ScriptCommand::Kind::Tap: {
           const int w = scene->level.width, h = scene->level.height;
           if (command.x >= w || command.y >= h) {
-            err << (options.scriptPath.empty() ? "<stdin>" : options.scriptPath) << ":" << command.line
-                << ": cell (" << command.x << ", " << command.y << ") is outside the " << w << " x " << h
-                << " board\n";
+            err << scriptName << ":" << command.line << ": cell (" << command.x << ", " << command.y
+                << ") is outside the " << w << " x " << h << " board\n";
             status = kScriptFailed;
             break;
           }
@@ -222,8 +234,12 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
           world.RunFrames(2);
           break;
         }
-        case ScriptCommand::Kind::Wait: world.Advance(command.seconds); break;
-        case ScriptCommand::Kind::Dump: out << StateJson(*scene).dump() << "\n"; break;
+        case ScriptCommand::Kind::Wait:
+          world.Advance(command.seconds);
+          break;
+        case ScriptCommand::Kind::Dump:
+          out << StateJson(*scene).dump() << "\n";
+          break;
       }
     }
     if (status == 0) {
@@ -236,7 +252,7 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
     }
     world.SetBackend(nullptr);
   }
-  store->Save();
+  store->Flush();
   KeyValueStore::SetCurrent(nullptr);
   Resources::ClearOverrides();
   return status;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "base/PrintableText.h"
+#include "platform/engine/World.h"
+
 namespace Brixel::App {
 
 namespace {
@@ -16,7 +19,31 @@ std::string Trim(const std::string& s) {
 }
 
 [[noreturn]] void Fail(const std::string& script, int line, const std::string& text, const std::string& why) {
-  throw ScriptError(script + ":" + std::to_string(line) + ": " + why + ": \"" + text + "\"");
+  throw ScriptError(Engine::PrintableText(script) + ":" + std::to_string(line) + ": " + why + ": " +
+                    Engine::QuotedText(text, 80));
+}
+
+// One line without its newline; false at the end of the input. Stops reading at the bound, so that an
+// endless line (standard input from /dev/zero) is refused at once.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::istream::sentry sentry(in, /*noskipws=*/true);
+  if (!sentry) return false;
+  std::streambuf* buffer = in.rdbuf();
+  while (true) {
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !line.empty();
+    }
+    if (c == '\n') return true;
+    if (line.size() == kMaxScriptLineBytes) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
 }
 
 }  // namespace
@@ -25,8 +52,13 @@ std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scri
   std::vector<ScriptCommand> commands;
   std::string raw;
   int line = 0;
-  while (std::getline(in, raw)) {
+  bool tooLong = false;
+  double gameSeconds = 0;
+  while (ReadLine(in, raw, tooLong)) {
     ++line;
+    if (tooLong)
+      Fail(scriptName, line, raw,
+           "a line may hold at most " + std::to_string(kMaxScriptLineBytes) + " bytes");
     std::string text = Trim(raw);
     if (text.empty() || text[0] == '#') continue;
     std::istringstream words(text);
@@ -39,16 +71,26 @@ std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scri
       command.kind = ScriptCommand::Kind::Tap;
       if (!(words >> command.x >> command.y) || command.x < 0 || command.y < 0)
         Fail(scriptName, line, text, "expected \"tap X Y\" with two cell coordinates from 0");
+      gameSeconds += 2 * Engine::World::kFixedStep;
     } else if (verb == "wait") {
       command.kind = ScriptCommand::Kind::Wait;
       if (!(words >> command.seconds) || !std::isfinite(command.seconds) || command.seconds < 0)
         Fail(scriptName, line, text, "expected \"wait S\" with S seconds of game time, 0 or more");
+      gameSeconds += command.seconds;
     } else if (verb == "dump") {
       command.kind = ScriptCommand::Kind::Dump;
     } else {
       Fail(scriptName, line, text, "unknown command (expected tap, wait or dump)");
     }
     if (words >> rest) Fail(scriptName, line, text, "unexpected text after the command");
+    if (gameSeconds > kMaxScriptGameSeconds)
+      Fail(scriptName, line, text,
+           "the script's taps and waits come to more than " +
+               std::to_string(static_cast<int>(kMaxScriptGameSeconds)) +
+               " seconds of game time, the most a script may run");
+    if (commands.size() == kMaxScriptCommands)
+      Fail(scriptName, line, text,
+           "a script may hold at most " + std::to_string(kMaxScriptCommands) + " commands");
     commands.push_back(command);
   }
   return commands;

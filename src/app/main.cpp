@@ -1,11 +1,11 @@
 // The brixel program: parses the command line and runs a subcommand.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "app/Commands.h"
+#include "base/PrintableText.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Brixel: a tile-blast puzzle game", "brixel"};
@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   Brixel::App::AddPlayOptions(app, play);
 
   Brixel::App::ScriptOptions script;
-  auto* scriptCommand = app.add_subcommand("script", "Run a level headless, driven by a script of taps and waits");
+  auto* scriptCommand =
+      app.add_subcommand("script", "Run a level headless, driven by a script of taps and waits");
   Brixel::App::AddScriptOptions(*scriptCommand, script);
 
   try {
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "brixel: " << e.what() << "\n"
+    // The message may quote an argument, which may hold anything.
+    std::cerr << "brixel: " << Brixel::Engine::PrintableText(e.what(), 1000) << "\n"
               << "Run 'brixel --help' for the subcommands and their options.\n";
     return 2;
   }

@@ -10,8 +10,6 @@
 
 namespace Brixel::Game::Common {
 
-class TileEntity;
-
 // The score of one kind of tile or blocker layer, replacing defaultTileScore.
 class TileScoreOverride {
  public:
@@ -52,6 +50,25 @@ class BoosterScore : public TileScoreOverride {
   BoosterScore() = default;
   BoosterScore(BoosterType boosterType, int score) : TileScoreOverride(score), type(boosterType) {}
   std::unique_ptr<TileScoreOverride> Clone() const override { return std::make_unique<BoosterScore>(*this); }
+};
+
+// Bounds of the configuration's numbers. With them a turn's score (every cell of the largest board hit
+// several times at the highest tile score), a coin balance plus any grant, and a limit plus its extra moves
+// all stay inside 32 bits, and the board stays on screen.
+inline constexpr int kMaxLivesCap = 1000;
+inline constexpr int kMaxTimeToNextLife = 7 * 24 * 3600;
+inline constexpr int kMaxCoinAmount = 1'000'000'000;
+inline constexpr int kMaxExtraLimit = 1'000'000;
+inline constexpr int kMaxTileScore = 100'000;
+inline constexpr int kMaxNeededMatches = 10'000;
+inline constexpr int kMaxIngameBoosterAmount = 1000;
+inline constexpr float kMaxZoomLevel = 10.0f;
+inline constexpr int kMaxScreenSide = 100'000;
+
+// A value of the configuration out of its bounds, at the path of its member ("tileScoreOverrides[2].Score").
+struct ConfigurationProblem {
+  std::string path;
+  std::string message;
 };
 
 // Values for one screen size in pixels; name is only a label.
@@ -104,15 +121,15 @@ class GameConfiguration {
   // else defaultTileScore.
   int GetScore(BlockType type) const;
   int GetScore(BoosterType type) const;
-  // The score of one hit on a board entity: a Block (or a class derived from it) by its type, a Booster by its
-  // type, anything else (null included) defaultTileScore.
-  int GetScore(const TileEntity* tile) const;
   // The first matching BlockerScore, else defaultTileScore. Only single layers are ever broken, so a
   // combined value never finds an override.
   int GetBlockerScore(BlockerType type) const;
 
-  // zoomLevel of the first resolution override of exactly the current screen size, else defaultZoomLevel.
-  float GetZoomLevel() const;
+  // Every number within its bounds above: counts, costs and scores from 0, zooms from 0 to kMaxZoomLevel,
+  // canvas matches from 0 to 1. Empty when the configuration is valid.
+  std::vector<ConfigurationProblem> FindProblems() const;
+
+  // zoomLevel of the first resolution override of exactly this screen size, else defaultZoomLevel.
   float GetZoomLevel(int screenWidth, int screenHeight) const;
 };
 

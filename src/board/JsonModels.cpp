@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/PrintableText.h"
+
 namespace Brixel::Game::Common {
 
 using Orvane::Json::Describe;
@@ -35,8 +37,9 @@ bool IsKnownKind(std::string_view name) {
   return false;
 }
 
+// Names echoed from the file: escaped, and shortened when a file holds a huge one.
 std::string Quote(std::string_view text) {
-  return JsonDocument(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return Brixel::Engine::QuotedText(text, 60);
 }
 
 // "\"A\"", "\"A\" or \"B\"", "\"A\", \"B\" or \"C\"".
@@ -318,6 +321,8 @@ void ReadJson(const JsonValue& value, GameConfiguration& configuration) {
   fields.Read("defaultCanvasScalingMatch", configuration.defaultCanvasScalingMatch);
   fields.Read("resolutionOverrides", configuration.resolutionOverrides);
   fields.Read("rewardedAdCoins", configuration.rewardedAdCoins);
+  auto problems = configuration.FindProblems();
+  if (!problems.empty()) throw JsonError(problems.front().path, problems.front().message);
 }
 
 void ReadJson(const JsonValue& value, ResolutionOverride& entry) {

@@ -8,12 +8,21 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/PrintableText.h"
+
 namespace Orvane::Json {
 
 namespace {
 
+using Brixel::Engine::PrintableText;
+using Brixel::Engine::QuotedText;
+
+// Echoed tokens are cut short: a malformed value may be a whole file of digits.
+constexpr std::size_t kEchoedTokenBytes = 40;
+
+// A name written into a path as it is; any other is quoted (and shortened).
 bool IsPlainName(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty() || name.size() > kEchoedTokenBytes) return false;
   for (char c : name) {
     bool ok =
         (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
@@ -45,12 +54,38 @@ void ElementDone(std::vector<Frame>& stack) {
   if (!stack.empty() && stack.back().isArray) ++stack.back().index;
 }
 
-// nlohmann's text is "[json.exception.parse_error.101] parse error at line 1, column 5: ...".
+// nlohmann's text is "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error while
+// parsing value - invalid literal; last read: '<token>'; expected ...". The token is shortened and escaped.
 std::string ParseErrorText(const nlohmann::json::parse_error& e) {
   std::string text = e.what();
   if (auto pos = text.find("parse error "); pos != std::string::npos) text = text.substr(pos + 12);
-  return "malformed JSON " + text;
+  const std::string marker = "; last read: '";
+  if (auto start = text.find(marker); start != std::string::npos) {
+    const std::size_t tokenStart = start + marker.size();
+    std::size_t tokenEnd = text.find("; expected ", tokenStart);
+    tokenEnd = tokenEnd == std::string::npos ? text.size() : tokenEnd;
+    if (tokenEnd > tokenStart && text[tokenEnd - 1] == '\'') --tokenEnd;
+    const std::string token = text.substr(tokenStart, tokenEnd - tokenStart);
+    text = text.substr(0, tokenStart) + PrintableText(token, kEchoedTokenBytes) + text.substr(tokenEnd);
+  }
+  return "malformed JSON " + PrintableText(text, 400);
 }
+
+// nlohmann's text is "[json.exception.out_of_range.406] number overflow parsing '1e309'".
+std::string NumberRangeText(const nlohmann::json::out_of_range& e) {
+  std::string text = e.what();
+  const auto first = text.find('\'');
+  const auto last = text.rfind('\'');
+  if (first == std::string::npos || last <= first) return "a number is out of range";
+  return "the number " + PrintableText(text.substr(first + 1, last - first - 1), kEchoedTokenBytes) +
+         " is out of range";
+}
+
+// Objects of the data files have a few dozen members; far more is no data file, and the ordered document
+// looks members up one by one, so thousands would take quadratic time.
+constexpr std::size_t kMaxMembersPerObject = 256;
+// The data files nest four deep; a limit keeps hostile nesting from costing memory and every path short.
+constexpr std::size_t kMaxNesting = 32;
 
 }  // namespace
 
@@ -65,9 +100,13 @@ JsonDocument ParseStrict(std::string_view text) {
     using Event = nlohmann::json::parse_event_t;
     switch (event) {
       case Event::object_start:
+        if (stack.size() == kMaxNesting)
+          throw JsonError(PathOf(stack), "nested deeper than " + std::to_string(kMaxNesting) + " levels");
         stack.push_back(Frame{});
         break;
       case Event::array_start: {
+        if (stack.size() == kMaxNesting)
+          throw JsonError(PathOf(stack), "nested deeper than " + std::to_string(kMaxNesting) + " levels");
         Frame frame;
         frame.isArray = true;
         stack.push_back(std::move(frame));
@@ -78,6 +117,9 @@ JsonDocument ParseStrict(std::string_view text) {
         top.key = parsed.get<std::string>();
         if (!top.keys.insert(top.key).second)
           throw JsonError(PathOf(stack), "member appears twice in one object");
+        if (top.keys.size() > kMaxMembersPerObject)
+          throw JsonError(PathOf(stack),
+                          "an object has more than " + std::to_string(kMaxMembersPerObject) + " members");
         break;
       }
       case Event::object_end:
@@ -96,6 +138,10 @@ JsonDocument ParseStrict(std::string_view text) {
                                /*ignore_comments=*/false);
   } catch (const nlohmann::json::parse_error& e) {
     throw JsonError(PathOf(stack), ParseErrorText(e));
+  } catch (const nlohmann::json::out_of_range& e) {
+    throw JsonError(PathOf(stack), NumberRangeText(e));
+  } catch (const nlohmann::json::exception& e) {
+    throw JsonError(PathOf(stack), "malformed JSON (" + PrintableText(e.what(), 200) + ")");
   }
 }
 
@@ -107,7 +153,7 @@ bool IsReservedName(std::string_view name) {
 }
 
 std::string MemberPath(std::string_view parent, std::string_view name) {
-  if (!IsPlainName(name)) return std::string(parent) + "[" + JsonDocument(std::string(name)).dump() + "]";
+  if (!IsPlainName(name)) return std::string(parent) + "[" + QuotedText(name, kEchoedTokenBytes) + "]";
   if (parent.empty()) return std::string(name);
   return std::string(parent) + "." + std::string(name);
 }
@@ -124,12 +170,8 @@ std::string Describe(const JsonDocument& json) {
       return "an object";
     case JsonKind::array:
       return "an array";
-    case JsonKind::string: {
-      std::string s = json.get<std::string>();
-      if (s.size() > 40) s = s.substr(0, 40) + "...";
-      return "a string (" + JsonDocument(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-             ")";
-    }
+    case JsonKind::string:
+      return "a string (" + QuotedText(json.get<std::string>(), kEchoedTokenBytes) + ")";
     case JsonKind::boolean:
       return json.get<bool>() ? "true" : "false";
     default:

@@ -36,8 +36,9 @@ class NotImplementedError : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
-// Parses a whole text. Malformed JSON, and a member named twice in one object (which a lenient reader
-// would silently resolve to the last one), fail with a JsonError at the place the parser had reached.
+// Parses a whole text. Malformed JSON, a number no double holds, a member named twice in one object (which a
+// lenient reader would silently resolve to the last one), an object of more than 256 members and nesting
+// deeper than 32 levels fail with a JsonError at the place the parser had reached.
 JsonDocument ParseStrict(std::string_view text);
 
 // Member names the reader keeps for itself: never fields, never dictionary keys.

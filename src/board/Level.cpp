@@ -2,7 +2,10 @@
 #include "board/Level.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
+
+#include "board/TileKinds.h"
 
 namespace Brixel::Game::Common {
 
@@ -15,13 +18,9 @@ std::string GoalPath(std::size_t index) {
   return "goals[" + std::to_string(index) + "]";
 }
 
-bool IsCollectable(BlockType type) {
-  return type == BlockType::Collectable1 || type == BlockType::Collectable2;
-}
-
 const CollectBlockGoal* AsCollectableGoal(const Goal* goal) {
   auto* collect = dynamic_cast<const CollectBlockGoal*>(goal);
-  return collect && IsCollectable(collect->blockType) ? collect : nullptr;
+  return collect && IsCollectableType(collect->blockType) ? collect : nullptr;
 }
 
 }  // namespace
@@ -58,9 +57,17 @@ std::vector<LevelProblem> Level::FindProblems() const {
     problems.push_back({std::move(path), std::move(message)});
   };
 
-  if (width < 1) add("width", "must be at least 1, got " + std::to_string(width));
-  if (height < 1) add("height", "must be at least 1, got " + std::to_string(height));
-  if (width >= 1 && height >= 1) {
+  const auto inRange = [&add](const std::string& path, long long value, long long min, long long max) {
+    if (value < min)
+      add(path, "must be at least " + std::to_string(min) + ", got " + std::to_string(value));
+    else if (value > max)
+      add(path, "must be at most " + std::to_string(max) + ", got " + std::to_string(value));
+  };
+
+  inRange("id", id, 0, kMaxLevelId);
+  inRange("width", width, 1, kMaxBoardSide);
+  inRange("height", height, 1, kMaxBoardSide);
+  if (width >= 1 && height >= 1 && width <= kMaxBoardSide && height <= kMaxBoardSide) {
     std::int64_t cells = static_cast<std::int64_t>(width) * height;
     if (static_cast<std::int64_t>(tiles.size()) != cells)
       add("tiles", "holds " + std::to_string(tiles.size()) + " entries, but width x height is " +
@@ -100,13 +107,28 @@ std::vector<LevelProblem> Level::FindProblems() const {
 
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     auto* block = dynamic_cast<const BlockTile*>(tiles[i].get());
-    if (block && IsCollectable(block->type) && !goalFor.contains(block->type))
+    if (block && IsCollectableType(block->type) && !goalFor.contains(block->type))
       add(TilePath(i) + ".type",
           std::string(ToString(block->type)) + " is placed, but no CollectBlockGoal in goals asks for it");
   }
 
   if (collectableChance < 0 || collectableChance > 100)
     add("collectableChance", "must be between 0 and 100, got " + std::to_string(collectableChance));
+
+  inRange("limit", limit, 1, kMaxLimit);
+  // A penalty of 0 or less means none, so only its size is bounded.
+  inRange("penalty", penalty, std::numeric_limits<int>::min(), kMaxLimit);
+  for (std::size_t i = 0; i < goals.size(); ++i) {
+    if (auto* score = dynamic_cast<const ReachScoreGoal*>(goals[i].get()))
+      inRange(GoalPath(i) + ".score", score->score, 0, std::numeric_limits<int>::max());
+    else if (auto* block = dynamic_cast<const CollectBlockGoal*>(goals[i].get()))
+      inRange(GoalPath(i) + ".amount", block->amount, 0, kMaxGoalAmount);
+    else if (auto* blocker = dynamic_cast<const CollectBlockerGoal*>(goals[i].get()))
+      inRange(GoalPath(i) + ".amount", blocker->amount, 0, kMaxGoalAmount);
+  }
+  inRange("score1", score1, 0, std::numeric_limits<int>::max());
+  inRange("score2", score2, 0, std::numeric_limits<int>::max());
+  inRange("score3", score3, 0, std::numeric_limits<int>::max());
   return problems;
 }
 

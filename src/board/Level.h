@@ -12,6 +12,13 @@
 
 namespace Brixel::Game::Common {
 
+// Bounds of a level's numbers. A board above 50 x 50 cells is no level to play on a phone; the other bounds
+// keep every sum the game makes of them (limit minus penalty, id + 1, collected counts) inside 32 bits.
+inline constexpr int kMaxBoardSide = 50;
+inline constexpr int kMaxLimit = 1'000'000;
+inline constexpr int kMaxLevelId = 1'000'000;
+inline constexpr int kMaxGoalAmount = 1'000'000;
+
 // A broken rule of a level, at the path of the member that breaks it ("goals[3].blockType").
 struct LevelProblem {
   std::string path;
@@ -48,9 +55,11 @@ class Level {
   Level& operator=(Level&&) noexcept = default;
   ~Level() = default;
 
-  // The rules the board setup relies on and does not repair: a positive size, one tile per cell, colours
-  // for random blocks and refills, an entry for every booster, at most one goal per collectable kind and
-  // one for every placed collectable, a chance between 0 and 100. Empty when the level is valid.
+  // The rules the board setup relies on and does not repair: a size from 1 to kMaxBoardSide each way, one
+  // tile per cell, colours for random blocks and refills, an entry for every booster, at most one goal per
+  // collectable kind and one for every placed collectable, a chance between 0 and 100; and numbers within
+  // their bounds: an id from 0, a limit from 1, a penalty, goal amounts and scores from 0. Empty when the
+  // level is valid.
   std::vector<LevelProblem> FindProblems() const;
 };
 

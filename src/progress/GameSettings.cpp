@@ -1,6 +1,9 @@
 // The saved values of the game, each read and written through SPrefs under its logical key.
 #include "progress/GameSettings.h"
 
+#include <algorithm>
+
+#include "board/Level.h"
 #include "progress/SPrefs.h"
 
 namespace Brixel::Core {
@@ -13,6 +16,9 @@ std::string Joined(std::string_view prefix, std::string_view suffix) {
   key.append(suffix);
   return key;
 }
+
+// The highest next level a saved value can name: one past the highest level id.
+constexpr int kMaxNextLevel = Brixel::Game::Common::kMaxLevelId + 1;
 
 }  // namespace
 
@@ -34,7 +40,7 @@ std::string GameSettings::LevelScoreKey(int level) {
 }
 
 int GameSettings::NumLives() const {
-  return GetInt(KeyNumLives, 0);
+  return std::max(GetInt(KeyNumLives, 0), 0);
 }
 void GameSettings::SetNumLives(int value) {
   SetInt(KeyNumLives, value);
@@ -48,7 +54,10 @@ void GameSettings::SetNumCoins(int value) {
 }
 
 int GameSettings::NextLevel() const {
-  return GetInt(kKeyNextLevel, 0);
+  if (const auto stored = SPrefs::TryGetInt(kKeyNextLevel)) return std::clamp(*stored, 0, kMaxNextLevel);
+  int level = 1;
+  while (level < kMaxNextLevel && SPrefs::HasKey(LevelScoreKey(level))) ++level;
+  return level == 1 ? 0 : level;
 }
 void GameSettings::SetNextLevel(int value) {
   SetInt(kKeyNextLevel, value);
@@ -88,6 +97,13 @@ std::string GameSettings::NextLifeTime() const {
 void GameSettings::SetNextLifeTime(std::string_view value) {
   SetString(KeyNextLifeTime, value);
 }
+void GameSettings::SetNextLifeTimeDeferred(std::string_view value) {
+  SPrefs::SetStringDeferred(KeyNextLifeTime, value);
+}
+
+void GameSettings::Flush() {
+  SPrefs::Flush();
+}
 
 int GameSettings::GetNumBoosters(BoosterType type) const {
   return GetInt(BoosterKey(type), 0);
@@ -97,7 +113,7 @@ void GameSettings::SetNumBoosters(BoosterType type, int value) {
 }
 
 int GameSettings::GetLevelStars(int level) const {
-  return GetInt(LevelStarsKey(level), 0);
+  return std::clamp(GetInt(LevelStarsKey(level), 0), 0, 3);
 }
 void GameSettings::SetLevelStars(int level, int stars) {
   SetInt(LevelStarsKey(level), stars);

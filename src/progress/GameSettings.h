@@ -40,6 +40,12 @@ class IGameSettings {
 };
 
 // The only way the game reads or writes saved values; everything goes through SPrefs.
+//
+// A saved value that the game counts with and that is out of its range (damaged, or written by something
+// else) is read clamped into it: lives from 0, stars from 0 to 3, the next level from 0 to one past the
+// highest level id. The stored text itself is left as it is. A next level that is missing or unreadable is
+// found again from the best scores, which every won level keeps: one past the last of the levels 1, 2, ...
+// that have one (0 when level 1 has none).
 class GameSettings final : public IGameSettings {
  public:
   static constexpr std::string_view KeyNumLives = "num_lives";
@@ -84,6 +90,12 @@ class GameSettings final : public IGameSettings {
   void SetLevelStars(int level, int stars) override;
   int GetLevelScore(int level) const override;
   void SetLevelScore(int level, int score) override;
+
+  // The lives countdown rewrites its due moment every second; the store may keep those writes in memory
+  // until Flush or its next write, since losing one costs a few seconds at most.
+  void SetNextLifeTimeDeferred(std::string_view value);
+  // Writes out what the store holds only in memory.
+  void Flush();
 
   void SetString(std::string_view key, std::string_view value);
   std::string GetString(std::string_view key, std::string_view defaultValue) const;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 #include "platform/engine/World.h"
 #include "progress/CoinsSystem.h"
@@ -14,6 +16,17 @@
 namespace Brixel::Core {
 using Brixel::Engine::CalendarClock;
 using Brixel::Engine::kTicksPerSecond;
+
+namespace {
+
+// The saved text of the moment `seconds` from now.
+std::string NextLifeTimeText(int seconds) {
+  const CalendarClock& clock = CalendarClock::Current();
+  int64_t due = clock.LocalTicks() + static_cast<int64_t>(seconds) * kTicksPerSecond;
+  return std::to_string(LocalTicksToBinary(due, clock));
+}
+
+}  // namespace
 
 std::string FormatCountdown(TimeSpan span) {
   char buffer[16];
@@ -31,15 +44,26 @@ int LivesSystem::Step() const {
   return manager ? manager->gameConfig.timeToNextLife : 0;
 }
 
-void LivesSystem::Start() { CheckLives(); }
+void LivesSystem::Start() {
+  CheckLives();
+}
+
+void LivesSystem::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) GameSettings::Instance().Flush();
+}
 
 void LivesSystem::OnApplicationPause(bool paused) {
-  if (!paused) CheckLives();
+  // A paused application may be ended without another word, so the due moment goes to disk first.
+  if (paused)
+    GameSettings::Instance().Flush();
+  else
+    CheckLives();
 }
 
 void LivesSystem::OnApplicationQuit() {
   // Leaving the application in the middle of a level costs the life the level would have.
   if (gameObject->GetWorld().Find("GameScene")) RemoveLife();
+  GameSettings::Instance().Flush();
 }
 
 void LivesSystem::Update() {
@@ -49,7 +73,14 @@ void LivesSystem::Update() {
   if (_accTime + 1e-6 < 1.0) return;
   _accTime = 0;
   _timeSpan.ticks -= kTicksPerSecond;
-  SetTimeToNextLife(static_cast<int>(_timeSpan.TotalSecondsTruncated()));
+  // The due moment hardly moves from tick to tick; a kill loses a few seconds of drift at most, so most
+  // ticks cost no disk write.
+  const std::string due = NextLifeTimeText(static_cast<int>(_timeSpan.TotalSecondsTruncated()));
+  GameSettings::Instance().SetNextLifeTimeDeferred(due);
+  if (++_ticksSinceFlush >= kFlushTicks) {
+    _ticksSinceFlush = 0;
+    GameSettings::Instance().Flush();
+  }
   NotifyUpdated();
   // A countdown started at 0 s (or below) also ends here, instead of running on forever.
   if (_timeSpan.TotalSecondsTruncated() <= 0) {
@@ -74,7 +105,8 @@ void LivesSystem::RefillLives() {
 
 void LivesSystem::AddLife() {
   auto& settings = GameSettings::Instance();
-  int lives = settings.NumLives() + 1;
+  int lives = settings.NumLives();
+  if (lives < std::numeric_limits<int>::max()) ++lives;
   settings.SetNumLives(lives);
   if (lives >= Cap())
     StopCountdown();
@@ -88,17 +120,25 @@ void LivesSystem::CheckLives() {
   int lives = settings.NumLives();
   int cap = Cap();
   if (lives >= cap) return;
-  if (!SPrefs::HasKey(std::string(GameSettings::KeyNextLifeTime))) return;
-  auto binary = ParseBinary(settings.NextLifeTime());
-  if (!binary) return;
+  int step = std::max(Step(), 1);
+  // Without a due moment that can be read (never saved, or damaged) the lives would never come back:
+  // regeneration starts from now.
+  std::optional<int64_t> binary;
+  if (SPrefs::HasKey(std::string(GameSettings::KeyNextLifeTime)))
+    binary = ParseBinary(settings.NextLifeTime());
+  if (!binary) {
+    StartCountdown(step);
+    return;
+  }
   const CalendarClock& clock = CalendarClock::Current();
   int64_t due = BinaryToLocalTicks(*binary, clock);
   int64_t now = clock.LocalTicks();
   if (due > now) {
-    StartCountdown(static_cast<int>(TimeSpan{due - now}.TotalSecondsTruncated()));
+    // The game never saves a moment more than one step ahead; one further off (a clock set back, or a
+    // damaged value) waits one step, not years.
+    StartCountdown(static_cast<int>(std::min<int64_t>(TimeSpan{due - now}.TotalSecondsTruncated(), step)));
     return;
   }
-  int step = std::max(Step(), 1);
   int64_t elapsed = TimeSpan{now - due}.TotalSecondsTruncated();
   int64_t gained = elapsed / step + 1;
   int64_t total = lives + gained;
@@ -120,12 +160,12 @@ void LivesSystem::StopCountdown() {
 }
 
 void LivesSystem::SetTimeToNextLife(int seconds) {
-  const CalendarClock& clock = CalendarClock::Current();
-  int64_t due = clock.LocalTicks() + static_cast<int64_t>(seconds) * kTicksPerSecond;
-  GameSettings::Instance().SetNextLifeTime(std::to_string(LocalTicksToBinary(due, clock)));
+  GameSettings::Instance().SetNextLifeTime(NextLifeTimeText(seconds));
+  _ticksSinceFlush = 0;
 }
 
-LivesSystem::SubscriptionId LivesSystem::Subscribe(UpdateCallback updateCallback, FinishCallback finishCallback) {
+LivesSystem::SubscriptionId LivesSystem::Subscribe(UpdateCallback updateCallback,
+                                                   FinishCallback finishCallback) {
   SubscriptionId id = _nextId++;
   _onCountdownUpdated.emplace_back(id, std::move(updateCallback));
   _onCountdownFinished.emplace_back(id, std::move(finishCallback));

@@ -43,8 +43,12 @@ class LivesSystem : public Brixel::Engine::Component {
   bool RunningCountdown() const { return _runningCountdown; }
   TimeSpan TimeLeft() const { return _timeSpan; }
 
+  // The countdown's due moment is written to disk at most every kFlushTicks ticks; these write it at once.
+  static constexpr int kFlushTicks = 5;
+
   void Start() override;
   void Update() override;
+  void OnApplicationFocus(bool hasFocus) override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
@@ -57,6 +61,7 @@ class LivesSystem : public Brixel::Engine::Component {
   TimeSpan _timeSpan;
   bool _runningCountdown = false;
   double _accTime = 0;
+  int _ticksSinceFlush = 0;
   std::vector<std::pair<SubscriptionId, UpdateCallback>> _onCountdownUpdated;
   std::vector<std::pair<SubscriptionId, FinishCallback>> _onCountdownFinished;
   SubscriptionId _nextId = 1;

@@ -4,8 +4,8 @@
 #include "analytics/AnalyticsFactory.h"
 #include "analytics/AnalyticsManager.h"
 #include "analytics/Events.h"
-#include "board/FileUtils.h"
 #include "progress/CoinsSystem.h"
+#include "progress/FileUtils.h"
 #include "progress/GameSettings.h"
 #include "progress/LivesSystem.h"
 #include "progress/SPrefs.h"
@@ -27,8 +27,8 @@ void PuzzleMatchManager::Awake() {
     auto* manager = PuzzleMatchManager::Instance();
     return manager ? manager->lastSelectedLevel : 0;
   });
-  Orvane::Analytics::AnalyticsManager::Register(
-      Orvane::Analytics::AnalyticsFactory::CreateAnalyticsService(Orvane::Analytics::AnalyticsType::Firebase));
+  Orvane::Analytics::AnalyticsManager::Register(Orvane::Analytics::AnalyticsFactory::CreateAnalyticsService(
+      Orvane::Analytics::AnalyticsType::Firebase));
 
   livesSystem = GetComponent<LivesSystem>();
   coinsSystem = GetComponent<CoinsSystem>();
@@ -40,7 +40,8 @@ void PuzzleMatchManager::Awake() {
   if (!SPrefs::HasKey(std::string(GameSettings::KeyNumCoins))) settings.SetNumCoins(gameConfig.initialCoins);
   if (!SPrefs::HasKey(std::string(GameSettings::KeySoundEnabled))) settings.SetSoundEnabled(true);
   if (!SPrefs::HasKey(std::string(GameSettings::KeyMusicEnabled))) settings.SetMusicEnabled(true);
-  if (!SPrefs::HasKey(std::string(GameSettings::KeyNotificationsEnabled))) settings.SetNotificationsEnabled(true);
+  if (!SPrefs::HasKey(std::string(GameSettings::KeyNotificationsEnabled)))
+    settings.SetNotificationsEnabled(true);
 }
 
 void PuzzleMatchManager::OnDestroy() {

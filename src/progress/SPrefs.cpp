@@ -80,6 +80,12 @@ int SPrefs::GetIntCustomSalt(std::string_view salt, std::string_view key, int de
   return ParseWhole<int>(*text).value_or(defaultValue);
 }
 
+std::optional<int> SPrefs::TryGetInt(std::string_view key) {
+  const auto text = Read(Secrets().intSalt, key);
+  if (!text || text->empty()) return std::nullopt;
+  return ParseWhole<int>(*text);
+}
+
 void SPrefs::SetFloat(std::string_view key, float value) {
   char buffer[32];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -130,6 +136,14 @@ void SPrefs::DeleteAll() {
 
 void SPrefs::Save() {
   KeyValueStore::Current()->Save();
+}
+
+void SPrefs::SetStringDeferred(std::string_view key, std::string_view value) {
+  KeyValueStore::Current()->SetDeferred(StoredKey(Secrets().stringSalt, key), Cryptor::Encrypt(value));
+}
+
+void SPrefs::Flush() {
+  KeyValueStore::Current()->Flush();
 }
 
 void SPrefs::SecureSetString(std::string_view key, std::string_view value) {

@@ -1,6 +1,7 @@
 // The secure preference layer: typed values under salted, hashed keys, encrypted in the platform store.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ class SPrefs {
   static int GetInt(std::string_view key, int defaultValue);
   // The whole text must be a decimal integer within 32 bits; anything else reads as the default.
   static int GetIntCustomSalt(std::string_view salt, std::string_view key, int defaultValue);
+  // The same read, telling a missing or unreadable entry (nullopt) apart from a stored value.
+  static std::optional<int> TryGetInt(std::string_view key);
 
   // Shortest locale-independent text that reads back as the same float ("0.1", "-2.5e-08", "inf").
   static void SetFloat(std::string_view key, float value);
@@ -46,6 +49,12 @@ class SPrefs {
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
   static void Save();
+
+  // SetString for a value that is written again soon: the platform store may keep it in memory until its
+  // next write or Flush (KeyValueStore::SetDeferred).
+  static void SetStringDeferred(std::string_view key, std::string_view value);
+  // Writes what the platform store holds only in memory; nothing when there is nothing.
+  static void Flush();
 
   // The same encryption under the unsalted hash of the key.
   static void SecureSetString(std::string_view key, std::string_view value);

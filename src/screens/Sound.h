@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "board/ObjectPool.h"
 #include "platform/audio/Audio.h"
+#include "platform/engine/ObjectPool.h"
 #include "platform/engine/World.h"
 #include "screens/SoundId.h"
 

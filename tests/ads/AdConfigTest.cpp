@@ -44,6 +44,10 @@ struct BrokenCase {
   const char* message;  // what follows "Configs/AdMobPlacements: "
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BrokenConfigTest : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenConfigTest, ErrorNamesTheAssetAndThePlace) {

@@ -44,6 +44,10 @@ struct RewardCase {
   AdResult expected;
 };
 
+void PrintTo(const RewardCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RewardTimingTest : public AdWrappersTest, public ::testing::WithParamInterface<RewardCase> {};
 
 TEST_P(RewardTimingTest, ResultFollowsWhenTheRewardCame) {

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "board/FileUtils.h"
 #include "board/GameConfiguration.h"
 #include "board/JsonReader.h"
 #include "board/Level.h"
 #include "platform/resources/Resources.h"
+#include "progress/FileUtils.h"
 
 namespace Brixel::Testing {
 

@@ -3,7 +3,6 @@
 
 #include "board/DataFileTestSupport.h"
 #include "board/JsonModels.h"
-#include "platform/engine/World.h"
 
 namespace Brixel::Testing {
 namespace {
@@ -148,6 +147,10 @@ struct InvalidConfigurationCase {
   const char* message;
 };
 
+void PrintTo(const InvalidConfigurationCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class InvalidConfigurationTest : public DataFileTest,
                                  public ::testing::WithParamInterface<InvalidConfigurationCase> {};
 
@@ -188,7 +191,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  R"({"resolutionOverrides": [{"$type": "Brixel.Game.Common.BlockTile"}]})",
                                  "resolutionOverrides[0].$type", "cannot stand here"},
         InvalidConfigurationCase{"StringOfTheWrongKind", R"({"resolutionOverrides": [{"name": 7}]})",
-                                 "resolutionOverrides[0].name", "expected a string, got 7"}),
+                                 "resolutionOverrides[0].name", "expected a string, got 7"},
+        // Numbers out of their bounds.
+        InvalidConfigurationCase{"TileScoreOf2To30",
+                                 R"({"tileScoreOverrides": [{"$type": "Brixel.Game.Common.BlockScore",
+                                     "type": "Wood", "Score": 1073741824}]})",
+                                 "tileScoreOverrides[0].Score",
+                                 "must be between 0 and 100000, got 1073741824"},
+        InvalidConfigurationCase{"NegativeDefaultTileScore", R"({"defaultTileScore": -1})",
+                                 "defaultTileScore", "must be between 0 and 100000, got -1"},
+        InvalidConfigurationCase{"ZoomOf3Point4E38", R"({"defaultZoomLevel": 3.4e38})", "defaultZoomLevel",
+                                 "must be between 0 and 10, got 3.4e+38"},
+        InvalidConfigurationCase{"NegativeOverrideZoom", R"({"resolutionOverrides": [{"zoomLevel": -1}]})",
+                                 "resolutionOverrides[0].zoomLevel", "must be between 0 and 10, got -1"},
+        InvalidConfigurationCase{"CanvasMatchAboveOne", R"({"defaultCanvasScalingMatch": 2})",
+                                 "defaultCanvasScalingMatch", "must be between 0 and 1, got 2"},
+        InvalidConfigurationCase{"NegativeLivesCap", R"({"maxLives": -1})", "maxLives",
+                                 "must be between 0 and 1000, got -1"},
+        InvalidConfigurationCase{"CoinsIntMax", R"({"initialCoins": 2147483647})", "initialCoins",
+                                 "must be between 0 and 1000000000"},
+        InvalidConfigurationCase{"NegativeBoosterCost", R"({"ingameBoosterCost": {"Dynamite": -100}})",
+                                 "ingameBoosterCost.Dynamite", "must be between 0 and 1000000000, got -100"},
+        InvalidConfigurationCase{"NumberBeyondADouble", R"({"timeToNextLife": 1e309})", "timeToNextLife",
+                                 "the number 1e309 is out of range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Score lookups: the first override of the right kind and type, in list order, else defaultTileScore.
@@ -257,12 +282,6 @@ TEST(ZoomLevelTest, ExactScreenSizeOnly) {
   EXPECT_FLOAT_EQ(config.GetZoomLevel(1537, 2048), 1.35f);
   EXPECT_FLOAT_EQ(config.GetZoomLevel(1536, 2047), 1.35f);
   EXPECT_FLOAT_EQ(config.GetZoomLevel(2048, 1536), 1.35f);
-
-  Engine::World world;
-  world.SetScreenSize(1080, 2400);
-  EXPECT_FLOAT_EQ(config.GetZoomLevel(), 1.3f);
-  world.SetScreenSize(1080, 2401);
-  EXPECT_FLOAT_EQ(config.GetZoomLevel(), 1.35f);
 }
 
 }  // namespace

@@ -60,6 +60,45 @@ TEST(ParseStrictTest, MalformedTextNamesLineColumnAndWhereTheReaderWas) {
   }
 }
 
+// Hostile texts fail as a JsonError at the place the reader had reached, with a short, escaped message,
+// never as a library error without a place.
+TEST(ParseStrictTest, HostileTextsFailAtTheirPlaceWithAShortMessage) {
+  const std::string digits400(400, '7');
+  const std::string digits100k(100'000, '9');
+  std::string manyMembers = "{\"a\": {";
+  for (int i = 0; i < 257; ++i) manyMembers += (i ? ", \"m" : "\"m") + std::to_string(i) + "\": 0";
+  manyMembers += "}}";
+  std::string deepPath;
+  for (int i = 0; i < 32; ++i) deepPath += "[0]";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string path;
+    const char* message;  // a part of the message
+  };
+  const Case cases[] = {
+      {"beyond a double", R"({"limit": 1e309})", "limit", "the number 1e309 is out of range"},
+      {"negative beyond a double", R"({"a": [0, -1e400]})", "a[1]", "is out of range"},
+      {"400-digit integer", "{\"id\": " + digits400 + "}", "id", "is out of range"},
+      {"100 000 digits", "{\"x\": " + digits100k + "}", "x", "is out of range"},
+      {"a long string with a bad escape", "{\"x\": \"" + std::string(100'000, 'q') + "\\q\"}", "x",
+       "malformed JSON"},
+      {"a control byte for a value", "{\"x\": \x1b[31mred}", "x", "malformed JSON"},
+      {"bytes that are not UTF-8", "{\"x\": \"\xff\xfe\"}", "x", "malformed JSON"},
+      {"more members than any data file", manyMembers, "a.m256", "more than 256 members"},
+      {"nesting deeper than any data file", std::string(100'000, '['), deepPath,
+       "nested deeper than 32 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JsonError e = ParseError(c.text);
+    EXPECT_EQ(e.Path(), c.path);
+    EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
+    EXPECT_LT(std::string(e.what()).size(), 400u) << "the token is not echoed whole";
+    EXPECT_EQ(std::string(e.what()).find('\x1b'), std::string::npos) << "no raw escape reaches a terminal";
+  }
+}
+
 TEST(JsonValueTest, PathsOfMembersAndElements) {
   JsonDocument json = ParseStrict(R"({"a": [{"b c": 1}], "$type": "t"})");
   JsonValue root(json);
@@ -72,6 +111,25 @@ TEST(JsonValueTest, PathsOfMembersAndElements) {
   } catch (const JsonError& e) {
     EXPECT_EQ(e.Path(), "a[0]");
     EXPECT_STREQ(e.what(), "a[0]: missing member \"missing\"");
+  }
+}
+
+TEST(JsonValueTest, OutsideNamesInPathsAndValuesAreEscapedAndShortened) {
+  const std::string longName(5000, 'k');
+  JsonDocument json = ParseStrict("{\"" + longName + "\": {\"\\u001b[2J\": \"\\u009b\\u202e" +
+                                  std::string(5000, 's') + "\"}}");
+  JsonValue inner = JsonValue(json).Member(longName);
+  const std::string path = inner.Member("\x1b[2J").Path();
+  EXPECT_LT(path.size(), 120u) << path;
+  EXPECT_NE(path.find("[\"\\x1b[2J\"]"), std::string::npos) << path;
+  try {
+    inner.Member("\x1b[2J").ReadInt();
+    FAIL();
+  } catch (const JsonError& e) {
+    const std::string what = e.what();
+    EXPECT_LT(what.size(), 250u) << what;
+    EXPECT_NE(what.find("a string (\"\\u009b\\u202esss"), std::string::npos) << what;
+    EXPECT_EQ(what.find("\xc2\x9b"), std::string::npos) << what;
   }
 }
 

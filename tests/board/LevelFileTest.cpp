@@ -88,10 +88,20 @@ struct InvalidLevelCase {
   const char* message;  // a part of the message
 };
 
+void PrintTo(const InvalidLevelCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::string With(const std::function<void(JsonDocument&)>& change) {
   JsonDocument json = ValidLevelJson();
   change(json);
   return json.dump();
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 JsonDocument Goal(const char* kind, JsonDocument fields) {
@@ -171,6 +181,62 @@ const std::vector<InvalidLevelCase>& InvalidLevelCases() {
        "goals[2].blockType", "a second CollectBlockGoal for Collectable1; the first is goals[1]"},
       {"CollectableChanceAbove100", [] { return With([](auto& j) { j["collectableChance"] = 150; }); },
        "collectableChance", "between 0 and 100"},
+      // Numbers and sizes out of their bounds: refused before any sum of them can overflow.
+      {"LimitMissing", [] { return With([](auto& j) { j.erase("limit"); }); }, "limit",
+       "must be at least 1, got 0"},
+      {"LimitZero", [] { return With([](auto& j) { j["limit"] = 0; }); }, "limit",
+       "must be at least 1, got 0"},
+      {"LimitIntMin", [] { return With([](auto& j) { j["limit"] = -2147483647 - 1; }); }, "limit",
+       "must be at least 1, got -2147483648"},
+      {"LimitAboveItsBound", [] { return With([](auto& j) { j["limit"] = 1000001; }); }, "limit",
+       "must be at most 1000000, got 1000001"},
+      {"PenaltyIntMax", [] { return With([](auto& j) { j["penalty"] = 2147483647; }); }, "penalty",
+       "must be at most 1000000, got 2147483647"},
+      {"IdIntMax", [] { return With([](auto& j) { j["id"] = 2147483647; }); }, "id",
+       "must be at most 1000000, got 2147483647"},
+      {"IdNegative", [] { return With([](auto& j) { j["id"] = -1; }); }, "id", "must be at least 0, got -1"},
+      {"BoardWiderThan50",
+       [] {
+         return With([](auto& j) {
+           j["width"] = 51;
+           j["height"] = 1;
+           j["tiles"] = JsonDocument::array();
+           for (int i = 0; i < 51; ++i) j["tiles"].push_back(BlockTileJson("Block1"));
+         });
+       },
+       "width", "must be at most 50, got 51"},
+      {"OneColourBoardOf100x100",
+       [] {
+         return With([](auto& j) {
+           j["width"] = 100;
+           j["height"] = 100;
+           j["tiles"] = JsonDocument::array();
+           for (int i = 0; i < 100 * 100; ++i) j["tiles"].push_back(BlockTileJson("Block1"));
+         });
+       },
+       "width", "must be at most 50, got 100"},
+      {"GoalAmountIntMin",
+       [] {
+         return With([](auto& j) {
+           j["goals"].push_back(
+               Goal("CollectBlockerGoal", {{"blockerType", "Ice"}, {"amount", -2147483647 - 1}}));
+         });
+       },
+       "goals[1].amount", "must be at least 0"},
+      {"ScoreGoalNegative", [] { return With([](auto& j) { j["goals"][0]["score"] = -5; }); },
+       "goals[0].score", "must be at least 0, got -5"},
+      {"LimitBeyondADouble",
+       [] { return Replaced(ValidLevelJson().dump(), "\"limit\":10", "\"limit\":1e309"); }, "limit",
+       "the number 1e309 is out of range"},
+      {"IdOf400Digits",
+       [] { return Replaced(ValidLevelJson().dump(), "\"id\":901", "\"id\":" + std::string(400, '4')); },
+       "id", "is out of range"},
+      {"FileAboveTheSizeCap",
+       [] {
+         std::string text = ValidLevelJson().dump();
+         return text + std::string(FileUtils::kMaxDataFileBytes + 1 - text.size(), ' ');
+       },
+       "(root)", "is 1048577 bytes; a data file may be at most 1048576 bytes"},
       // Reader complaints.
       {"GoalOfUnknownKind",
        [] { return With([](auto& j) { j["goals"][0]["$type"] = "Brixel.Game.Common.Goal2"; }); },
@@ -353,7 +419,6 @@ TEST_F(LevelFileTest, ReadsEveryMemberAndTheCellKinds) {
 TEST_F(LevelFileTest, MissingMembersKeepTheDefaults) {
   JsonDocument j = ValidLevelJson();
   j.erase("limitType");
-  j.erase("limit");
   j.erase("goals");
   j.erase("id");
   j["tiles"][0] = {{"$type", "Brixel.Game.Common.BlockTile"}};
@@ -361,7 +426,6 @@ TEST_F(LevelFileTest, MissingMembersKeepTheDefaults) {
   Level level = LoadLevel(j);
   EXPECT_EQ(level.id, 0);
   EXPECT_EQ(level.limitType, LimitType::Moves);
-  EXPECT_EQ(level.limit, 0);
   EXPECT_EQ(level.penalty, 0);
   EXPECT_TRUE(level.goals.empty());
   EXPECT_EQ(level.score1 + level.score2 + level.score3, 0);
@@ -483,7 +547,7 @@ TEST_F(LevelFileTest, FindProblemsListsEveryBrokenRule) {
   for (const auto& problem : level.FindProblems()) paths.push_back(problem.path);
   EXPECT_EQ(paths, (std::vector<std::string>{"tiles", "availableColors", "availableBoosters",
                                              "availableBoosters", "availableBoosters", "availableBoosters",
-                                             "goals[1].blockType", "tiles[0].type"}));
+                                             "goals[1].blockType", "tiles[0].type", "limit"}));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "ads/AdManager.h"
 #include "platform/sdk/ads/ScriptedAds.h"
 #include "progress/GameSettings.h"
-#include "progress/LaunchScene.h"
+#include "screens/LaunchScene.h"
 #include "screens/Sound.h"
 
 using Brixel::Core::GameSettings;

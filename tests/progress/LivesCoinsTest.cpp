@@ -1,9 +1,15 @@
 // Lives regeneration (running and while closed), refills, the countdown text, and the coin balance.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "ProgressFixture.h"
+#include "progress/Cryptor.h"
 #include "progress/GameSettings.h"
 #include "progress/NextLifeTime.h"
 #include "progress/SPrefs.h"
@@ -71,8 +77,8 @@ TEST_F(LivesTest, CountdownEndAtFourLivesFillsUp) {
 TEST_F(LivesTest, CountdownEndAtTwoLivesStartsTheNextOne) {
   GameSettings::Instance().SetNumLives(2);
   Start();
-  EXPECT_FALSE(f.Lives().RunningCountdown()) << "no due moment saved yet";
-  f.Lives().RemoveLife();  // 1 life, countdown runs
+  EXPECT_TRUE(f.Lives().RunningCountdown()) << "no due moment saved yet: regeneration starts";
+  f.Lives().RemoveLife();  // 1 life, the countdown goes on
   f.Lives().AddLife();     // 2 lives, the same countdown goes on
   f.world->Advance(1800.0);
   EXPECT_EQ(Lives(), 3);
@@ -98,7 +104,8 @@ TEST_F(LivesTest, RegenerationWhileClosed) {
     ProgressFixture fx;
     GameSettings::Instance().SetNumLives(c.savedLives);
     int64_t due = fx.clock->LocalTicks() + c.dueIn * kTicksPerSecond;
-    GameSettings::Instance().SetNextLifeTime(std::to_string(Brixel::Core::LocalTicksToBinary(due, *fx.clock)));
+    GameSettings::Instance().SetNextLifeTime(
+        std::to_string(Brixel::Core::LocalTicksToBinary(due, *fx.clock)));
     fx.StartManager();
     fx.world->Step();
     EXPECT_EQ(GameSettings::Instance().NumLives(), c.expectedLives) << c.name;
@@ -122,11 +129,79 @@ TEST_F(LivesTest, ReturnFromBackgroundCreditsTheTimeAway) {
   EXPECT_EQ(f.Lives().TimeLeft().TotalSecondsTruncated(), 1200);
 }
 
-TEST_F(LivesTest, UnreadableDueMomentLeavesTheCountAlone) {
-  GameSettings::Instance().SetNumLives(2);
-  GameSettings::Instance().SetNextLifeTime("not a number");
-  Start();
-  EXPECT_EQ(Lives(), 2);
+// A damaged saved value loses no more than itself: the player is never left at 0 lives for good, and the
+// map is not sent back to level 1. Each row damages one entry and says what the game then makes of it.
+TEST(DamagedSavedValuesTest, EachLosesNoMoreThanItself) {
+  struct Case {
+    const char* name;
+    std::function<void(ProgressFixture&)> damage;
+    int lives;            // right after start-up
+    int64_t countdown;    // seconds; -1: none
+    int livesAfterAStep;  // once timeToNextLife (1800 s) has passed
+  };
+  const auto storedInt = [](ProgressFixture& f, const char* key, const std::string& text) {
+    f.store->Set(Cryptor::Hash(std::string(SPrefs::INT_SALT) + key), text);
+  };
+  const auto dueIn = [](ProgressFixture& f, int64_t seconds) {
+    int64_t due = f.clock->LocalTicks() + seconds * kTicksPerSecond;
+    GameSettings::Instance().SetNextLifeTime(std::to_string(Brixel::Core::LocalTicksToBinary(due, *f.clock)));
+  };
+  const Case cases[] = {
+      {"lives entry that is not Base64", [&](auto& f) { storedInt(f, "num_lives", "%%%"); }, 0, 1800, 1},
+      {"lives entry of another key's cipher",
+       [&](auto& f) { storedInt(f, "num_lives", Cryptor::Encrypt("many")); }, 0, 1800, 1},
+      {"lives count of INT_MIN", [](auto&) { GameSettings::Instance().SetNumLives(-2147483647 - 1); }, 0,
+       1800, 1},
+      {"next-life time that is no number",
+       [](auto&) {
+         GameSettings::Instance().SetNumLives(2);
+         GameSettings::Instance().SetNextLifeTime("soon");
+       },
+       2, 1800, 3},
+      {"next-life time whose entry does not decrypt",
+       [](auto& f) {
+         GameSettings::Instance().SetNumLives(2);
+         f.store->Set(Cryptor::Hash(std::string(SPrefs::STRING_SALT) + "next_life_time"), "AAAA");
+       },
+       2, 1800, 3},
+      {"next-life time a thousand years ahead",
+       [&](auto& f) {
+         GameSettings::Instance().SetNumLives(2);
+         dueIn(f, 1000LL * 365 * 24 * 3600);
+       },
+       2, 1800, 3},
+      {"next-life time at the start of the calendar",
+       [](auto&) {
+         GameSettings::Instance().SetNumLives(2);
+         GameSettings::Instance().SetNextLifeTime("-1");
+       },
+       5, -1, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressFixture f;
+    c.damage(f);
+    f.StartManager();
+    f.world->Step();
+    EXPECT_EQ(GameSettings::Instance().NumLives(), c.lives);
+    ASSERT_EQ(f.Lives().RunningCountdown(), c.countdown >= 0);
+    if (c.countdown >= 0) {
+      EXPECT_EQ(f.Lives().TimeLeft().TotalSecondsTruncated(), c.countdown);
+    }
+    f.world->Advance(1800.0);
+    EXPECT_EQ(GameSettings::Instance().NumLives(), c.livesAfterAStep);
+    f.Lives().RemoveLife();
+    EXPECT_EQ(GameSettings::Instance().NumLives(), c.livesAfterAStep - 1);
+  }
+}
+
+TEST(DamagedSavedValuesTest, ALivesCountAtTheTopOfTheRangeDoesNotWrap) {
+  ProgressFixture f;
+  GameSettings::Instance().SetNumLives(2147483647);
+  f.StartManager();
+  f.world->Step();
+  f.Lives().AddLife();
+  EXPECT_EQ(GameSettings::Instance().NumLives(), 2147483647);
   EXPECT_FALSE(f.Lives().RunningCountdown());
 }
 
@@ -176,7 +251,8 @@ TEST(CountdownTextTest, MinutesAndSecondsOnly) {
     int64_t seconds;
     const char* text;
   };
-  for (const Case& c : {Case{3600 + 5 * 60 + 3, "05:03"}, Case{59, "00:59"}, Case{1800, "30:00"}, Case{0, "00:00"}})
+  for (const Case& c :
+       {Case{3600 + 5 * 60 + 3, "05:03"}, Case{59, "00:59"}, Case{1800, "30:00"}, Case{0, "00:00"}})
     EXPECT_EQ(Brixel::Core::FormatCountdown(TimeSpan::FromSeconds(c.seconds)), c.text) << c.seconds;
 }
 
@@ -192,6 +268,56 @@ TEST(NextLifeTimeTest, LocalMarkerAndRoundTrip) {
   EXPECT_EQ(Brixel::Core::BinaryToLocalTicks(binary, elsewhere), elsewhere.LocalTicks());
   EXPECT_FALSE(Brixel::Core::ParseBinary("12x").has_value());
   EXPECT_EQ(Brixel::Core::ParseBinary(std::to_string(binary)), binary);
+}
+
+// On the file store a one-minute countdown costs a few unsynced-folder writes, not a synced write a second;
+// what it leaves on disk lags by a few ticks at most, and pausing, losing focus or quitting writes it at
+// once.
+TEST(LivesOnDiskTest, AOneMinuteCountdownWritesEveryFewSecondsAndOnPauseFocusAndQuit) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "brixel-lives-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  {
+    ProgressFixture f;
+    auto file = std::make_shared<Brixel::Engine::FileStore>(dir);
+    Brixel::Engine::KeyValueStore::SetCurrent(file);
+    const std::string dueKey = Cryptor::Hash(std::string(SPrefs::STRING_SALT) + "next_life_time");
+    // Seconds between the due moment on disk and the one in memory.
+    const auto lag = [&] {
+      const auto stored = Brixel::Engine::FileStore(dir).Get(dueKey);
+      const auto onDisk = Brixel::Core::ParseBinary(Cryptor::Decrypt(stored.value_or("")));
+      const auto inMemory = Brixel::Core::ParseBinary(GameSettings::Instance().NextLifeTime());
+      if (!onDisk || !inMemory) return std::numeric_limits<int64_t>::max();
+      return (*onDisk - *inMemory) / kTicksPerSecond;
+    };
+    f.StartManager();
+    f.world->Step();
+    f.Lives().RemoveLife();
+    EXPECT_EQ(lag(), 0) << "a countdown's start is written at once";
+
+    const int before = file->SyncCount();
+    f.world->Advance(60.0);
+    const int syncs = file->SyncCount() - before;
+    EXPECT_LE(syncs, 60 / Brixel::Core::LivesSystem::kFlushTicks);
+    EXPECT_GT(syncs, 0);
+    for (int second = 0; second < 12; ++second) {
+      f.world->Advance(1.0);
+      EXPECT_LT(lag(), Brixel::Core::LivesSystem::kFlushTicks);
+    }
+    struct Event {
+      const char* name;
+      std::function<void()> send;
+    };
+    for (const Event& e : {Event{"pause", [&] { f.world->SendPause(true); }},
+                           Event{"focus loss", [&] { f.world->SendFocus(false); }},
+                           Event{"quit", [&] { f.world->SendQuit(); }}}) {
+      f.world->Advance(2.0);
+      e.send();
+      EXPECT_EQ(lag(), 0) << e.name;
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(CoinsTest, SpendBuyAndSubscribers) {

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -102,8 +102,9 @@ TEST_F(SettingsStoreTest, StoredEntriesMatchTheFixedFormat) {
 
 TEST_F(SettingsStoreTest, StoredKeysAre40LowercaseHexDigitsAndNeverThePlainKey) {
   auto sha1Hex = [](const std::string& key) {
-    return key.size() == 40 &&
-           std::all_of(key.begin(), key.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return key.size() == 40 && std::all_of(key.begin(), key.end(), [](char c) {
+             return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
   };
   SPrefs::SetString("num_lives", "a");
   SPrefs::SetInt("", 1);
@@ -583,6 +584,59 @@ TEST_F(SettingsStoreTest, GameSettingsHoldsNothingOfItsOwn) {
   EXPECT_EQ(settings.GetInt("i", 0), 3);
   EXPECT_TRUE(settings.GetBool("b", false));
   EXPECT_EQ(settings.GetInt("s", -1), -1);
+}
+
+// Saved values the game counts with read clamped into their range; a next level that cannot be read is found
+// again from the best scores, so one bad entry does not send the player back to level 1.
+TEST_F(SettingsStoreTest, OutOfRangeAndDamagedValuesReadAsTheGameNeedsThem) {
+  GameSettings& s = GameSettings::Instance();
+  const auto scoresUpTo = [&s](int last) {
+    for (int level = 1; level <= last; ++level) s.SetLevelScore(level, 100 * level);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> save;
+    std::function<int()> read;
+    int expected;
+  };
+  const Case cases[] = {
+      {"lives below 0", [&] { s.SetNumLives(-2147483647 - 1); }, [&] { return s.NumLives(); }, 0},
+      {"lives of the top of the range", [&] { s.SetNumLives(2147483647); }, [&] { return s.NumLives(); },
+       2147483647},
+      {"stars above 3", [&] { s.SetLevelStars(4, 7); }, [&] { return s.GetLevelStars(4); }, 3},
+      {"stars below 0", [&] { s.SetLevelStars(4, -1); }, [&] { return s.GetLevelStars(4); }, 0},
+      {"next level below 0", [&] { s.SetNextLevel(-5); }, [&] { return s.NextLevel(); }, 0},
+      {"next level of INT_MAX", [&] { s.SetNextLevel(2147483647); }, [&] { return s.NextLevel(); }, 1000001},
+      {"next level damaged, four levels won",
+       [&] {
+         scoresUpTo(4);
+         Plant(SPrefs::INT_SALT, "next_level", "garbage");
+       },
+       [&] { return s.NextLevel(); }, 5},
+      {"next level missing, two levels won", [&] { scoresUpTo(2); }, [&] { return s.NextLevel(); }, 3},
+      {"next level damaged and one best score damaged too",
+       [&] {
+         scoresUpTo(3);
+         Plant(SPrefs::INT_SALT, "level_score_2", "%%");
+         Plant(SPrefs::INT_SALT, "next_level", "%%");
+       },
+       [&] { return s.NextLevel(); }, 4},
+      {"next level damaged, nothing won", [&] { Plant(SPrefs::INT_SALT, "next_level", "%%"); },
+       [&] { return s.NextLevel(); }, 0},
+      // A readable value is the frontier, even below the scores: a progress reset or stepping back stores it.
+      {"next level reset to 0 with scores kept",
+       [&] {
+         scoresUpTo(3);
+         s.SetNextLevel(0);
+       },
+       [&] { return s.NextLevel(); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyValueStore::Current()->DeleteAll();
+    c.save();
+    EXPECT_EQ(c.read(), c.expected);
+  }
 }
 
 }  // namespace

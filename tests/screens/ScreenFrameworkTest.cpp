@@ -7,13 +7,13 @@
 
 #include "ads/AdManager.h"
 #include "analytics/AnalyticsManager.h"
-#include "platform/sdk/ads/ScriptedAds.h"
 #include "analytics/IAnalytics.h"
-#include "board/GameScene.h"
+#include "game/GameScene.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/AnimationClips.h"
 #include "platform/resources/Resources.h"
+#include "platform/sdk/ads/ScriptedAds.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Ui.h"
@@ -35,7 +35,9 @@ namespace {
 // Screen views as the analytics manager hands them on.
 class ScreenRecorder : public Orvane::Analytics::IAnalytics {
  public:
-  Orvane::Analytics::AnalyticsType Type() const override { return Orvane::Analytics::AnalyticsType::Firebase; }
+  Orvane::Analytics::AnalyticsType Type() const override {
+    return Orvane::Analytics::AnalyticsType::Firebase;
+  }
   void LogEvent(std::string_view, const std::optional<Orvane::Analytics::ParamMap>&) override {}
   void TrackScene(std::string_view name) override { screens.emplace_back(name); }
   void TrackEvent(const Orvane::Analytics::IEvent&) override {}
@@ -98,7 +100,9 @@ TEST_F(Framework, TwoPopupsTwoPanelsAndOneCloseRemovesOnlyTheTop) {
   EXPECT_EQ(scene->OpenPanelCount(), 2u);
   // Each popup comes right after its own panel, so it draws above it.
   const auto& children = scene->gameObject->Children();
-  auto index = [&](GameObject* o) { return std::find(children.begin(), children.end(), o) - children.begin(); };
+  auto index = [&](GameObject* o) {
+    return std::find(children.begin(), children.end(), o) - children.begin();
+  };
   EXPECT_EQ(index(second->gameObject), index(first->gameObject) + 2);
   EXPECT_EQ(children[index(second->gameObject) - 1]->name, "Panel");
 
@@ -116,7 +120,8 @@ TEST_F(Framework, TwoPopupsTwoPanelsAndOneCloseRemovesOnlyTheTop) {
 
 TEST_F(Framework, PanelFadesToItsAlphaAndBlocksPressesBelow) {
   int clicks = 0;
-  Brixel::Game::UI::MakeButton(world, "Below", scene->gameObject, {0, 0, 540, 960}, "", "", [&] { ++clicks; });
+  Brixel::Game::UI::MakeButton(world, "Below", scene->gameObject, {0, 0, 540, 960}, "", "",
+                               [&] { ++clicks; });
   world.Step();
   Open<AlertPopup>("Popups/AlertPopup");
   world.Advance(0.3);
@@ -227,7 +232,8 @@ TEST_F(Framework, TransitionCoversAtHalfChangesOnceAndUncovers) {
 // A scene that declares a banner, with the ad manager over scripted ads.
 class BannerScene : public BaseScene {
  public:
-  ORVANE_MARKS(BannerScene, BaseScene, CategoryAttribute{"scene_banner"}, BannerAdAttribute{BannerSize::Banner})
+  ORVANE_MARKS(BannerScene, BaseScene, CategoryAttribute{"scene_banner"},
+               BannerAdAttribute{BannerSize::Banner})
 };
 
 TEST(SceneBannerTest, PopupWithoutBannerHidesTheScenesAndCloseBringsItBack) {
@@ -283,7 +289,8 @@ TEST(ScreenMarksTest, CategoriesAndBannersWithInheritance) {
   cases.push_back({std::make_unique<WinPopup>(), "popup_win", true, BannerSize::Banner});
   cases.push_back({std::make_unique<LosePopup>(), "popup_lose", true, BannerSize::Banner});
   cases.push_back({std::make_unique<ExitGamePopup>(), "popup_exit", true, BannerSize::Rect});
-  cases.push_back({std::make_unique<InGameSettingsPopup>(), "popup_in_game_settings", false, BannerSize::Banner});
+  cases.push_back(
+      {std::make_unique<InGameSettingsPopup>(), "popup_in_game_settings", false, BannerSize::Banner});
   cases.push_back({std::make_unique<LevelGoalsPopup>(), "popup_level_goals", false, BannerSize::Banner});
   cases.push_back({std::make_unique<NoMovesOrTimePopup>(), "popup_revive", false, BannerSize::Banner});
   cases.push_back({std::make_unique<RegenLevelPopup>(), "popup_regen_level", false, BannerSize::Banner});

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
@@ -14,7 +16,9 @@ World* gWorld = nullptr;
 }
 
 World::World(uint64_t seed)
-    : _gameRandom(seed), _fxRandom(seed ^ 0x9e3779b97f4a7c15ULL), _tweens(std::make_unique<TweenManager>(&_frame)),
+    : _gameRandom(seed),
+      _fxRandom(seed ^ 0x9e3779b97f4a7c15ULL),
+      _tweens(std::make_unique<TweenManager>(&_frame)),
       _previous(gWorld) {
   gWorld = this;
 }
@@ -31,7 +35,9 @@ World& World::Current() {
   return *gWorld;
 }
 
-World* World::CurrentOrNull() { return gWorld; }
+World* World::CurrentOrNull() {
+  return gWorld;
+}
 
 // ---- Objects ----
 
@@ -244,9 +250,13 @@ void World::RunFrames(int count) {
 }
 
 void World::Advance(double seconds) {
-  if (seconds <= 0) return;
-  int frames = static_cast<int>(std::ceil(seconds / kFixedStep - 1e-6));
-  RunFrames(frames);
+  if (!(seconds > 0)) return;
+  const double frames = std::ceil(seconds / kFixedStep - 1e-6);
+  // Checked before the conversion, which is undefined for a value that no integer holds.
+  if (!(frames <= static_cast<double>(std::numeric_limits<int>::max())))
+    throw std::invalid_argument("World::Advance: " + std::to_string(seconds) +
+                                " s is more frames than a run can take");
+  RunFrames(static_cast<int>(frames));
 }
 
 void World::ProcessEvents() {
@@ -275,21 +285,33 @@ void World::ApplyEvent(const InputEvent& e) {
   if (e.kind == K::Resize) SetScreenSize(e.width, e.height);
   Vec3 p{e.x, static_cast<float>(_screenHeight) - e.y, 0};
   switch (e.kind) {
-    case K::PointerDown: _input.PointerDown(p); break;
-    case K::PointerUp: _input.PointerUp(p); break;
-    case K::PointerMove: _input.PointerMove(p); break;
-    default: break;
+    case K::PointerDown:
+      _input.PointerDown(p);
+      break;
+    case K::PointerUp:
+      _input.PointerUp(p);
+      break;
+    case K::PointerMove:
+      _input.PointerMove(p);
+      break;
+    default:
+      break;
   }
   for (auto& s : _systems)
     if (s->OnInput(e)) break;
   switch (e.kind) {
-    case K::Focus: SendFocus(e.value); break;
-    case K::Pause: SendPause(e.value); break;
+    case K::Focus:
+      SendFocus(e.value);
+      break;
+    case K::Pause:
+      SendPause(e.value);
+      break;
     case K::Quit:
       SendQuit();
       _quitRequested = true;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -363,7 +385,9 @@ void World::RegisterScene(std::string name, std::function<void(World&)> builder)
   _scenes[std::move(name)] = std::move(builder);
 }
 
-bool World::HasScene(std::string_view name) const { return _scenes.find(name) != _scenes.end(); }
+bool World::HasScene(std::string_view name) const {
+  return _scenes.find(name) != _scenes.end();
+}
 
 bool World::LoadScene(const std::string& name) {
   if (!HasScene(name)) {
@@ -374,9 +398,13 @@ bool World::LoadScene(const std::string& name) {
   return true;
 }
 
-void World::RegisterTemplate(std::string path, TemplateBuilder builder) { _templates[std::move(path)] = std::move(builder); }
+void World::RegisterTemplate(std::string path, TemplateBuilder builder) {
+  _templates[std::move(path)] = std::move(builder);
+}
 
-bool World::HasTemplate(std::string_view path) const { return _templates.find(path) != _templates.end(); }
+bool World::HasTemplate(std::string_view path) const {
+  return _templates.find(path) != _templates.end();
+}
 
 GameObject* World::Instantiate(const std::string& path, GameObject* parent) {
   auto it = _templates.find(path);
@@ -456,7 +484,8 @@ void World::MergePendingSystems() {
   if (_pendingSystems.empty()) return;
   for (auto& s : _pendingSystems) _systems.push_back(std::move(s));
   _pendingSystems.clear();
-  std::stable_sort(_systems.begin(), _systems.end(), [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
+  std::stable_sort(_systems.begin(), _systems.end(),
+                   [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
 }
 
 DrawList World::BuildDrawList() {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/Random.h"
 #include "platform/engine/Backend.h"
 #include "platform/engine/Dispatch.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Later.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
 
 namespace Brixel::Engine {
@@ -82,7 +82,8 @@ class World {
   // Frame.
   void Step();
   void RunFrames(int count);
-  // Runs whole steps until at least `seconds` of game time have passed.
+  // Runs whole steps until at least `seconds` of game time have passed; throws std::invalid_argument when
+  // that is more than INT_MAX frames.
   void Advance(double seconds);
   double Time() const { return _time; }
   double DeltaTime() const { return kFixedStep; }
@@ -180,7 +181,6 @@ class World {
   int _buildDepth = 0;
   uint64_t _nextObjectId = 1;
   uint64_t _nextComponentOrder = 1;
-  bool _compactUpdaters = false;
   double _time = 0;
   int64_t _frame = 0;
   Random _gameRandom;

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/PrintableText.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/engine/Log.h"
 
@@ -24,6 +25,8 @@ namespace Brixel::Engine {
 namespace {
 
 namespace fs = std::filesystem;
+using Brixel::Engine::PrintableText;
+using Brixel::Engine::QuotedText;
 
 void RequireUtf8(std::string_view key, std::string_view value) {
   if (!Crypto::IsValidUtf8(key)) throw std::invalid_argument("preference store: a key is not valid UTF-8");
@@ -49,13 +52,14 @@ std::string ErrnoText(int error) {
 }
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the player's notice does not need that.
+// They quote what was read, which may be anything, so that part is escaped and kept short.
 std::string JsonProblem(const std::exception& e) {
   std::string text = e.what();
   if (!text.empty() && text.front() == '[') {
     const auto end = text.find("] ");
     if (end != std::string::npos) text.erase(0, end + 2);
   }
-  return text;
+  return PrintableText(text, 200);
 }
 
 std::string UtcTimestamp() {
@@ -83,11 +87,13 @@ bool WriteAll(int fd, const std::string& data) {
 }
 
 // Makes the rename itself durable; a failure here loses nothing that the rename did not already settle.
-void SyncDirectory(const fs::path& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
+// True when a sync was asked for.
+bool SyncDirectory(const fs::path& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
   ::fsync(fd);
   ::close(fd);
+  return true;
 }
 
 }  // namespace
@@ -136,7 +142,7 @@ FileStore::FileStore(fs::path directory, std::string fileName)
 FileStore::~FileStore() {
   if (!_dirty || !_writable) return;
   try {
-    Write();
+    Write(/*syncFolder=*/true);
   } catch (...) {
     // A destructor must not throw; Write has already logged what it could.
   }
@@ -166,6 +172,12 @@ void FileStore::Load() {
     return;
   }
 
+  // Looked at before it is read, so that a huge file costs no memory.
+  if (const auto size = fs::file_size(_path, ec); !ec && size > kMaxFileBytes) {
+    SetAside("it is " + std::to_string(size) + " bytes, more than a store file ever holds");
+    return;
+  }
+
   std::ifstream in(_path, std::ios::binary);
   std::ostringstream content;
   if (in.is_open()) content << in.rdbuf();
@@ -177,26 +189,37 @@ void FileStore::Load() {
     return;
   }
 
+  Contents parsed = ParseContents(content.str());
+  if (!parsed.problem.empty()) {
+    SetAside(parsed.problem);
+    return;
+  }
+  _entries = std::move(parsed.entries);
+}
+
+FileStore::Contents FileStore::ParseContents(std::string_view text) {
+  Contents result;
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(content.str());
+    document = nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    SetAside("it is not valid JSON (" + JsonProblem(e) + ")");
-    return;
+    result.problem = "it is not valid JSON (" + JsonProblem(e) + ")";
+    return result;
   }
   if (!document.is_object()) {
-    SetAside(std::string("it is not a JSON object (found ") + document.type_name() + ")");
-    return;
+    result.problem = std::string("it is not a JSON object (found ") + document.type_name() + ")";
+    return result;
   }
-  std::map<std::string, std::string, std::less<>> entries;
   for (const auto& [key, value] : document.items()) {
     if (!value.is_string()) {
-      SetAside("the value of \"" + key + "\" is not a string (found " + value.type_name() + ")");
-      return;
+      result.problem =
+          "the value of " + QuotedText(key, 60) + " is not a string (found " + value.type_name() + ")";
+      result.entries.clear();
+      return result;
     }
-    entries.emplace(key, value.get<std::string>());
+    result.entries.emplace(key, value.get<std::string>());
   }
-  _entries = std::move(entries);
+  return result;
 }
 
 void FileStore::SetAside(const std::string& problem) {
@@ -218,7 +241,7 @@ void FileStore::SetAside(const std::string& problem) {
   Log::Warning(_lastLoadProblem);
 }
 
-bool FileStore::Write() {
+bool FileStore::Write(bool syncFolder) {
   if (!_writable) return false;
   const auto fail = [this](const std::string& reason) {
     Log::Warning("Preference store " + _path.string() + " could not be written: " + reason);
@@ -249,6 +272,7 @@ bool FileStore::Write() {
     ::close(fd);
     return abandon("cannot write");
   }
+  ++_syncCount;
   if (::fsync(fd) != 0) {
     ::close(fd);
     return abandon("cannot sync");
@@ -258,14 +282,30 @@ bool FileStore::Write() {
   if (_beforeRename && !_beforeRename(fs::path(temporary))) return false;
 
   if (::rename(temporary.c_str(), _path.c_str()) != 0) return abandon("cannot rename over the store file");
-  SyncDirectory(_directory);
+  if (syncFolder && SyncDirectory(_directory)) ++_syncCount;
   _dirty = false;
+  _durablePending = false;
   return true;
 }
 
 void FileStore::Changed() {
   _dirty = true;
-  Write();
+  _durablePending = true;
+  Write(/*syncFolder=*/true);
+}
+
+void FileStore::SetDeferred(std::string_view key, std::string_view value) {
+  RequireUtf8(key, value);
+  const auto it = _entries.find(key);
+  if (it != _entries.end() && it->second == value) return;
+  _entries.insert_or_assign(std::string(key), std::string(value));
+  _dirty = true;
+}
+
+bool FileStore::Flush() {
+  if (!_dirty) return true;
+  if (!_writable) return false;
+  return Write(/*syncFolder=*/_durablePending);
 }
 
 void FileStore::Set(std::string_view key, std::string_view value) {
@@ -301,12 +341,13 @@ void FileStore::DeleteAll() {
 
 bool FileStore::Save() {
   _dirty = true;
+  _durablePending = true;
   if (!_writable) {
     Log::Warning("Preference store " + _path.string() +
                  " is not written, to keep the file that could not be read");
     return false;
   }
-  return Write();
+  return Write(/*syncFolder=*/true);
 }
 
 // --- User data directory ---

@@ -1,6 +1,7 @@
 // The platform's persistent key/value preference store of text values: in memory, or a JSON file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,6 +25,14 @@ class KeyValueStore {
   virtual void DeleteAll() = 0;
   // Writes the contents to permanent storage now. False when that failed (the failure is logged).
   virtual bool Save() = 0;
+
+  // Set, for a value whose loss costs little because it is written again soon (the lives countdown's due
+  // moment, every second): a store with a file keeps it in memory until its next write, a Flush or a Save,
+  // or until the store is released. Other stores just Set it.
+  virtual void SetDeferred(std::string_view key, std::string_view value) { Set(key, value); }
+  // Writes what is newer in memory than in permanent storage (deferred values, and changes whose write
+  // failed); nothing when there is nothing. False when that write failed.
+  virtual bool Flush() { return true; }
 
   // The store the game uses: a MemoryStore until the application installs another one.
   static std::shared_ptr<KeyValueStore> Current();
@@ -49,10 +58,12 @@ class MemoryStore : public KeyValueStore {
 // A JSON object of strings in one file, e.g. <user data directory>/prefs.json.
 //
 // Every change is written to the file at once (the file is small, and the game must not lose a coin
-// because it was closed before a Save); Save writes the whole contents again now, which also completes a
-// write that failed. A write goes to a temporary file in the same directory, is flushed and synced, and is
-// then renamed over the real file, so an interrupted write leaves the old or the new contents, never a
-// broken file.
+// because it was closed before a Save), except deferred ones, which wait for the next write, a Flush, a Save
+// or the store's end; Save writes the whole contents again now, which also completes a write that failed. A
+// write goes to a temporary file in the same directory, is flushed and synced, and is then renamed over the
+// real file, so an interrupted write leaves the old or the new contents, never a broken file. The folder is
+// synced too, so that the rename itself survives a power loss, except when a Flush writes only deferred
+// values: losing such a rename loses nothing that matters, and it saves a disk sync.
 //
 // A file that cannot be parsed (not JSON, or not an object whose values are all strings) is renamed aside to
 // "<name>.corrupt-<UTC timestamp>", a warning naming the file and the problem is logged, LastLoadProblem()
@@ -80,8 +91,12 @@ class FileStore : public KeyValueStore {
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
   bool Save() override;
+  void SetDeferred(std::string_view key, std::string_view value) override;
+  bool Flush() override;
 
   const std::filesystem::path& FilePath() const { return _path; }
+  // The disk syncs (fsync of the file or of its folder) this store has asked for: what its writes cost.
+  int SyncCount() const { return _syncCount; }
   // Empty when the file was read cleanly or did not exist; otherwise a sentence for the player's notice.
   const std::string& LastLoadProblem() const { return _lastLoadProblem; }
   // Where an unreadable file was set aside; empty when none was.
@@ -91,10 +106,20 @@ class FileStore : public KeyValueStore {
 
   void SetBeforeRenameHook(BeforeRenameHook hook) { _beforeRename = std::move(hook); }
 
+  // A store file is a few kilobytes; one beyond this is not ours and is set aside unread.
+  static constexpr std::size_t kMaxFileBytes = 16 << 20;
+  // What a file's text holds: its entries, or (problem not empty) why it is no store file, as in
+  // "it is not valid JSON (...)". The reading Load does, apart from the file itself.
+  struct Contents {
+    std::map<std::string, std::string, std::less<>> entries;
+    std::string problem;
+  };
+  static Contents ParseContents(std::string_view text);
+
  private:
   void Load();
   void SetAside(const std::string& problem);
-  bool Write();
+  bool Write(bool syncFolder);
   void Changed();
 
   std::filesystem::path _directory;
@@ -104,7 +129,10 @@ class FileStore : public KeyValueStore {
   std::filesystem::path _setAsidePath;
   BeforeRenameHook _beforeRename;
   bool _dirty = false;
+  // Among the unwritten changes is one that was to be written at once (its write failed).
+  bool _durablePending = false;
   bool _writable = true;
+  int _syncCount = 0;
 };
 
 // The folder of the player's data, first found of: the override set by the program (for example from a

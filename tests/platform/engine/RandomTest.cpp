@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/engine/Random.h"
+#include "base/Random.h"
 
 using Brixel::Engine::Random;
 

@@ -1,6 +1,9 @@
 // Routines resume on the right frame of game time, in a stable order, and stop with their object.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -180,3 +183,22 @@ TEST(RoutineTest, InvokeCallsAfterDelay) {
 }
 
 }  // namespace
+
+// Advance takes whole frames; a span that no frame count can hold is refused instead of converted.
+TEST(WorldAdvanceTest, WholeFramesAndSpansNoFrameCountHolds) {
+  struct Case {
+    double seconds;
+    int64_t frames;
+  };
+  for (const Case& c :
+       {Case{0.5, 30}, Case{1.0 / 60, 1}, Case{0.001, 1}, Case{0, 0}, Case{-3, 0}, Case{std::nan(""), 0}}) {
+    World world;
+    world.Advance(c.seconds);
+    EXPECT_EQ(world.FrameCount(), c.frames) << c.seconds;
+  }
+  World world;
+  for (double seconds : {1e9, 1e300, std::numeric_limits<double>::infinity()}) {
+    EXPECT_THROW(world.Advance(seconds), std::invalid_argument) << seconds;
+    EXPECT_EQ(world.FrameCount(), 0);
+  }
+}

@@ -66,6 +66,10 @@ struct StoreKind {
   std::function<std::unique_ptr<KeyValueStore>(const fs::path&)> make;
 };
 
+void PrintTo(const StoreKind& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class StoreContractTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   TempDir _dir;
@@ -119,6 +123,16 @@ TEST_P(StoreContractTest, HoldsAnyUtf8TextAndRefusesOtherBytes) {
   EXPECT_THROW(_store->Set("k", "bad\xC3"), std::invalid_argument);
   EXPECT_FALSE(_store->HasKey("k"));
   EXPECT_TRUE(_store->Save());
+}
+
+TEST_P(StoreContractTest, DeferredValuesReadBackAtOnce) {
+  _store->SetDeferred("due", "1");
+  EXPECT_EQ(_store->Get("due"), "1");
+  _store->SetDeferred("due", "2");
+  _store->Set("coins", "5");
+  EXPECT_EQ(_store->Get("due"), "2");
+  EXPECT_TRUE(_store->Flush());
+  EXPECT_THROW(_store->SetDeferred("k", "bad\xC3"), std::invalid_argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,6 +243,80 @@ TEST_F(FileStoreTest, ChangesWhoseWriteFailedAreWrittenOnDestruction) {
   EXPECT_EQ(FileStore(_dir.Path()).Get("lives"), "4");
 }
 
+// A deferred value waits in memory until the next write of the file, a Flush, a Save or the store's end.
+TEST_F(FileStoreTest, DeferredValuesWaitForTheNextWrite) {
+  const auto onDisk = [this](const char* key) {
+    return nlohmann::json::parse(ReadFile(StoreFile())).value(key, "");
+  };
+  FileStore store(_dir.Path());
+  store.Set("lives", "4");
+  store.SetDeferred("due", "100");
+  EXPECT_EQ(onDisk("due"), "");
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  store.Set("coins", "7");  // an immediate write carries the deferred value along
+  EXPECT_EQ(onDisk("due"), "100");
+  EXPECT_FALSE(store.HasUnsavedChanges());
+
+  store.SetDeferred("due", "99");
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(onDisk("due"), "99");
+  EXPECT_TRUE(store.Flush()) << "nothing left to write";
+
+  {
+    FileStore last(_dir.Path() / "other");
+    last.SetDeferred("due", "98");
+  }
+  EXPECT_EQ(FileStore(_dir.Path() / "other").Get("due"), "98") << "written when the store ends";
+}
+
+// What each write costs in disk syncs: the file and its folder for a change that matters, the file alone for
+// a Flush of deferred values (losing that rename in a power cut loses nothing that matters), none for a
+// deferred value or a Flush with nothing to write.
+TEST_F(FileStoreTest, SyncsPerKindOfWrite) {
+  FileStore store(_dir.Path());
+  struct Case {
+    const char* name;
+    std::function<void()> action;
+    int syncs;
+  };
+  const Case cases[] = {
+      {"an immediate change", [&] { store.Set("coins", "1"); }, 2},
+      {"the same value again", [&] { store.Set("coins", "1"); }, 0},
+      {"a deferred change", [&] { store.SetDeferred("due", "1"); }, 0},
+      {"a flush of it", [&] { store.Flush(); }, 1},
+      {"a flush of nothing", [&] { store.Flush(); }, 0},
+      {"a delete", [&] { store.DeleteKey("coins"); }, 2},
+      {"a save", [&] { store.Save(); }, 2},
+  };
+  for (const auto& c : cases) {
+    const int before = store.SyncCount();
+    c.action();
+    EXPECT_EQ(store.SyncCount() - before, c.syncs) << c.name;
+  }
+}
+
+TEST_F(FileStoreTest, AFlushCompletesAnImmediateChangeWhoseWriteFailed) {
+  FileStore store(_dir.Path());
+  bool interrupt = true;
+  store.SetBeforeRenameHook([&interrupt](const fs::path&) { return !std::exchange(interrupt, false); });
+  store.Set("lives", "3");
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  const int before = store.SyncCount();
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(store.SyncCount() - before, 2) << "it mattered, so the folder is synced too";
+  store.SetBeforeRenameHook(nullptr);
+  EXPECT_EQ(FileStore(_dir.Path()).Get("lives"), "3");
+}
+
+TEST_F(FileStoreTest, AFileFarLargerThanAnyStoreIsSetAsideUnread) {
+  std::ofstream(StoreFile()).close();
+  fs::resize_file(StoreFile(), FileStore::kMaxFileBytes + 1);
+  FileStore store(_dir.Path());
+  EXPECT_NE(store.LastLoadProblem().find("bytes, more than a store file ever holds"), std::string::npos)
+      << store.LastLoadProblem();
+  EXPECT_EQ(FilesStartingWith(_dir.Path(), "prefs.json.corrupt-").size(), 1u);
+}
+
 TEST_F(FileStoreTest, WriteFailureIsLoggedAndKeptInMemory) {
   const fs::path blocked = _dir.Path() / "not-a-folder";
   WriteFile(blocked, "a file where the folder should be");
@@ -248,6 +336,10 @@ struct CorruptCase {
   std::string content;
   std::string problem;  // a piece of the reported problem
 };
+
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FileStoreCorruptTest : public FileStoreTest, public ::testing::WithParamInterface<CorruptCase> {};
 

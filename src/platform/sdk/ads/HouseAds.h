@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Random.h"
+#include "base/Random.h"
 #include "platform/engine/World.h"
 #include "platform/sdk/ads/AdsSdk.h"
 

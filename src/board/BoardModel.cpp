@@ -1,0 +1,676 @@
+// The board model's operations: setup, the turn, booster areas and the chain reaction, gravity, the end.
+#include "board/BoardModel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace Brixel::Game::Common {
+
+namespace {
+
+// The four neighbours, in the order every neighbour loop visits them: above, below, left, right.
+constexpr int kDx[4] = {0, 0, -1, 1};
+constexpr int kDy[4] = {-1, 1, 0, 0};
+
+// An awarded line bomb keeps the configured direction this often; a placed one always does.
+constexpr float kConfiguredDirectionChance = 0.55f;
+
+bool IsBomb(Tile tile) {
+  return tile.IsBooster() &&
+         (tile.booster() == BoosterType::HorizontalBomb || tile.booster() == BoosterType::VerticalBomb);
+}
+
+bool IsHorizontal(BoosterType type) {
+  return type == BoosterType::HorizontalBomb;
+}
+
+// The cells of a booster's area, each once, in the order they were added.
+class AreaBuilder {
+ public:
+  explicit AreaBuilder(size_t cells) : _seen(cells, 0) {}
+  void Add(int idx) {
+    if (_seen[static_cast<size_t>(idx)]) return;
+    _seen[static_cast<size_t>(idx)] = 1;
+    area.cells.push_back(idx);
+  }
+  BoosterArea area;
+
+ private:
+  std::vector<uint8_t> _seen;
+};
+
+}  // namespace
+
+// ---- Setup ----
+
+BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engine::Random& random) {
+  const auto problems = level.FindProblems();
+  if (!problems.empty())
+    throw std::invalid_argument("Levels/" + std::to_string(level.id) + ": " + problems.front().path + ": " +
+                                problems.front().message);
+  auto rules = std::make_shared<Rules>();
+  rules->level = level;
+  rules->config = config;
+  for (const auto& kind : kBlockKinds)
+    rules->blockScores[static_cast<size_t>(kind.type)] = config.GetScore(kind.type);
+  for (const auto& entry : kBoosterTypeNames)
+    rules->boosterScores[static_cast<size_t>(entry.value)] = config.GetScore(entry.value);
+  for (const auto& entry : kBlockerTypeNames)
+    rules->blockerScores[static_cast<size_t>(entry.value)] = config.GetBlockerScore(entry.value);
+  for (const auto& goal : level.goals)
+    if (auto* collect = dynamic_cast<const CollectBlockGoal*>(goal.get());
+        collect && IsCollectableType(collect->blockType)) {
+      rules->neededCollectables[collect->blockType] = collect->amount;
+      generatedCollectables[collect->blockType] = 0;
+    }
+  _rules = std::move(rules);
+
+  width = level.width;
+  height = level.height;
+  cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Cell{});
+  const auto& colors = level.availableColors;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const LevelTile* entry = level.tiles[i].get();
+    Cell& c = cells[i];
+    if (auto* block = dynamic_cast<const BlockTile*>(entry)) {
+      BlockType type = block->type;
+      if (type == BlockType::RandomBlock)
+        type = BlockOfColor(colors[static_cast<size_t>(random.Range(0, static_cast<int>(colors.size())))]);
+      c.tile = Tile::Of(type);
+      if (IsCollectableType(type)) ++generatedCollectables[type];
+    } else if (auto* booster = dynamic_cast<const BoosterTile*>(entry)) {
+      c.tile = Tile::Of(booster->type);
+    }
+    const BlockerType set = entry ? entry->blockerType : BlockerType::None;
+    auto add = [&c](BlockerType type) { c.overlays[c.layers++] = type; };
+    if (HasLayer(set, BlockerType::Ice)) add(BlockerType::Ice);
+    // A double ice keeps a single ice under it.
+    if (HasLayer(set, BlockerType::IceX2)) {
+      add(BlockerType::Ice);
+      add(BlockerType::IceX2);
+    }
+    if (HasLayer(set, BlockerType::Chain)) add(BlockerType::Chain);
+  }
+  gameState.Reset();
+}
+
+int BoardModel::ScoreOf(Tile tile) const {
+  if (tile.IsBlock()) return _rules->blockScores[tile.type];
+  if (tile.IsBooster()) return _rules->boosterScores[tile.type];
+  return _rules->config.defaultTileScore;
+}
+
+// ---- The turn ----
+
+TurnResult BoardModel::Tap(int idx, Engine::Random& random) {
+  if (!InRange(idx)) return {};
+  const Cell& c = at(idx);
+  if (!c.tile.IsTappable() || c.HasUnhittableBlocker()) return {};
+  return c.tile.IsBooster() ? DestroyBooster(idx, random) : DestroyBlock(idx, random);
+}
+
+std::vector<int> BoardModel::GetMatches(int idx) const {
+  std::vector<int> matched;
+  if (!InRange(idx) || !at(idx).tile.IsBlock()) return matched;
+  const BlockType kind = at(idx).tile.block();
+  auto same = [&](int x, int y) { return IsValidTileEntity({x, y}) && at(Index(x, y)).tile.IsBlock(kind); };
+  const int x0 = idx % width, y0 = idx / width;
+  bool hasMatch = false;
+  for (int d = 0; d < 4; ++d) hasMatch = hasMatch || same(x0 + kDx[d], y0 + kDy[d]);
+  if (!hasMatch) return matched;
+
+  // Depth first with an explicit stack: the order of the recursive fill, without its depth limit. Boards up
+  // to 32 x 32 keep the bookkeeping on the stack.
+  struct Frame {
+    int idx;
+    int next;
+  };
+  constexpr size_t kInlineCells = 1024;
+  const bool small = cells.size() <= kInlineCells;
+  std::array<uint8_t, kInlineCells> inlineSeen;
+  std::array<Frame, kInlineCells> inlineFrames;
+  std::vector<uint8_t> heapSeen(small ? 0 : cells.size());
+  std::vector<Frame> heapFrames(small ? 0 : cells.size());
+  uint8_t* inGroup = small ? inlineSeen.data() : heapSeen.data();
+  Frame* frames = small ? inlineFrames.data() : heapFrames.data();
+  std::fill(inGroup, inGroup + cells.size(), uint8_t{0});
+  size_t depth = 0;
+  frames[depth++] = {idx, 0};
+  inGroup[static_cast<size_t>(idx)] = 1;
+  matched.reserve(16);
+  matched.push_back(idx);
+  while (depth > 0) {
+    Frame& top = frames[depth - 1];
+    if (top.next == 4) {
+      --depth;
+      continue;
+    }
+    const int d = top.next++;
+    const int nx = top.idx % width + kDx[d], ny = top.idx / width + kDy[d];
+    if (!same(nx, ny)) continue;
+    const int n = Index(nx, ny);
+    if (inGroup[static_cast<size_t>(n)]) continue;
+    inGroup[static_cast<size_t>(n)] = 1;
+    matched.push_back(n);
+    frames[depth++] = {n, 0};
+  }
+  return matched;
+}
+
+TurnResult BoardModel::DestroyBlock(int idx, Engine::Random& random) {
+  TurnResult result;
+  result.cells = GetMatches(idx);
+  if (result.cells.empty()) {
+    result.kind = TurnResult::Kind::NoMatch;
+    return result;
+  }
+  result.kind = TurnResult::Kind::Group;
+  // Each member breaks at most its overlay, itself and its four neighbours.
+  result.events.reserve(result.cells.size() * 6);
+  int score = 0;
+  for (int member : result.cells) {
+    // A member may already be gone when a same-kind special neighbour took it earlier in this turn.
+    if (at(member).tile.IsNone()) continue;
+    bool shouldDestroyBlock = true;
+    if (at(member).HasBlocker()) score += DestroyBlocker(member, shouldDestroyBlock, result.events);
+    if (!shouldDestroyBlock) continue;
+    score += DestroyConnectedBlocks(member, result.events);
+    score += DestroyTileEntity(member, result.events);
+  }
+  result.score = score;
+  UpdateScore(score);
+  // A tapped block that survived its hit (it only cracked, or it is a collectable) keeps its cell.
+  if (at(idx).tile.IsNone())
+    result.boosterCreated = CreateBooster(static_cast<int>(result.cells.size()), idx, random);
+  PerformMove(true);
+  return result;
+}
+
+int BoardModel::DestroyConnectedBlocks(int idx, BoardEvents& events) {
+  int score = 0;
+  const int x = idx % width, y = idx / width;
+  for (int d = 0; d < 4; ++d) {
+    if (!IsValidTileEntity({x + kDx[d], y + kDy[d]})) continue;
+    const int n = Index(x + kDx[d], y + kDy[d]);
+    if (!at(n).tile.IsDestroyableByConnected()) continue;
+    bool shouldDestroyBlock = true;
+    if (at(n).HasBlocker()) score += DestroyBlocker(n, shouldDestroyBlock, events);
+    if (shouldDestroyBlock) score += DestroyTileEntity(n, events);
+  }
+  return score;
+}
+
+int BoardModel::DestroyBlocker(int idx, bool& shouldDestroyBlock, BoardEvents& events) {
+  shouldDestroyBlock = false;
+  if (!HasBlocker(idx)) return 0;
+  Cell& c = cell(idx);
+  const BlockerType type = c.Outermost();
+  const int score = _rules->blockerScores[static_cast<size_t>(type)];
+  --c.layers;
+  gameState.collectedBlockers[type] += 1;
+  // Breaking the double layer counts the single ice it leaves behind as well.
+  if (type == BlockerType::IceX2) gameState.collectedBlockers[BlockerType::Ice] += 1;
+  BoardEvent event;
+  event.type = BoardEvent::Type::OverlayBroken;
+  event.cell = idx;
+  event.tile = c.tile;
+  event.overlay = type;
+  event.score = score;
+  events.push_back(event);
+  shouldDestroyBlock = BreakingDestroysBlock(type);
+  return score;
+}
+
+int BoardModel::DestroyTileEntity(int idx, BoardEvents& events) {
+  if (!InRange(idx)) return 0;
+  Cell& c = cell(idx);
+  const Tile tile = c.tile;
+  // Collectables leave the board only at the bottom.
+  if (tile.IsNone() || tile.IsCollectable()) return 0;
+  const bool crackable = tile.IsCrackable();
+  const int sustainability = tile.IsBlock() ? KindInfo(tile.block()).sustainability : 1;
+  // A crackable block counts only at the hit that breaks it.
+  if (tile.IsBlock() && (!crackable || c.damage + 1 == sustainability))
+    gameState.collectedBlocks[tile.block()] += 1;
+  const int score = ScoreOf(tile);
+  bool destroyed = true;
+  if (crackable) {
+    c.damage = static_cast<uint8_t>(std::min(c.damage + 1, sustainability));
+    destroyed = c.damage == sustainability;
+  }
+  if (destroyed) {
+    c.tile = Tile::None();
+    c.damage = 0;
+  }
+  BoardEvent event;
+  event.type = BoardEvent::Type::TileHit;
+  event.cell = idx;
+  event.tile = tile;
+  event.destroyed = destroyed;
+  event.score = score;
+  events.push_back(event);
+  return score;
+}
+
+// ---- Boosters ----
+
+std::optional<BoosterType> BoardModel::CreateBooster(int numMatchedBlocks, int idx, Engine::Random& random) {
+  // The most demanding boosters the group reaches; equal thresholds share the chance.
+  std::vector<BoosterType> candidates;
+  int best = 0;
+  for (const auto& [type, needed] : _rules->config.boosterNeededMatches) {
+    if (needed > numMatchedBlocks) continue;
+    if (candidates.empty() || needed > best) {
+      candidates.clear();
+      best = needed;
+    }
+    if (needed == best) candidates.push_back(type);
+  }
+  if (candidates.empty()) return std::nullopt;
+  if (!InRange(idx) || !at(idx).tile.IsNone()) return std::nullopt;
+  const BoosterType type =
+      candidates[static_cast<size_t>(random.Range(0, static_cast<int>(candidates.size())))];
+  PlaceBooster(type, idx);
+  return type;
+}
+
+BoosterType BoardModel::CreateBooster(BoosterType type, int idx, bool boosterMode, Engine::Random& random) {
+  if (!InRange(idx))
+    throw std::out_of_range("CreateBooster: cell " + std::to_string(idx) + " is not on the board");
+  BoosterType placed = type;
+  if (type == BoosterType::HorizontalBomb || type == BoosterType::VerticalBomb) {
+    const BoosterType other =
+        type == BoosterType::HorizontalBomb ? BoosterType::VerticalBomb : BoosterType::HorizontalBomb;
+    if (!boosterMode && random.Value() >= kConfiguredDirectionChance) placed = other;
+  }
+  PlaceBooster(placed, idx);
+  return placed;
+}
+
+void BoardModel::PlaceBooster(BoosterType type, int idx) {
+  if (!InRange(idx))
+    throw std::out_of_range("CreateBooster: cell " + std::to_string(idx) + " is not on the board");
+  Cell& c = cell(idx);
+  c.tile = Tile::Of(type);
+  c.damage = 0;
+}
+
+BoosterArea BoardModel::Resolve(int idx, Engine::Random& random) const {
+  if (!InRange(idx) || !at(idx).tile.IsBooster()) return {};
+  const int x = idx % width, y = idx / width;
+  switch (at(idx).tile.booster()) {
+    case BoosterType::HorizontalBomb:
+    case BoosterType::VerticalBomb:
+      return ResolveBomb(x, y, at(idx).tile.booster());
+    case BoosterType::Dynamite:
+      return ResolveDynamite(x, y);
+    case BoosterType::ColorBomb:
+      return ResolveColorBomb(x, y, random);
+  }
+  return {};
+}
+
+BoosterArea BoardModel::ResolveBomb(int x, int y, BoosterType type) const {
+  AreaBuilder area(cells.size());
+  auto addTile = [&](int cx, int cy) {
+    const Tile t = TileAt(cx, cy);
+    if (!t.IsNone() && !t.IsEmptyMarker()) area.Add(Index(cx, cy));
+  };
+  // A line from the start cell towards 0, then towards the far edge; each half stops after the first stone,
+  // which is itself hit. Nothing when the line's fixed coordinate is off the board.
+  auto addLine = [&](int lx, int ly, bool horizontal) {
+    if (horizontal ? (ly < 0 || ly >= height) : (lx < 0 || lx >= width)) return;
+    const int start = horizontal ? lx : ly;
+    const int end = horizontal ? width : height;
+    auto visit = [&](int i) {
+      const int cx = horizontal ? i : lx, cy = horizontal ? ly : i;
+      addTile(cx, cy);
+      return !TileAt(cx, cy).IsShockLocked();
+    };
+    for (int i = start; i >= 0; --i)
+      if (!visit(i)) break;
+    for (int i = start; i < end; ++i)
+      if (!visit(i)) break;
+  };
+  const bool horizontal = IsHorizontal(type);
+  addLine(x, y, horizontal);
+  // One bomb across wins over any number along.
+  bool matching = false, nonMatching = false;
+  for (int d = 0; d < 4 && !nonMatching; ++d) {
+    const Tile t = TileAt(x + kDx[d], y + kDy[d]);
+    if (!IsBomb(t)) continue;
+    if (IsHorizontal(t.booster()) == horizontal)
+      matching = true;
+    else
+      nonMatching = true;
+  }
+  if (nonMatching) {
+    addLine(x, y, !horizontal);
+    area.area.combo = BoardEvent::Combo::NonMatching;
+  } else if (matching) {
+    if (horizontal) {
+      addLine(x, y - 1, true);
+      addLine(x, y + 1, true);
+    } else {
+      addLine(x - 1, y, false);
+      addLine(x + 1, y, false);
+    }
+    area.area.combo = BoardEvent::Combo::Matching;
+  }
+  return std::move(area.area);
+}
+
+BoosterArea BoardModel::ResolveDynamite(int x, int y) const {
+  AreaBuilder area(cells.size());
+  auto addTile = [&](int cx, int cy) {
+    const Tile t = TileAt(cx, cy);
+    if (!t.IsNone() && !t.IsEmptyMarker()) area.Add(Index(cx, cy));
+  };
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) addTile(x + dx, y + dy);
+  bool combo = false;
+  for (int d = 0; d < 4; ++d)
+    combo = combo || TileAt(x + kDx[d], y + kDy[d]) == Tile::Of(BoosterType::Dynamite);
+  if (!combo) return std::move(area.area);
+  area.area.combo = BoardEvent::Combo::Matching;
+  // The outer ring, reached only past an inner cell that is not a stone; clockwise from the top left.
+  struct Reach {
+    int innerDx, innerDy;
+    int count;
+    int outer[3][2];
+  };
+  static constexpr Reach kRing[] = {
+      {-1, -1, 3, {{-2, -2}, {-1, -2}, {-2, -1}}}, {0, -1, 1, {{0, -2}, {0, 0}, {0, 0}}},
+      {1, -1, 3, {{1, -2}, {2, -2}, {2, -1}}},     {1, 0, 1, {{2, 0}, {0, 0}, {0, 0}}},
+      {1, 1, 3, {{2, 1}, {2, 2}, {1, 2}}},         {0, 1, 1, {{0, 2}, {0, 0}, {0, 0}}},
+      {-1, 1, 3, {{-2, 1}, {-2, 2}, {-1, 2}}},     {-1, 0, 1, {{-2, 0}, {0, 0}, {0, 0}}},
+  };
+  for (const Reach& r : kRing) {
+    if (TileAt(x + r.innerDx, y + r.innerDy).IsShockLocked()) continue;
+    for (int i = 0; i < r.count; ++i) addTile(x + r.outer[i][0], y + r.outer[i][1]);
+  }
+  return std::move(area.area);
+}
+
+BoosterArea BoardModel::ResolveColorBomb(int x, int y, Engine::Random& random) const {
+  AreaBuilder area(cells.size());
+  const Tile colorBomb = Tile::Of(BoosterType::ColorBomb);
+  bool combo = false;
+  for (int d = 0; d < 4; ++d) combo = combo || TileAt(x + kDx[d], y + kDy[d]) == colorBomb;
+  if (combo) {
+    area.area.combo = BoardEvent::Combo::Matching;
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+      if (at(i).tile.IsColorBlock()) area.Add(i);
+    area.Add(Index(x, y));
+    for (int d = 0; d < 4; ++d)
+      if (TileAt(x + kDx[d], y + kDy[d]) == colorBomb) area.Add(Index(x + kDx[d], y + kDy[d]));
+    return std::move(area.area);
+  }
+  // The colour comes from the level's palette, so it may have no block on the board. An empty palette (which
+  // a valid level never has) leaves nothing to draw: the bomb takes only itself.
+  const auto& colors = _rules->level.availableColors;
+  if (!colors.empty()) {
+    const BlockType target =
+        BlockOfColor(colors[static_cast<size_t>(random.Range(0, static_cast<int>(colors.size())))]);
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+      if (at(i).tile.IsBlock(target)) area.Add(i);
+  }
+  area.Add(Index(x, y));
+  return std::move(area.area);
+}
+
+void BoardModel::DestroyBoosterRecursive(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
+                                         std::vector<int>& usedBoosters, BoardEvents& events,
+                                         Engine::Random& random) const {
+  std::vector<uint8_t> recorded(cells.size(), 0);
+  for (const auto& entry : blocksToDestroy) recorded[static_cast<size_t>(entry.first)] = 1;
+  ChainReaction(idx, blocksToDestroy, recorded, usedBoosters, events, random);
+}
+
+void BoardModel::ChainReaction(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
+                               std::vector<uint8_t>& recorded, std::vector<int>& usedBoosters,
+                               BoardEvents& events, Engine::Random& random) const {
+  if (!InRange(idx) || !at(idx).tile.IsBooster()) return;
+  auto used = [&usedBoosters](int cell) {
+    return std::find(usedBoosters.begin(), usedBoosters.end(), cell) != usedBoosters.end();
+  };
+  // Nothing on the board changes until the whole chain is known, so every booster sees the board of the tap.
+  const BoosterArea area = Resolve(idx, random);
+  if (!used(idx)) usedBoosters.push_back(idx);
+  BoardEvent event;
+  event.type = BoardEvent::Type::BoosterResolved;
+  event.cell = idx;
+  event.tile = at(idx).tile;
+  event.combo = area.combo;
+  events.push_back(event);
+
+  // While leftover moves are cashed in, boosters inside an area are destroyed like any other tile. A chained
+  // booster's chain takes the hit: it goes off only when it is free, so it can never go off twice.
+  if (!awardingBoosters)
+    for (int tile : area.cells)
+      if (at(tile).tile.IsBooster() && !at(tile).HasUnhittableBlocker() && !used(tile)) {
+        usedBoosters.push_back(tile);
+        ChainReaction(tile, blocksToDestroy, recorded, usedBoosters, events, random);
+      }
+
+  // Chained areas went in first, so a cell hit by several boosters keeps the innermost one's kind.
+  for (int tile : area.cells)
+    if (!recorded[static_cast<size_t>(tile)]) {
+      recorded[static_cast<size_t>(tile)] = 1;
+      blocksToDestroy.emplace_back(tile, at(idx).tile.booster());
+    }
+}
+
+TurnResult BoardModel::DestroyBooster(int idx, Engine::Random& random) {
+  TurnResult result;
+  if (!InRange(idx) || !at(idx).tile.IsBooster()) return result;
+  result.kind = TurnResult::Kind::Booster;
+  std::vector<std::pair<int, BoosterType>> blocksToDestroy;
+  std::vector<int> usedBoosters;
+  DestroyBoosterRecursive(idx, blocksToDestroy, usedBoosters, result.events, random);
+
+  int score = 0;
+  for (const auto& [cellIdx, kind] : blocksToDestroy) {
+    result.cells.push_back(cellIdx);
+    // A special block hit earlier in this pass as a colour bomb's neighbour may be gone already.
+    if (at(cellIdx).tile.IsNone()) continue;
+    if (at(cellIdx).HasBlocker()) {
+      bool shouldDestroyBlock = false;
+      score += DestroyBlocker(cellIdx, shouldDestroyBlock, result.events);
+      if (!shouldDestroyBlock) continue;
+    }
+    // Blocks taken by a colour bomb break their special neighbours as a matched group does.
+    if (kind == BoosterType::ColorBomb && !at(cellIdx).tile.IsBooster())
+      score += DestroyConnectedBlocks(cellIdx, result.events);
+    score += DestroyTileEntity(cellIdx, result.events);
+  }
+  result.score = score;
+  UpdateScore(score);
+  PerformMove(true);
+  return result;
+}
+
+// ---- Gravity and refill ----
+
+Tile BoardModel::CreateNewBlock(Engine::Random& random) {
+  const Level& level = _rules->level;
+  if (random.Range(0, 100) < level.collectableChance) {
+    std::vector<BlockType> kinds;
+    for (const auto& entry : _rules->neededCollectables) kinds.push_back(entry.first);
+    while (!kinds.empty()) {
+      const int j = random.Range(0, static_cast<int>(kinds.size()));
+      const BlockType kind = kinds[static_cast<size_t>(j)];
+      if (generatedCollectables[kind] < _rules->neededCollectables.at(kind)) {
+        ++generatedCollectables[kind];
+        return Tile::Of(kind);
+      }
+      kinds.erase(kinds.begin() + j);
+    }
+  }
+  const auto& colors = level.availableColors;
+  return Tile::Of(
+      BlockOfColor(colors[static_cast<size_t>(random.Range(0, static_cast<int>(colors.size())))]));
+}
+
+BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
+  BoardEvents events;
+  events.reserve(2 * static_cast<size_t>(width));
+  // Every cell enters a column's queue of gaps at most once, so a column's worth of room is enough; the
+  // common board sizes need no allocation for it.
+  constexpr int kInlineRows = 64;
+  std::array<int, kInlineRows> inlineGaps;
+  std::vector<int> heapGaps(height > kInlineRows ? static_cast<size_t>(height) : 0);
+  int* gaps = height > kInlineRows ? heapGaps.data() : inlineGaps.data();
+  // Columns are independent, so each one falls and is refilled before the next: the new blocks still take
+  // their random numbers column by column, top to bottom.
+  for (int x = 0; x < width; ++x) {
+    // Falls: bottom-up, so the tiles below have settled before those above look for their landing rows. Each
+    // tile lands on the lowest empty cell it can reach (passing Empty markers, stopped by locks): the gaps
+    // met on the way up are queued lowest first, and a tile that falls queues its own cell at the back.
+    int head = 0, tail = 0;
+    bool hasGap = false;
+    Cell* column = cells.data() + x;
+    for (int n = height - 1; n >= 0; --n) {
+      Cell& c = column[static_cast<ptrdiff_t>(n) * width];
+      if (c.tile.IsNone()) {
+        gaps[tail++] = n;
+        continue;
+      }
+      if (c.tile.IsEmptyMarker()) continue;
+      if (c.Locked()) {
+        hasGap = hasGap || tail > head;
+        head = tail = 0;
+        continue;
+      }
+      if (head == tail) continue;
+      const int landing = gaps[head++];
+      gaps[tail++] = n;
+      Cell& to = column[static_cast<ptrdiff_t>(landing) * width];
+      to.tile = c.tile;
+      to.damage = c.damage;
+      c.tile = Tile::None();
+      c.damage = 0;
+      BoardEvent event;
+      event.type = BoardEvent::Type::Fell;
+      event.from = Index(x, n);
+      event.cell = Index(x, landing);
+      event.tile = to.tile;
+      events.push_back(event);
+    }
+    if (!hasGap && tail == head) continue;
+
+    // Refill: the new blocks start stacked above the column, the first k cell heights above its top cell
+    // (k: the gaps down to the first gravity-locked tile), so that they land together.
+    int k = 0;
+    for (int y = 0; y < height; ++y) {
+      const Cell& c = at(Index(x, y));
+      if (c.tile.IsNone())
+        ++k;
+      else if (c.tile.IsGravityLocked())
+        break;
+    }
+    for (int y = 0; y < height && k > 0; ++y) {
+      Cell& c = cell(Index(x, y));
+      if (!c.tile.IsNone()) {
+        if (c.Locked()) break;
+        continue;
+      }
+      c.tile = CreateNewBlock(random);
+      c.damage = 0;
+      BoardEvent event;
+      event.type = BoardEvent::Type::Spawned;
+      event.cell = Index(x, y);
+      event.tile = c.tile;
+      event.stack = k;
+      events.push_back(event);
+      --k;
+    }
+  }
+  return events;
+}
+
+BoardEvents BoardModel::CheckForCollectables() {
+  BoardEvents events;
+  for (int x = 0; x < width; ++x)
+    for (int y = height - 1; y >= 0; --y) {
+      const int i = Index(x, y);
+      Cell& c = cell(i);
+      if (c.tile.IsEmptyMarker()) continue;
+      // A gap below means the tile is still falling: it is collected once it rests on the bottom.
+      if (c.tile.IsNone()) break;
+      if (c.tile.IsCollectable() && !c.HasGravityLockedBlocker()) {
+        BoardEvent event;
+        event.type = BoardEvent::Type::Collected;
+        event.cell = i;
+        event.tile = c.tile;
+        events.push_back(event);
+        gameState.collectedBlocks[c.tile.block()] += 1;
+        c.tile = Tile::None();
+        c.damage = 0;
+      }
+      break;
+    }
+  return events;
+}
+
+BoardEvents BoardModel::Settle(Engine::Random& random) {
+  BoardEvents events = ApplyGravity(random);
+  while (true) {
+    BoardEvents collected = CheckForCollectables();
+    if (collected.empty()) break;
+    events.insert(events.end(), collected.begin(), collected.end());
+    BoardEvents more = ApplyGravity(random);
+    events.insert(events.end(), more.begin(), more.end());
+  }
+  return events;
+}
+
+bool BoardModel::HasGaps() const {
+  return std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.tile.IsNone(); });
+}
+
+// ---- Limit, goals and the end ----
+
+void BoardModel::StartGame() {
+  currentLimit = _rules->level.limit;
+  gameStarted = true;
+}
+
+void BoardModel::PerformMove(bool updateLimits) {
+  if (awardingBoosters) return;
+  if (_rules->level.limitType == LimitType::Moves && updateLimits)
+    currentLimit = std::max(currentLimit - 1, 0);
+}
+
+void BoardModel::ApplyPenalty() {
+  if (_rules->level.penalty <= 0 || currentLimit <= 0) return;
+  const std::int64_t left = static_cast<std::int64_t>(currentLimit) - _rules->level.penalty;
+  currentLimit = static_cast<int>(std::max<std::int64_t>(left, 0));
+}
+
+bool BoardModel::AllGoalsComplete() const {
+  return std::all_of(_rules->level.goals.begin(), _rules->level.goals.end(),
+                     [this](const auto& goal) { return goal->IsComplete(gameState); });
+}
+
+EndCheck BoardModel::CheckEndGame() {
+  if (!gameStarted || awardingBoosters || gameFinished) return EndCheck::None;
+  const bool allDone = AllGoalsComplete();
+  if (currentLimit == 0) EndGame();
+  // Goals are tested before the limit: the move that uses the last one can still win.
+  if (allDone) {
+    EndGame();
+    return EndCheck::Won;
+  }
+  return gameFinished ? EndCheck::OutOfLimit : EndCheck::None;
+}
+
+void BoardModel::Continue() {
+  gameFinished = false;
+  currentLimit = _rules->level.limitType == LimitType::Moves ? _rules->config.numExtraMoves
+                                                             : _rules->config.numExtraTime;
+}
+
+}  // namespace Brixel::Game::Common

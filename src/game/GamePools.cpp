@@ -1,0 +1,171 @@
+// Which pool serves each cell entry, overlay and effect, and the random colour of RandomBlock cells.
+#include "game/GamePools.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "game/Blocks.h"
+#include "game/TileTemplates.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace Brixel::Game::Common {
+
+using Engine::GameObject;
+using Engine::Log;
+namespace TT = TileTemplates;
+
+namespace {
+
+std::string LevelName(const Level& level) {
+  return "Levels/" + std::to_string(level.id);
+}
+
+// A dense number for every kind a row can have: the variant's alternative, then the enumeration value.
+constexpr size_t kKindSlots = 3 * 32;
+std::optional<size_t> SlotOf(const GamePools::PooledKind& kind) {
+  const auto value = std::visit([](auto v) { return static_cast<long long>(v); }, kind);
+  if (value < 0 || value >= 32) return std::nullopt;  // not a declared kind
+  return kind.index() * 32 + static_cast<size_t>(value);
+}
+
+std::optional<size_t> EffectRowOf(std::string_view name) {
+  const auto& effects = TT::Effects();
+  for (size_t i = 0; i < effects.size(); ++i)
+    if (effects[i].name == name) return i;
+  return std::nullopt;
+}
+
+// The catalogue's row and effect row of each kind, found once: the board asks for them at every hit.
+struct KindIndex {
+  std::array<std::optional<size_t>, kKindSlots> row{};
+  std::array<std::optional<size_t>, kKindSlots> effect{};
+};
+
+const KindIndex& Index() {
+  static const KindIndex index = [] {
+    KindIndex built;
+    const auto& rows = TT::Pools();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const size_t slot = *SlotOf(rows[i].kind);
+      if (built.row[slot]) continue;
+      built.row[slot] = i;
+      if (!rows[i].effect.empty()) built.effect[slot] = EffectRowOf(rows[i].effect);
+    }
+    return built;
+  }();
+  return index;
+}
+
+std::optional<size_t> RowOf(const GamePools::PooledKind& kind) {
+  const auto slot = SlotOf(kind);
+  return slot ? Index().row[*slot] : std::nullopt;
+}
+
+// The effect row of a kind's effect; none for a kind without a row or without an effect.
+std::optional<size_t> EffectRowOfKind(const GamePools::PooledKind& kind) {
+  const auto slot = SlotOf(kind);
+  return slot ? Index().effect[*slot] : std::nullopt;
+}
+
+// Out-of-range rows read as unset: a GamePools made by hand has no pools at all.
+GamePools::PoolRef At(const std::vector<GamePools::PoolRef>& pools, std::optional<size_t> row) {
+  return row && *row < pools.size() ? pools[*row] : GamePools::PoolRef{};
+}
+
+}  // namespace
+
+GamePools::PoolRef GamePools::Pool(const PooledKind& kind) const {
+  return At(_pools, RowOf(kind));
+}
+
+GamePools::PoolRef GamePools::EffectPool(std::string_view effectName) const {
+  return At(_effectPools, EffectRowOf(effectName));
+}
+
+GamePools::PoolRef GamePools::EffectPool(BoosterType boosterType) const {
+  return At(_effectPools, EffectRowOfKind(boosterType));
+}
+
+GameObject* GamePools::Take(const PoolRef& pool, const std::string& name) {
+  if (auto* p = pool.Get()) return p->GetObject();
+  Log::Error("GamePools on \"" + gameObject->name + "\": " + name + " is not set");
+  return nullptr;
+}
+
+GameObject* GamePools::TakeRow(std::optional<size_t> row) {
+  if (!row) return nullptr;
+  return Take(At(_pools, row), TT::Pools()[*row].name);
+}
+
+GameObject* GamePools::TakeEffect(std::optional<size_t> row) {
+  if (!row) return nullptr;
+  return Take(At(_effectPools, row), TT::EffectPoolName(TT::Effects()[*row].name));
+}
+
+TileEntity* GamePools::GetTileEntity(const Level& level, const LevelTile* tile) {
+  std::optional<size_t> row;
+  if (auto* blockTile = dynamic_cast<const BlockTile*>(tile)) {
+    BlockType type = blockTile->type;
+    if (type == BlockType::RandomBlock) {
+      const auto& colors = level.availableColors;
+      if (colors.empty())
+        throw std::out_of_range(LevelName(level) +
+                                ": a RandomBlock cell needs availableColors, and the list is empty");
+      int r = gameObject->GetWorld().GameRandom().Range(0, static_cast<int>(colors.size()));
+      int c = static_cast<int>(colors[static_cast<size_t>(r)]);
+      // Colour i is the block kind of value i.
+      if (c < 0 || c >= static_cast<int>(kColorBlockTypeNames.size()))
+        throw std::out_of_range(LevelName(level) + ": availableColors[" + std::to_string(r) + "] is " +
+                                std::to_string(c) + ", which has no block pool");
+      type = static_cast<BlockType>(c);
+    }
+    row = RowOf(type);
+    if (!row)
+      throw std::out_of_range(LevelName(level) + ": a block cell has the unknown kind " +
+                              std::to_string(static_cast<int>(type)));
+  } else if (auto* boosterTile = dynamic_cast<const BoosterTile*>(tile)) {
+    row = RowOf(boosterTile->type);
+    if (!row)
+      throw std::out_of_range(LevelName(level) + ": a booster cell has the unknown kind " +
+                              std::to_string(static_cast<int>(boosterTile->type)));
+  } else {
+    return nullptr;
+  }
+
+  GameObject* object = TakeRow(row);
+  if (!object) return nullptr;
+  auto* entity = object->GetComponent<TileEntity>();
+  if (!entity) {
+    Log::Error("GamePools on \"" + gameObject->name + "\": the objects of " + TT::Pools()[*row].name +
+               " (\"" + object->name + "\") have no TileEntity");
+    At(_pools, row)->ReturnObject(object);
+    return nullptr;
+  }
+  // A stone that cracked on an earlier board comes back whole.
+  if (auto* crackable = dynamic_cast<CrackableBlock*>(entity)) crackable->SetDamage(0);
+  return entity;
+}
+
+GameObject* GamePools::GetBlocker(BlockerType blockerType) {
+  return TakeRow(RowOf(blockerType));
+}
+
+GameObject* GamePools::GetParticles(const TileEntity* tileEntity) {
+  auto* block = dynamic_cast<const Block*>(tileEntity);
+  if (!block) return nullptr;
+  return TakeEffect(EffectRowOfKind(block->type));
+}
+
+GameObject* GamePools::GetParticles(BlockerType blockerType) {
+  // The layered kinds have no row: they show their chain breaking.
+  const bool chained = blockerType == BlockerType::IceWithChain || blockerType == BlockerType::IceX2WithChain;
+  return TakeEffect(EffectRowOfKind(chained ? BlockerType::Chain : blockerType));
+}
+
+Core::ObjectPool* GamePools::GetBoosterPool(BoosterType boosterType) {
+  return Pool(boosterType).Get();
+}
+
+}  // namespace Brixel::Game::Common

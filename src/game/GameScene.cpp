@@ -1,0 +1,360 @@
+// The game scene's start, its per-frame input check, board setup, layout, zoom and new blocks.
+#include "game/GameScene.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "game/Blocker.h"
+#include "game/Blocks.h"
+#include "game/GameBackground.h"
+#include "game/GamePools.h"
+#include "game/TileEntity.h"
+#include "game/TileParticles.h"
+#include "game/TileTemplates.h"
+#include "platform/engine/ObjectPool.h"
+#include "platform/engine/Tween.h"
+#include "platform/engine/World.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Physics2D.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Ui.h"
+#include "progress/FileUtils.h"
+#include "progress/PuzzleMatchManager.h"
+#include "screens/Popup.h"
+#include "screens/Sound.h"
+
+namespace Brixel::Game::Scenes {
+
+using Common::BlockerType;
+using Common::BlockTile;
+using Common::BlockType;
+using Common::TileEntity;
+using Engine::GameObject;
+using Engine::Vec2;
+using Engine::Vec3;
+
+const Orvane::Helpers::LoggerHelper& GameScene::Logger() {
+  static const Orvane::Helpers::LoggerHelper logger("GameScene");
+  return logger;
+}
+
+// ---- Lifecycle ----
+
+void GameScene::Start() {
+  Engine::Canvas::ForceUpdateCanvases();
+  if (auto* camera = Engine::Camera::Main(gameObject->GetWorld()))
+    _mainCamera = camera->Ref<Engine::Camera>();
+  auto* manager = Core::PuzzleMatchManager::Instance();
+  if (!manager) {
+    Logger().Warning("no PuzzleMatchManager: the board is not set up");
+    return;
+  }
+  try {
+    _gameConfig = Core::FileUtils::LoadJsonFile<Common::GameConfiguration>("game_configuration");
+    level =
+        Core::FileUtils::LoadJsonFile<Common::Level>("Levels/" + std::to_string(manager->lastSelectedLevel));
+  } catch (const Core::DataFileError& error) {
+    // A level that cannot be read leaves the scene without a board rather than half of one.
+    Logger().Warning(std::string("cannot set up the board: ") + error.what());
+    return;
+  }
+  ResetLevelData(true);
+  CreateBackgroundTiles();
+  if (auto* sound = Core::SoundManager::Instance) {
+    sound->AddSounds(gameSounds);
+    _soundsAdded = true;
+  }
+}
+
+void GameScene::OnDestroy() {
+  if (_soundsAdded)
+    if (auto* sound = Core::SoundManager::Instance) sound->RemoveSounds(gameSounds);
+  _soundsAdded = false;
+}
+
+void GameScene::Update() {
+  if (!_board.gameStarted || _board.gameFinished || _board.awardingBoosters || HasOpenPopups()) return;
+  // Placing an in-game booster takes the press; the booster bar handles it.
+  if (_boosterMode) return;
+  _accTime += static_cast<float>(gameObject->GetWorld().DeltaTime());
+  if (_accTime >= kTimeBetweenMatchSuggestions) _accTime = 0;
+  auto& input = gameObject->GetWorld().GetInput();
+  if (input.GetMouseButtonDown() && !input.PressTakenByUi()) HandlePress();
+}
+
+void GameScene::ClearSuggestion() {
+  _accTime = 0;
+  _suggestedMatch = false;
+  for (GameObject* object : _suggestedMatchBlocks)
+    if (object && object->ActiveInHierarchy())
+      if (auto* animator = object->GetComponent<Engine::Animator>())
+        animator->SetTrigger(Common::TileTemplates::kResetState);
+}
+
+void GameScene::HandlePress() {
+  ClearSuggestion();
+  Engine::Camera* camera = _mainCamera.Get();
+  if (!camera) return;
+  Vec3 point = camera->ScreenToWorldPoint(gameObject->GetWorld().GetInput().MousePosition());
+  Engine::Collider2D* hit = Engine::Physics2D::OverlapPoint(gameObject->GetWorld(), {point.x, point.y});
+  if (!hit || hit->gameObject->tag != Common::TileTemplates::kTappableTag) return;
+  int i = IndexOf(hit->gameObject);
+  if (i < 0) return;
+  // A chain holds its tile: the press does nothing, and costs nothing.
+  if (_board.at(i).HasUnhittableBlocker()) return;
+  TileEntity* entity = TileEntity::Of(hit->gameObject);
+  if (TileEntity::IsBoosterBlock(entity))
+    DestroyBooster(entity);
+  else
+    DestroyBlock(entity);
+}
+
+// ---- Queries ----
+
+bool GameScene::IsValidTileEntity(Common::TileDef tile) const {
+  return _board.IsValidTileEntity(tile);
+}
+
+int GameScene::IndexOf(const GameObject* object) const {
+  if (!object) return -1;
+  auto it = std::find(tileEntities.begin(), tileEntities.end(), object);
+  return it == tileEntities.end() ? -1 : static_cast<int>(it - tileEntities.begin());
+}
+
+bool GameScene::HasBlocker(int tileIndex) const {
+  return _board.HasBlocker(tileIndex);
+}
+
+bool GameScene::HasGravityLockedBlocker(int tileIndex) const {
+  return _board.HasGravityLockedBlocker(tileIndex);
+}
+
+const std::map<BlockType, int>& GameScene::NeededCollectables() const {
+  static const std::map<BlockType, int> kNone;
+  return _board.cells.empty() ? kNone : _board.rules().neededCollectables;
+}
+
+Engine::Random& GameScene::GameRandom() {
+  return gameObject->GetWorld().GameRandom();
+}
+
+Vec3 GameScene::BoardAreaWorldCenter() const {
+  Engine::RectTransform* area = boardArea.Get();
+  Engine::Camera* camera = _mainCamera.Get();
+  if (!area || !camera) return {};
+  auto corners = area->GetWorldCorners();
+  Vec3 screen{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f, 0};
+  Vec3 world = camera->ScreenToWorldPoint(screen);
+  return {world.x, world.y, 0};
+}
+
+BoardPlacement GameScene::LevelLocation() const {
+  BoardPlacement placement;
+  placement.position = BoardAreaWorldCenter();
+  if (Engine::RectTransform* area = boardArea.Get()) {
+    placement.rotation = area->transform().Rotation();
+    placement.scale = area->transform().LossyScale();
+  }
+  return placement;
+}
+
+// ---- Level reset and drawing ----
+
+void GameScene::ResetLevelData(bool showPopup) {
+  if (auto* text = textLevel.Get()) text->text = std::to_string(level.id);
+  _reviveTimes = 0;
+  // A gravity sequence of the previous board may still end on the new one: it must find play stopped.
+  _board.awardingBoosters = false;
+  _board.gameStarted = false;
+  _board.gameFinished = false;
+  _applyingPenalty = false;
+  StopCountdown();
+  StopCoroutine(_penaltyRoutine);
+  if (auto* background = gameBackground.Get()) background->RequestBackground(level.id);
+  if (gameUi) {
+    gameUi->SetLimitText("");
+    gameUi->SetScoreText("0");
+    gameUi->FillProgressBar(level.score1, level.score2, level.score3);
+  }
+  // Hidden ice is inactive, which a pool reset passes over; hand it back first.
+  for (auto& list : _blockers)
+    if (list)
+      for (GameObject* overlay : *list)
+        if (overlay && !overlay->ActiveSelf())
+          if (auto* pooled = overlay->GetComponent<Core::PooledObject>()) pooled->ReturnToPool();
+  if (auto* pools = gamePools.Get())
+    for (auto* pool : pools->gameObject->GetComponentsInChildren<Core::ObjectPool>(true)) pool->Reset();
+  tileEntities.clear();
+  tilePositions.clear();
+  _blockers.clear();
+  _suggestedMatchBlocks.clear();
+  _suggestedMatch = false;
+  _accTime = 0;
+  DrawLevel();
+  bool openGoalsPopup =
+      showPopup && !playStartsAtOnce && gameObject->GetWorld().HasTemplate(kLevelGoalsPopup);
+  if (openGoalsPopup)
+    // The goals popup starts the game when it closes.
+    OpenPopup<Popups::Popup>(kLevelGoalsPopup);
+  else
+    StartGame();
+}
+
+void GameScene::SetSortingOrder(GameObject* object, int row) {
+  if (!object) return;
+  if (auto* renderer = object->GetComponent<Engine::SpriteRenderer>())
+    renderer->sortingOrder = level.height - row;
+}
+
+void GameScene::DrawLevel() {
+  if (!gamePools.Get()) throw std::logic_error("GameScene: gamePools is not set");
+  const int width = level.width;
+  const int height = level.height;
+  // The rules decide every cell (random colours included); the objects follow them.
+  _board = Common::BoardModel(level, _gameConfig, GameRandom());
+  // Pass 1: the tiles, spaced by the size of the tile sprites.
+  std::vector<Vec3> positions;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      GameObject* object = NewTileObject(_board.at(x + y * width).tile);
+      // A fall of the previous board must not carry a reused object away.
+      if (object) gameObject->GetWorld().Tweens().CancelTarget(object);
+      if (object)
+        if (auto* renderer = object->GetComponent<Engine::SpriteRenderer>()) {
+          auto bounds = renderer->GetBounds();
+          _blockWidth = bounds.size.x;
+          _blockHeight = bounds.size.y;
+        }
+      Vec3 position{(_blockWidth + horizontalSpacing) * static_cast<float>(x),
+                    -(_blockHeight + verticalSpacing) * static_cast<float>(y), 0};
+      if (object) object->transform.SetPosition(position);
+      positions.push_back(position);
+      tileEntities.push_back(object);
+      SetSortingOrder(object, y);
+    }
+  // Pass 2: centre the board horizontally on the origin and vertically on the board area. The camera gets
+  // its size first, since the board area's world position depends on it.
+  const float totalWidth = (_blockWidth + horizontalSpacing) * static_cast<float>(width - 1);
+  const float totalHeight = (_blockHeight + verticalSpacing) * static_cast<float>(height - 1);
+  if (auto* camera = _mainCamera.Get())
+    camera->orthographicSize = ZoomedOrthographicSize(totalWidth, totalHeight);
+  const float areaY = BoardAreaWorldCenter().y;
+  for (size_t i = 0; i < tileEntities.size(); ++i) {
+    Vec3 p = positions[i];
+    Vec3 centred{p.x - totalWidth / 2, p.y + totalHeight / 2 + areaY, p.z};
+    if (GameObject* object = tileEntities[i]) object->transform.SetPosition(centred);
+    tilePositions.push_back({centred.x, centred.y});
+  }
+  // Pass 3: the overlays of each cell, innermost first; the ice under a double ice shows only once the double
+  // layer is gone.
+  Common::GamePools* pools = gamePools.Get();
+  for (int i = 0; i < width * height; ++i) {
+    const Common::Cell& cell = _board.at(i);
+    BlockerList list;
+    for (int layer = 0; layer < cell.layers; ++layer) {
+      const BlockerType type = cell.overlays[static_cast<size_t>(layer)];
+      GameObject* overlay = pools->GetBlocker(type);
+      if (!overlay) continue;
+      overlay->transform.SetPosition(
+          {tilePositions[static_cast<size_t>(i)].x, tilePositions[static_cast<size_t>(i)].y, 0});
+      if (auto* renderer = overlay->GetComponent<Engine::SpriteRenderer>())
+        renderer->sortingOrder = 10 * static_cast<int>(type);
+      const bool hidden = type == BlockerType::Ice && layer + 1 < cell.layers &&
+                          cell.overlays[static_cast<size_t>(layer + 1)] == BlockerType::IceX2;
+      if (hidden) overlay->SetActive(false);
+      list.push_back(overlay);
+    }
+    if (list.empty())
+      _blockers.emplace_back(std::nullopt);
+    else
+      _blockers.emplace_back(std::move(list));
+  }
+  AdjustZoomLevel(totalWidth, totalHeight);
+}
+
+float GameScene::ZoomedOrthographicSize(float totalWidth, float totalHeight) const {
+  const auto& world = gameObject->GetWorld();
+  const float zoom = _gameConfig.GetZoomLevel(world.ScreenWidth(), world.ScreenHeight());
+  Engine::RectTransform* area = boardArea.Get();
+  float areaWidth = static_cast<float>(world.ScreenWidth());
+  float areaHeight = static_cast<float>(world.ScreenHeight());
+  if (area) {
+    auto corners = area->GetWorldCorners();
+    areaWidth = corners[2].x - corners[0].x;
+    areaHeight = corners[2].y - corners[0].y;
+  }
+  if (areaWidth <= 0 || areaHeight <= 0) return 5;
+  const float fit = std::max(totalWidth / areaWidth, totalHeight / areaHeight);
+  const float aspect = static_cast<float>(world.ScreenHeight()) / static_cast<float>(world.ScreenWidth());
+  const float size = zoom * areaWidth * fit * aspect * 0.5f;
+  // A one-cell board has no extent; keep a sensible view rather than a zero-sized one.
+  return size > 0 ? size : 5;
+}
+
+void GameScene::AdjustZoomLevel(float totalWidth, float totalHeight) {
+  if (auto* camera = _mainCamera.Get())
+    camera->orthographicSize = ZoomedOrthographicSize(totalWidth, totalHeight);
+}
+
+void GameScene::CreateBackgroundTiles() {
+  auto& world = gameObject->GetWorld();
+  if (GameObject* previous = _backgroundTiles.Get()) world.Destroy(previous);
+  GameObject* parent = world.CreateObject("BackgroundTiles");
+  _backgroundTiles = parent->Ref();
+  Engine::Color tint = Engine::Color::White();
+  if (auto* background = gameBackground.Get()) tint = background->GetTileBackgroundColor();
+  for (int y = 0; y < level.height; ++y)
+    for (int x = 0; x < level.width; ++x) {
+      const size_t i = static_cast<size_t>(x + y * level.width);
+      auto* blockTile = dynamic_cast<const BlockTile*>(level.tiles[i].get());
+      if (blockTile && blockTile->type == BlockType::Empty) continue;
+      GameObject* tile = world.CreateObject("Background", parent);
+      auto* renderer = tile->AddComponent<Engine::SpriteRenderer>(backgroundSprite);
+      renderer->color = tint;
+      renderer->sortingLayer = Engine::SortingLayers::kGame;
+      renderer->sortingOrder = -2;
+      // One backdrop square per cell, the gaps included, so the board reads as one surface.
+      renderer->SetSize({_blockWidth + horizontalSpacing, _blockHeight + verticalSpacing});
+      Vec3 position{tilePositions[i].x, tilePositions[i].y, 0};
+      if (GameObject* entity = tileEntities[i]) position = entity->transform.Position();
+      tile->transform.SetPosition(position);
+    }
+}
+
+// ---- New blocks ----
+
+GameObject* GameScene::NewTileObject(Common::Tile tile) {
+  Common::GamePools* pools = gamePools.Get();
+  if (!pools || tile.IsNone()) return nullptr;
+  if (tile.IsBooster()) {
+    Core::ObjectPool* pool = pools->GetBoosterPool(tile.booster());
+    return pool ? TileEntity::CreateBlock(pool->GetObject()) : nullptr;
+  }
+  BlockTile entry(tile.block());
+  TileEntity* entity = pools->GetTileEntity(level, &entry);
+  return entity ? TileEntity::CreateBlock(entity->gameObject) : nullptr;
+}
+
+GameObject* GameScene::CreateNewBlock() {
+  return NewTileObject(_board.CreateNewBlock(GameRandom()));
+}
+
+// ---- Shared helpers of the turn ----
+
+void GameScene::PlayParticles(GameObject* effect, Vec3 position) {
+  if (!effect) return;
+  effect->transform.SetPosition(position);
+  auto* particles = effect->GetComponent<Common::TileParticles>();
+  if (auto* system = particles ? particles->fragmentParticles.Get() : nullptr)
+    system->Play(true);
+  else
+    Engine::PlayAll(effect);
+}
+
+void GameScene::PlaySound(Core::SoundId sound) {
+  if (auto* manager = Core::SoundManager::Instance) manager->PlaySound(sound);
+}
+
+}  // namespace Brixel::Game::Scenes

@@ -1,0 +1,179 @@
+// Scene data of the head-up display: layout, sprites, animations and effects of the HUD and its goal items.
+#include "game/GameUiBuilder.h"
+
+#include <string>
+
+#include "platform/render/AnimationClips.h"
+#include "platform/render/Animator.h"
+#include "screens/UiBuild.h"
+
+namespace Brixel::Game::UI {
+using namespace Brixel::Engine;
+
+namespace {
+
+constexpr float kScreenWidth = 540;
+constexpr float kTopBarHeight = 160;
+// The three panels drawn into the top bar picture: limit, goals, score.
+constexpr float kPanelWidth = 150;
+constexpr float kPanelTop = 26;
+constexpr float kLimitPanelX = 15;
+constexpr float kScorePanelX = 375;
+// The goal items may overhang the middle panel into the gaps beside it, so that four fit.
+constexpr float kGoalsX = 172;
+constexpr float kGoalsWidth = kScreenWidth - 2 * kGoalsX;
+constexpr float kTitleHeight = 22;
+constexpr float kBarWidth = 400;
+constexpr float kBarHeight = 32;
+constexpr float kBarTop = 172;
+constexpr float kStarSize = 44;
+
+const Color kTitleColor = Color::FromHex(0xDCD8FF);
+const Color kAmountColor = Color::FromHex(0xFFE066);
+
+// The quick pop of a completed goal, on SetTrigger("GoalAchieved").
+void AddGoalAchieved(GameObject* object) {
+  auto* animator = object->AddComponent<Animator>();
+  const std::string trigger(GoalUiElement::kGoalAchievedTrigger);
+  animator->AddState(trigger, AnimationClips::GoalAchieved());
+  animator->AddTrigger(trigger, trigger);
+}
+
+ParticleSystem* AddSparkle(World& world, std::string name, GameObject* parent, int count, float speed) {
+  GameObject* object =
+      MakeElement(world, std::move(name), parent, {0, 0, kGoalUiElementWidth, kGoalUiElementWidth});
+  auto* particles = object->AddComponent<ParticleSystem>();
+  particles->burstCount = count;
+  particles->sprite = "Sprites/Game/Spark";
+  particles->lifetime = {0.4f, 0.7f};
+  particles->startSpeed = {speed * 0.5f, speed};
+  particles->startSize = {14, 22};
+  particles->endSize = {4, 8};
+  particles->startColor = Color::FromHex(0xFFF4B0);
+  particles->endColor = Color::FromHex(0xFFF4B0, 0);
+  particles->rotationSpeed = {-180, 180};
+  return particles;
+}
+
+// A title over a big number, for the limit and the score.
+Text* MakeCounter(World& world, GameObject* bar, const std::string& prefix, float x, const std::string& title,
+                  Text** titleOut) {
+  Text* titleText = MakeText(world, prefix + "Title", bar, {x, kPanelTop + 4, kPanelWidth, kTitleHeight},
+                             title, 18, kTitleColor);
+  titleText->bold = true;
+  if (titleOut) *titleOut = titleText;
+  Text* value = MakeText(world, prefix + "Text", bar, {x, kPanelTop + 28, kPanelWidth, 58}, "0", 38);
+  value->bold = true;
+  return value;
+}
+
+}  // namespace
+
+GameObject* MakeGoalUiElement(World& world) {
+  world.BeginBuild();
+  GameObject* root = world.CreateObject("GoalUiElement");
+  auto* rect = root->AddComponent<RectTransform>();
+  rect->sizeDelta = {kGoalUiElementWidth, kGoalUiElementHeight};
+  auto* item = root->AddComponent<GoalUiElement>();
+
+  const float w = kGoalUiElementWidth;
+  MakeImage(world, "Slot", root, {0, 0, w, w}, "Sprites/UI/GoalSlot");
+  item->image = MakeImage(world, "Image", root, {4, 4, w - 8, w - 8}, "Sprites/Game/None");
+  item->image->preserveAspect = true;
+  item->image->raycastTarget = false;
+  AddGoalAchieved(item->image->gameObject);
+
+  item->amountText = MakeText(world, "AmountText", root, {0, w, w, kGoalUiElementHeight - w}, "0", 18);
+  item->amountText->bold = true;
+  AddGoalAchieved(item->amountText->gameObject);
+
+  const float mark = 24;
+  item->tickImage =
+      MakeImage(world, "TickImage", root, {w - mark + 4, w - mark + 4, mark, mark}, "Sprites/UI/IconCheck");
+  AddGoalAchieved(item->tickImage->gameObject);
+  item->crossImage = MakeImage(world, "CrossImage", root, {w - mark + 4, w - mark + 4, mark, mark},
+                               "Sprites/UI/ButtonClose");
+
+  item->shineParticles = AddSparkle(world, "ShineParticles", root, 10, 120);
+  item->starParticles = AddSparkle(world, "StarParticles", item->shineParticles->gameObject, 6, 220);
+  world.EndBuild();
+  return root;
+}
+
+void RegisterGoalUiElementTemplate(World& world) {
+  world.RegisterTemplate(std::string(kGoalUiElementTemplate), MakeGoalUiElement);
+}
+
+GameUi* BuildGameUi(World& world, GameObject* parent) {
+  if (!world.HasTemplate(kGoalUiElementTemplate)) RegisterGoalUiElementTemplate(world);
+  world.BeginBuild();
+  GameObject* root = MakeStretched(world, "GameUi", parent);
+  auto* ui = root->AddComponent<GameUi>();
+
+  // Top bar: limit | goals | score.
+  GameObject* bar =
+      MakeImage(world, "TopBar", root, {0, 0, kScreenWidth, kTopBarHeight}, "Sprites/UI/TopBar")->gameObject;
+  ui->limitText =
+      MakeCounter(world, bar, "Limit", kLimitPanelX, std::string(GameUi::kMovesTitle), &ui->limitTitleText);
+  ui->scoreText = MakeCounter(world, bar, "Score", kScorePanelX, "Score", nullptr);
+
+  GameObject* goals = MakeElement(world, "Goals", bar, {kGoalsX, kPanelTop, kGoalsWidth, 92});
+  auto* headline =
+      MakeText(world, "GoalHeadline", goals, {0, 4, kGoalsWidth, kTitleHeight}, "Goals", 18, kTitleColor);
+  headline->bold = true;
+  ui->goalHeadline = headline->gameObject;
+
+  // "Reach" and the target score side by side, centred on the panel.
+  GameObject* scoreHeadline =
+      MakeElement(world, "ScoreGoalHeadline", goals, {0, 4, kGoalsWidth, kTitleHeight});
+  const float half = kGoalsWidth / 2;
+  auto* reach = MakeText(world, "Title", scoreHeadline, {0, 0, half - 3, kTitleHeight}, "Reach", 18,
+                         kTitleColor, HAlign::Right);
+  reach->bold = true;
+  ui->scoreGoalAmountText =
+      MakeText(world, "AmountText", scoreHeadline, {half + 3, 0, half - 3, kTitleHeight}, "0", 19,
+               kAmountColor, HAlign::Left);
+  ui->scoreGoalAmountText->bold = true;
+  ui->scoreGoalHeadline = scoreHeadline;
+
+  GameObject* group = MakeElement(world, "GoalGroup", goals, {0, 26, kGoalsWidth, kGoalUiElementHeight});
+  auto* layout = group->AddComponent<HorizontalLayoutGroup>();
+  layout->childAlignment = TextAnchor::MiddleCenter;
+  layout->spacing = 4;
+  layout->childForceExpandWidth = false;
+  layout->childForceExpandHeight = false;
+  ui->goalUi = group->AddComponent<GoalUi>();
+  ui->goalUi->group = group;
+
+  // Score bar below the top bar; the stars are the fill's siblings, so they share its local space.
+  const float barX = (kScreenWidth - kBarWidth) / 2;
+  GameObject* progress = MakeElement(world, "ProgressBar", root, {barX, kBarTop, kBarWidth, kBarHeight});
+  ui->progressBar = progress->AddComponent<ProgressBar>();
+  MakeImage(world, "Back", progress, {0, 0, kBarWidth, kBarHeight}, "Sprites/UI/ProgressBarBack");
+  Image* fill =
+      MakeImage(world, "Fill", progress, {0, 0, kBarWidth, kBarHeight}, "Sprites/UI/ProgressBarFill");
+  fill->type = Image::Type::Filled;
+  fill->fillAmount = 0;
+  // Pivot at the left end of the bar's middle line: the stars are placed from there.
+  RectTransform* fillRect = fill->rectTransform();
+  fillRect->pivot = {0, 0.5f};
+  fillRect->anchoredPosition = {0, -kBarHeight / 2};
+  ui->progressBar->progressBarImage = fill;
+
+  ProgressStar** stars[] = {&ui->progressBar->star1Image, &ui->progressBar->star2Image,
+                            &ui->progressBar->star3Image};
+  for (int i = 0; i < 3; ++i) {
+    Image* image = MakeImage(world, "Star" + std::to_string(i + 1), progress, {0, 0, kStarSize, kStarSize},
+                             std::string(kProgressStarOffSprite));
+    image->rectTransform()->pivot = {0.5f, 0.5f};
+    auto* star = image->gameObject->AddComponent<ProgressStar>();
+    star->image = image;
+    star->onSprite = kProgressStarOnSprite;
+    star->offSprite = kProgressStarOffSprite;
+    *stars[i] = star;
+  }
+  world.EndBuild();
+  return ui;
+}
+
+}  // namespace Brixel::Game::UI

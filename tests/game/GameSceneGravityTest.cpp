@@ -1,0 +1,137 @@
+// Gravity and refill: falls past locks and through Empty markers, refill stacking, collectables at the
+// bottom.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+
+using namespace BrixelTest;
+using Brixel::Game::Common::BlockerType;
+using Brixel::Game::Common::BlockType;
+using Brixel::Game::Scenes::GameScene;
+
+namespace {
+
+// Empties a cell by a destruction, so that the rules and the objects agree.
+void Remove(GameHarness& h, int x, int y) {
+  h.scene->DestroyTileEntity(Brixel::Game::Common::TileEntity::Of(h.At(x, y)), h.Index(x, y));
+}
+
+std::vector<std::string> Column(const GameHarness& h, int x) {
+  std::vector<std::string> out;
+  for (int y = 0; y < h.scene->level.height; ++y) out.push_back(h.Kind(x, y));
+  return out;
+}
+
+using Kinds = std::vector<std::string>;
+
+}  // namespace
+
+TEST(GameSceneGravity, ColumnsSettleAsTheirLocksAllow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<int> removed;
+    Kinds expected;
+  };
+  const std::vector<Case> cases = {
+      // Tiles above a stone stay above it; the gap under it is closed from inside but never refilled.
+      {"stone", {"1", "2", "S", "3", "4"}, {1, 4}, {"Block5", "Block1", "Stone", "null", "Block3"}},
+      // A tile falls through an Empty marker, which stays in its cell; the column top is refilled.
+      {"empty marker", {"1", "E", "2"}, {2}, {"Block5", "Empty", "Block1"}},
+      // A chained block neither falls nor lets anything through; the gap below it stays.
+      {"chain", {"1", "2/C", "3"}, {2}, {"Block1", "Block2", "null"}},
+      // A block under ice falls out of it.
+      {"ice", {"1", "2/I", "3"}, {2}, {"Block5", "Block1", "Block2"}},
+      // Wood holds the tiles above it.
+      {"wood", {"1", "W", "3"}, {2}, {"Block1", "Wood", "null"}},
+  };
+  for (const auto& c : cases) {
+    LevelLayout def;
+    def.rows = c.rows;
+    GameHarness h(def);
+    for (int y : c.removed) Remove(h, 0, y);
+    h.scene->ApplyGravity();
+    EXPECT_EQ(Column(h, 0), c.expected) << c.name;
+    h.scene->ApplyGravity();
+    EXPECT_EQ(Column(h, 0), c.expected) << c.name << ": a settled column stays as it is";
+  }
+}
+
+TEST(GameSceneGravity, IceStaysOnItsCellWhenItsBlockFallsOut) {
+  LevelLayout def;
+  def.rows = {"1", "2/I", "3"};
+  GameHarness h(def);
+  auto* iced = h.At(0, 1);
+  Remove(h, 0, 2);
+  h.scene->ApplyGravity();
+  EXPECT_EQ(h.At(0, 2), iced);
+  ASSERT_TRUE(h.scene->Blockers()[1].has_value());
+  EXPECT_FALSE(h.scene->Blockers()[2].has_value());
+}
+
+TEST(GameSceneGravity, NewBlocksStartStackedAboveTheColumnAndLandTogether) {
+  LevelLayout def;
+  def.rows = {"1", "2", "3", "4"};
+  GameHarness h(def);
+  for (int y = 0; y < 3; ++y) Remove(h, 0, y);
+  h.scene->ApplyGravity();
+  const float step = h.scene->BlockHeight() + h.scene->verticalSpacing;
+  const auto top = h.scene->tilePositions[0];
+  for (int y = 0; y < 3; ++y) {
+    ASSERT_NE(h.At(0, y), nullptr);
+    EXPECT_NEAR(h.At(0, y)->transform.Position().y, top.y + step * static_cast<float>(3 - y), 1e-4)
+        << "row " << y;
+  }
+  EXPECT_EQ(h.Kind(0, 3), "Block4");
+  h.Advance(h.scene->blockFallSpeed / 2);
+  const float offset = h.At(0, 0)->transform.Position().y - h.scene->tilePositions[0].y;
+  EXPECT_GT(offset, 0.1f);
+  for (int y = 1; y < 3; ++y)
+    EXPECT_NEAR(h.At(0, y)->transform.Position().y - h.scene->tilePositions[static_cast<size_t>(y)].y, offset,
+                1e-4);
+  h.Advance(h.scene->blockFallSpeed);
+  for (int y = 0; y < 4; ++y)
+    EXPECT_NEAR(h.At(0, y)->transform.Position().y, h.scene->tilePositions[static_cast<size_t>(y)].y, 1e-4);
+}
+
+TEST(GameSceneGravity, ACollectableThatReachesTheBottomIsCollectedHalfASecondLater) {
+  LevelLayout def;
+  def.rows = {"1 2", "K1 3", "4 3"};
+  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 2})";
+  GameHarness h(def);
+  Remove(h, 0, 2);
+  h.scene->StartCoroutine(h.scene->ApplyGravityAsync());
+  h.Advance(0.15);
+  EXPECT_EQ(h.Kind(0, 2), "Collectable1");
+  h.Advance(0.35);
+  EXPECT_EQ(h.Kind(0, 2), "Collectable1") << "still waiting";
+  h.Advance(0.15);
+  EXPECT_EQ(h.Kind(0, 2), "null");
+  EXPECT_EQ(h.scene->gameState().collectedBlocks.at(BlockType::Collectable1), 1);
+  EXPECT_EQ(h.scene->gameState().score, 0) << "the +100 is shown, not scored";
+  h.Advance(0.15);
+  EXPECT_EQ(h.Kind(0, 2), "Block1") << "a further pass closed the gap";
+}
+
+TEST(GameSceneGravity, ACollectableRestingOnABottomEmptyMarkerIsCollected) {
+  LevelLayout def;
+  def.rows = {"1", "K1", "E"};
+  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 1})";
+  GameHarness h(def);
+  h.scene->CheckForCollectables();
+  EXPECT_EQ(h.Kind(0, 1), "null");
+  EXPECT_EQ(h.Kind(0, 2), "Empty");
+  EXPECT_EQ(h.scene->gameState().collectedBlocks.at(BlockType::Collectable1), 1);
+}
+
+TEST(GameSceneGravity, AChainedCollectableAtTheBottomIsNotCollected) {
+  LevelLayout def;
+  def.rows = {"1", "K1/C"};
+  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 1})";
+  GameHarness h(def);
+  h.scene->CheckForCollectables();
+  EXPECT_EQ(h.Kind(0, 1), "Collectable1");
+}

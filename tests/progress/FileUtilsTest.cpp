@@ -1,0 +1,118 @@
+// Loading data files by resource name: existence, refused names, missing files and the error's parts.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "board/DataFileTestSupport.h"
+
+namespace Brixel::Testing {
+namespace {
+
+using namespace Game::Common;
+using Core::DataFileError;
+using Core::FileUtils;
+
+class FileUtilsTest : public DataFileTest {};
+
+TEST_F(FileUtilsTest, FileExistsForShippedFilesAndOverridesOnly) {
+  EXPECT_TRUE(FileUtils::FileExists("Levels/1"));
+  EXPECT_TRUE(FileUtils::FileExists("game_configuration"));
+  EXPECT_FALSE(FileUtils::FileExists("Levels/01"));
+  EXPECT_FALSE(FileUtils::FileExists("Levels/1.json"));
+  EXPECT_FALSE(FileUtils::FileExists("Levels/9999"));
+  EXPECT_FALSE(FileUtils::FileExists("Levels"));
+  Engine::Resources::OverrideText("Levels/777", "{}");
+  EXPECT_TRUE(FileUtils::FileExists("Levels/777"));
+}
+
+// A name that could reach outside the asset folders is refused, even when a test override carries it.
+TEST_F(FileUtilsTest, NamesThatCouldLeaveTheAssetsAreRefused) {
+  for (const char* name : {"../game_configuration", "Levels/../../etc/passwd", "/etc/passwd", "Levels\\1",
+                           "C:/Levels/1", "Levels//1", "./Levels/1", "", "Levels/1/"}) {
+    SCOPED_TRACE(name);
+    Engine::Resources::OverrideText(name, ValidLevelJson().dump());
+    EXPECT_FALSE(FileUtils::FileExists(name));
+    try {
+      FileUtils::LoadJsonFile<Level>(name);
+      FAIL() << "loaded";
+    } catch (const DataFileError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(std::string(name) + ": (root): refused", 0), 0u) << e.what();
+      EXPECT_EQ(e.Path(), "");
+    }
+  }
+}
+
+TEST_F(FileUtilsTest, AMissingResourceIsAnError) {
+  try {
+    FileUtils::LoadJsonFile<GameConfiguration>("Configs/NoSuchFile");
+    FAIL() << "loaded";
+  } catch (const DataFileError& e) {
+    EXPECT_STREQ(e.what(), "Configs/NoSuchFile: (root): no such text resource");
+    EXPECT_EQ(e.Resource(), "Configs/NoSuchFile");
+    EXPECT_EQ(e.Message(), "no such text resource");
+  }
+}
+
+// Level 7 is the resource Levels/7: no zero padding, and an override replaces the shipped text.
+TEST_F(FileUtilsTest, LevelsAreNamedByTheirNumber) {
+  JsonDocument json = ValidLevelJson();
+  json["id"] = 7;
+  Engine::Resources::OverrideText("Levels/7", json.dump());
+  EXPECT_EQ(FileUtils::LoadJsonFile<Level>("Levels/7").id, 7);
+  EXPECT_THROW(FileUtils::LoadJsonFile<Level>("Levels/07"), DataFileError);
+}
+
+// A file given by path (a tool's --level): only a regular file within the size cap is read, and anything
+// else is refused by name at once, without reading it.
+TEST(ReadFileTest, OnlyRegularFilesWithinTheCapAreRead) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "brixel-readfile-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  std::ofstream(dir / "level.json") << R"({"id": 1})";
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::ofstream(dir / "huge.json").close();
+  fs::resize_file(dir / "huge.json", FileUtils::kMaxDataFileBytes + 1);  // sparse: costs no disk
+  std::ofstream(dir / "cap.json").close();
+  fs::resize_file(dir / "cap.json", FileUtils::kMaxDataFileBytes);
+
+  EXPECT_EQ(FileUtils::ReadFile(dir / "level.json"), R"({"id": 1})");
+  EXPECT_EQ(FileUtils::ReadFile(dir / "cap.json").size(), FileUtils::kMaxDataFileBytes);
+  struct Case {
+    fs::path path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {dir / "missing.json", "no such file"},
+      {dir, "is a folder, not a regular file"},
+      {"/dev/zero", "is a character device, not a regular file"},
+      {dir / "pipe", "is a pipe, not a regular file"},
+      {dir / "huge.json", "is 1048577 bytes; a data file may be at most 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      FileUtils::ReadFile(c.path);
+      FAIL() << "read";
+    } catch (const DataFileError& e) {
+      EXPECT_EQ(e.Resource(), c.path.string());
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+  // A name that could drive a terminal is shown escaped.
+  try {
+    FileUtils::ReadFile(dir / "bad\x1b[2Jname");
+    FAIL() << "read";
+  } catch (const DataFileError& e) {
+    EXPECT_EQ(std::string(e.what()).find('\x1b'), std::string::npos);
+    EXPECT_NE(e.Resource().find("bad\\x1b[2Jname"), std::string::npos) << e.Resource();
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace Brixel::Testing
