@@ -673,4 +673,52 @@ void BoardModel::Continue() {
                                                              : _rules->config.numExtraTime;
 }
 
+// ---- Leftover moves, hints and regeneration ----
+
+std::optional<int> BoardModel::PickAwardCell(Engine::Random& random) const {
+  auto takes = [](const Cell& c) { return c.tile.IsNone() || c.tile.IsColorBlock(); };
+  // Looked at first so that a board without such a cell does not draw for ever; when one exists the draws
+  // are the same as without the look.
+  if (std::none_of(cells.begin(), cells.end(), takes)) return std::nullopt;
+  const int count = static_cast<int>(cells.size());
+  while (true) {
+    const int idx = random.Range(0, count);
+    if (takes(at(idx))) return idx;
+  }
+}
+
+std::vector<int> BoardModel::FindHint(Engine::Random& random) const {
+  std::vector<int> group;
+  // Empty draws are not counted, so a board of gaps only would never end the search.
+  if (std::all_of(cells.begin(), cells.end(), [](const Cell& c) { return c.tile.IsNone(); })) return group;
+  const int count = static_cast<int>(cells.size());
+  int attempts = 0;
+  while (group.empty()) {
+    const int idx = random.Range(0, count);
+    if (at(idx).tile.IsNone()) continue;
+    if (++attempts > kHintAttempts) break;
+    if (!at(idx).tile.IsColorBlock()) continue;
+    group = GetMatches(idx);
+    if (std::none_of(group.begin(), group.end(), [&](int i) { return !at(i).HasBlocker(); })) group.clear();
+  }
+  return group;
+}
+
+BoardEvents BoardModel::RegenerateBlocks(Engine::Random& random) {
+  BoardEvents events;
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+      Cell& c = cell(Index(x, y));
+      if (!c.tile.IsColorBlock()) continue;
+      c.tile = CreateNewBlock(random);
+      c.damage = 0;
+      BoardEvent event;
+      event.type = BoardEvent::Type::Spawned;
+      event.cell = Index(x, y);
+      event.tile = c.tile;
+      events.push_back(event);
+    }
+  return events;
+}
+
 }  // namespace Brixel::Game::Common

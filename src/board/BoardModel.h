@@ -219,6 +219,18 @@ class BoardModel {
   // Whether the board has cells waiting for refill.
   bool HasGaps() const;
 
+  // ---- Leftover moves, hints and regeneration ----
+  // A cell for an awarded booster: cells drawn at random until one holds nothing or a colour block. Null
+  // when no cell does (a board of special blocks and boosters), without drawing.
+  std::optional<int> PickAwardCell(Engine::Random& random) const;
+  // One playable group found from random cells (at most kHintAttempts examined): a colour group of two or
+  // more with at least one block free of overlays. Empty when the search found none.
+  static constexpr int kHintAttempts = 99;
+  std::vector<int> FindHint(Engine::Random& random) const;
+  // Every colour block replaced by a new block, column by column from the top; overlays, special blocks
+  // and boosters stay. One Spawned event per replaced cell.
+  BoardEvents RegenerateBlocks(Engine::Random& random);
+
   // ---- Limit, goals and the end ----
   void StartGame();
   // Books one move: the moves limit goes down by one (never below 0); nothing while boosters are awarded.

@@ -22,6 +22,7 @@
 #include "platform/ui/Ui.h"
 #include "progress/FileUtils.h"
 #include "progress/PuzzleMatchManager.h"
+#include "game/popups/LevelGoalsPopup.h"
 #include "screens/Popup.h"
 #include "screens/Sound.h"
 
@@ -62,6 +63,8 @@ void GameScene::Start() {
   }
   ResetLevelData(true);
   CreateBackgroundTiles();
+  // Once, with the first level of the scene.
+  SetPurchasableBoostersData();
   if (auto* sound = Core::SoundManager::Instance) {
     sound->AddSounds(gameSounds);
     _soundsAdded = true;
@@ -76,11 +79,17 @@ void GameScene::OnDestroy() {
 
 void GameScene::Update() {
   if (!_board.gameStarted || _board.gameFinished || _board.awardingBoosters || HasOpenPopups()) return;
-  // Placing an in-game booster takes the press; the booster bar handles it.
-  if (_boosterMode) return;
-  _accTime += static_cast<float>(gameObject->GetWorld().DeltaTime());
-  if (_accTime >= kTimeBetweenMatchSuggestions) _accTime = 0;
   auto& input = gameObject->GetWorld().GetInput();
+  // In booster mode every press is aimed at the board, also one on the overlay; the idle timer rests.
+  if (_boosterMode) {
+    if (input.GetMouseButtonDown()) HandleBoosterPress();
+    return;
+  }
+  _accTime += static_cast<float>(gameObject->GetWorld().DeltaTime());
+  if (_accTime >= kTimeBetweenMatchSuggestions) {
+    _accTime = 0;
+    HighlightRandomMatch();
+  }
   if (input.GetMouseButtonDown() && !input.PressTakenByUi()) HandlePress();
 }
 
@@ -95,6 +104,8 @@ void GameScene::ClearSuggestion() {
 
 void GameScene::HandlePress() {
   ClearSuggestion();
+  // The last move is still falling: no further move once the limit is used up.
+  if (_board.currentLimit <= 0) return;
   Engine::Camera* camera = _mainCamera.Get();
   if (!camera) return;
   Vec3 point = camera->ScreenToWorldPoint(gameObject->GetWorld().GetInput().MousePosition());
@@ -163,7 +174,7 @@ BoardPlacement GameScene::LevelLocation() const {
 // ---- Level reset and drawing ----
 
 void GameScene::ResetLevelData(bool showPopup) {
-  if (auto* text = textLevel.Get()) text->text = std::to_string(level.id);
+  if (auto* text = textLevel.Get()) text->text = "Level " + std::to_string(level.id);
   _reviveTimes = 0;
   // A gravity sequence of the previous board may still end on the new one: it must find play stopped.
   _board.awardingBoosters = false;
@@ -197,7 +208,9 @@ void GameScene::ResetLevelData(bool showPopup) {
       showPopup && !playStartsAtOnce && gameObject->GetWorld().HasTemplate(kLevelGoalsPopup);
   if (openGoalsPopup)
     // The goals popup starts the game when it closes.
-    OpenPopup<Popups::Popup>(kLevelGoalsPopup);
+    OpenPopup<Popups::LevelGoalsPopup>(kLevelGoalsPopup, [scene = Ref<GameScene>()](Popups::LevelGoalsPopup* popup) {
+      if (GameScene* s = scene.Get()) popup->SetGoals(s->level.goals);
+    });
   else
     StartGame();
 }

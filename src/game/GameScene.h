@@ -39,7 +39,12 @@ class TileEntity;
 }  // namespace Brixel::Game::Common
 
 namespace Orvane::GUI {
+class AnimText;
 class GameBackground;
+}  // namespace Orvane::GUI
+
+namespace Brixel::Game::UI {
+class BuyBoosterButton;
 }
 
 namespace Brixel::Game::Scenes {
@@ -88,6 +93,20 @@ class GameScene : public BaseScene {
   Engine::Handle<Engine::Text> textLevel;
   // True: a level reset starts play at once instead of opening the level goals popup (scripted runs).
   bool playStartsAtOnce = false;
+  // Praise texts (objects carrying an AnimText), shown at the start of the award and before the out-of-limit
+  // popup.
+  std::vector<Engine::ObjectRef> positiveTexts;
+  std::vector<Engine::ObjectRef> negativeTexts;
+  // The four in-game booster buttons: horizontal bomb, vertical bomb, dynamite, colour bomb.
+  Engine::Handle<UI::BuyBoosterButton> buyBooster1Button;
+  Engine::Handle<UI::BuyBoosterButton> buyBooster2Button;
+  Engine::Handle<UI::BuyBoosterButton> buyBooster3Button;
+  Engine::Handle<UI::BuyBoosterButton> buyBooster4Button;
+  // The booster-mode overlay; each carries a CanvasGroup whose alpha the fades drive.
+  Engine::Handle<Engine::Image> inGameBoosterPanel;
+  Engine::Handle<Engine::Text> inGameBoosterText;
+  // The scene the map button and the exit popup lead to.
+  std::string exitScene;
 
   // ---- The board: one entry per cell, index x + y * level.width ----
   // The tile in each cell; null while the cell waits for gravity and refill.
@@ -150,6 +169,40 @@ class GameScene : public BaseScene {
   void EndGame();
   void Continue();
   void RestartGame(bool showPopup);
+  Engine::Routine AwardBoosters();
+  Engine::Routine OpenWinPopupAsync();
+  Engine::Routine OpenNoMovesOrTimePopupAsync();
+  void OpenWinPopup();
+  void OpenNoMovesOrTimePopup();
+  // Takes a life, then opens the lose popup.
+  void OpenLosePopup();
+  // Development build only: the next or the previous level file.
+  void OnNextLevel();
+  void OnBackLevel();
+  // Closes the topmost popup, or opens the in-game settings when none is open.
+  void OnSettingsButtonPressed();
+  // Ends the level and leaves the scene for exitScene (the map button, the exit popup).
+  void ExitLevel();
+  // The head-up display's container of goal items, copied by the end-of-level popups.
+  Engine::GameObject* GoalGroup() const;
+
+  // ---- Match hints and regeneration ----
+  void HighlightRandomMatch();
+  Engine::Routine RegenerateLevel();
+  const std::vector<Engine::GameObject*>& SuggestedMatchBlocks() const { return _suggestedMatchBlocks; }
+  bool SuggestedMatch() const { return _suggestedMatch; }
+
+  // ---- In-game boosters ----
+  void SetPurchasableBoostersData();
+  void OnBooster1ButtonPressed();
+  void OnBooster2ButtonPressed();
+  void OnBooster3ButtonPressed();
+  void OnBooster4ButtonPressed();
+  void OnBoosterButtonPressed(UI::BuyBoosterButton* button);
+  void EnableBoosterMode(UI::BuyBoosterButton* button);
+  void FadeInInGameBoosterOverlay();
+  void FadeOutInGameBoosterOverlay();
+  UI::BuyBoosterButton* BoosterButton(int number) const;
 
   // ---- Boosters ----
   // Insertion-ordered: each object once, with the kind of the first booster whose area recorded it.
@@ -193,6 +246,11 @@ class GameScene : public BaseScene {
   // The camera size AdjustZoomLevel gives for a board of this extent.
   float ZoomedOrthographicSize(float totalWidth, float totalHeight) const;
   void HandlePress();
+  // The booster-mode board press: places the current button's booster in the pressed cell.
+  void HandleBoosterPress();
+  void SetOverlayAlpha(float alpha);
+  void SetOverlayBlocksInput(bool blocks);
+  void ShowPraiseText(const std::vector<Engine::ObjectRef>& texts);
   void ClearSuggestion();
   // Moves the object to target over blockFallSpeed with the quadratic ease-in; "Falling" when it lands.
   void FallTo(Engine::GameObject* object, Engine::Vec2 target, std::function<void()> onLanded = {});
@@ -225,6 +283,8 @@ class GameScene : public BaseScene {
   Engine::RoutineHandle _countdownRoutine;
   Engine::RoutineHandle _penaltyRoutine;
   bool _boosterMode = false;
+  Engine::Handle<UI::BuyBoosterButton> _currentBoosterButton;
+  std::string _inGameBoosterBgTweenId;
   bool _applyingPenalty = false;
   Engine::Handle<Engine::Camera> _mainCamera;
   int _reviveTimes = 0;

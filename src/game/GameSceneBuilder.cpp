@@ -63,6 +63,10 @@ class GameUiHud : public UI::IGameHud {
   void UpdateGoals(const Common::GameState& state) override {
     if (auto* ui = _ui.Get(); ui && ui->goalUi) ui->goalUi->UpdateGoals(state);
   }
+  GameObject* GoalGroup() const override {
+    auto* ui = _ui.Get();
+    return ui && ui->goalUi ? ui->goalUi->group : nullptr;
+  }
 
  private:
   Engine::Handle<UI::GameUi> _ui;

@@ -7,6 +7,7 @@
 
 #include "board/GameState.h"
 #include "board/Goal.h"
+#include "platform/engine/Object.h"
 
 namespace Brixel::Game::UI {
 
@@ -26,6 +27,8 @@ class IGameHud {
   virtual void SetGoals(const std::vector<std::unique_ptr<Common::Goal>>& goals,
                         const std::string& goalTemplate) = 0;
   virtual void UpdateGoals(const Common::GameState& state) = 0;
+  // The container of the goal items, which the end-of-level popups copy; null without one.
+  virtual Engine::GameObject* GoalGroup() const = 0;
 };
 
 }  // namespace Brixel::Game::UI

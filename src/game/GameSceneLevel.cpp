@@ -33,8 +33,8 @@ void GameScene::UpdateLimitText() {
   const int limit = _board.currentLimit;
   std::string text;
   if (level.limitType == LimitType::Time) {
-    // Minutes and seconds of the time left; whole hours drop out.
-    const int minutes = (limit / 60) % 60;
+    // Minutes and seconds of the time left; minutes go on past 59 (an hour shows as 60:00).
+    const int minutes = limit / 60;
     const int seconds = limit % 60;
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%02d:%02d", minutes, seconds);
@@ -83,7 +83,8 @@ Engine::Routine GameScene::AnimateLimitDown(int penalty) {
   const long long target = static_cast<long long>(_board.currentLimit) - penalty + (timeLevel ? 1 : 0);
   while (true) {
     if (_board.currentLimit <= 0 || _board.currentLimit == target) {
-      if (timeLevel) _countdownRoutine = StartCoroutine(StartCountdown());
+      // A level that ended meanwhile gets no new countdown.
+      if (timeLevel && !_board.gameFinished) _countdownRoutine = StartCoroutine(StartCountdown());
       _applyingPenalty = false;
       co_return;
     }
@@ -97,7 +98,10 @@ void GameScene::CheckEndGame() {
   const Common::EndCheck end = _board.CheckEndGame();
   if (end == Common::EndCheck::None) return;
   StopCountdown();
-  if (end != Common::EndCheck::Won) return;
+  if (end == Common::EndCheck::OutOfLimit) {
+    StartCoroutine(OpenNoMovesOrTimePopupAsync());
+    return;
+  }
   auto& settings = Core::GameSettings::Instance();
   int next = settings.NextLevel();
   if (next == 0) next = 1;
@@ -109,6 +113,10 @@ void GameScene::CheckEndGame() {
   } else if (manager) {
     manager->unlockedNextLevel = false;
   }
+  if (level.limitType == LimitType::Moves && level.awardBoostersWithRemainingMoves && _board.currentLimit >= 1)
+    StartCoroutine(AwardBoosters());
+  else
+    StartCoroutine(OpenWinPopupAsync());
 }
 
 void GameScene::EndGame() {

@@ -4,6 +4,7 @@
 
 #include "screens/BaseScene.h"
 #include "screens/Popup.h"
+#include "screens/popups/AlertPopup.h"
 
 namespace Brixel::Game::Scenes {
 
@@ -24,34 +25,9 @@ using Scenes::BannerAdAttribute;
 using Scenes::BannerSize;
 using Scenes::CategoryAttribute;
 
-class AlertPopup : public Popup {
- public:
-  ORVANE_MARKS(AlertPopup, Popup, CategoryAttribute{"popup_alert"})
-};
-
-class BuyBoostersPopup : public Popup {
- public:
-  ORVANE_MARKS(BuyBoostersPopup, Popup, CategoryAttribute{"popup_buy_booster"})
-};
-
 class BuyLivesPopup : public Popup {
  public:
   ORVANE_MARKS(BuyLivesPopup, Popup, CategoryAttribute{"popup_buy_lives"})
-};
-
-class EndGamePopup : public Popup {
- public:
-  ORVANE_MARKS(EndGamePopup, Popup, CategoryAttribute{"popup_end_game"})
-};
-
-class WinPopup : public EndGamePopup {
- public:
-  ORVANE_MARKS(WinPopup, EndGamePopup, CategoryAttribute{"popup_win"}, BannerAdAttribute{BannerSize::Banner})
-};
-
-class LosePopup : public EndGamePopup {
- public:
-  ORVANE_MARKS(LosePopup, EndGamePopup, CategoryAttribute{"popup_lose"}, BannerAdAttribute{BannerSize::Banner})
 };
 
 class ExitGamePopup : public Popup {
@@ -62,21 +38,6 @@ class ExitGamePopup : public Popup {
 class InGameSettingsPopup : public Popup {
  public:
   ORVANE_MARKS(InGameSettingsPopup, Popup, CategoryAttribute{"popup_in_game_settings"})
-};
-
-class LevelGoalsPopup : public Popup {
- public:
-  ORVANE_MARKS(LevelGoalsPopup, Popup, CategoryAttribute{"popup_level_goals"})
-};
-
-class NoMovesOrTimePopup : public Popup {
- public:
-  ORVANE_MARKS(NoMovesOrTimePopup, Popup, CategoryAttribute{"popup_revive"})
-};
-
-class RegenLevelPopup : public Popup {
- public:
-  ORVANE_MARKS(RegenLevelPopup, Popup, CategoryAttribute{"popup_regen_level"})
 };
 
 class SettingsPopup : public Popup {

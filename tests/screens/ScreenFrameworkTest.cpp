@@ -67,9 +67,9 @@ class Framework : public ::testing::Test {
       root->AddComponent<AlertPopup>();
       return root;
     });
-    world.RegisterTemplate("Popups/WinPopup", [](World& w) {
-      GameObject* root = Brixel::Game::UI::MakeElement(w, "WinPopup", nullptr, {70, 300, 400, 300});
-      root->AddComponent<WinPopup>();  // no animator: goes at once
+    world.RegisterTemplate("Popups/ExitGamePopup", [](World& w) {
+      GameObject* root = Brixel::Game::UI::MakeElement(w, "ExitGamePopup", nullptr, {70, 300, 400, 300});
+      root->AddComponent<ExitGamePopup>();  // no animator: goes at once
       return root;
     });
     GameObject* canvas = Brixel::Game::UI::MakeCanvas(world, "Canvas");
@@ -94,7 +94,7 @@ class Framework : public ::testing::Test {
 
 TEST_F(Framework, TwoPopupsTwoPanelsAndOneCloseRemovesOnlyTheTop) {
   auto* first = Open<AlertPopup>("Popups/AlertPopup");
-  auto* second = Open<WinPopup>("Popups/WinPopup");
+  auto* second = Open<ExitGamePopup>("Popups/ExitGamePopup");
   ASSERT_TRUE(first && second);
   EXPECT_EQ(scene->CurrentPopups.size(), 2u);
   EXPECT_EQ(scene->OpenPanelCount(), 2u);
@@ -283,17 +283,10 @@ TEST(ScreenMarksTest, CategoriesAndBannersWithInheritance) {
   using Orvane::Ads::BannerSize;
   std::vector<Case> cases;
   cases.push_back({std::make_unique<AlertPopup>(), "popup_alert", false, BannerSize::Banner});
-  cases.push_back({std::make_unique<BuyBoostersPopup>(), "popup_buy_booster", false, BannerSize::Banner});
   cases.push_back({std::make_unique<BuyLivesPopup>(), "popup_buy_lives", false, BannerSize::Banner});
-  cases.push_back({std::make_unique<EndGamePopup>(), "popup_end_game", false, BannerSize::Banner});
-  cases.push_back({std::make_unique<WinPopup>(), "popup_win", true, BannerSize::Banner});
-  cases.push_back({std::make_unique<LosePopup>(), "popup_lose", true, BannerSize::Banner});
   cases.push_back({std::make_unique<ExitGamePopup>(), "popup_exit", true, BannerSize::Rect});
   cases.push_back(
       {std::make_unique<InGameSettingsPopup>(), "popup_in_game_settings", false, BannerSize::Banner});
-  cases.push_back({std::make_unique<LevelGoalsPopup>(), "popup_level_goals", false, BannerSize::Banner});
-  cases.push_back({std::make_unique<NoMovesOrTimePopup>(), "popup_revive", false, BannerSize::Banner});
-  cases.push_back({std::make_unique<RegenLevelPopup>(), "popup_regen_level", false, BannerSize::Banner});
   cases.push_back({std::make_unique<SettingsPopup>(), "popup_settings", false, BannerSize::Banner});
   cases.push_back({std::make_unique<StartGamePopup>(), "popup_start_game", false, BannerSize::Banner});
   cases.push_back({std::make_unique<RatePopup>(), "RatePopup", false, BannerSize::Banner});

@@ -1,0 +1,134 @@
+// The four in-game booster buttons, booster mode with its overlay, and placing a booster by a board press.
+#include "game/BuyBoosterButton.h"
+#include "game/GameScene.h"
+#include "game/TileEntity.h"
+#include "game/TileTemplates.h"
+#include "game/popups/BuyBoostersPopup.h"
+#include "platform/engine/Tween.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Physics2D.h"
+#include "platform/ui/Ui.h"
+#include "progress/GameSettings.h"
+
+namespace Brixel::Game::Scenes {
+
+using Engine::GameObject;
+
+namespace {
+constexpr float kOverlayFadeInTime = 0.4f;
+constexpr float kOverlayFadeOutTime = 0.2f;
+}  // namespace
+
+UI::BuyBoosterButton* GameScene::BoosterButton(int number) const {
+  switch (number) {
+    case 1: return buyBooster1Button.Get();
+    case 2: return buyBooster2Button.Get();
+    case 3: return buyBooster3Button.Get();
+    case 4: return buyBooster4Button.Get();
+    default: return nullptr;
+  }
+}
+
+void GameScene::SetPurchasableBoostersData() {
+  auto& settings = Core::GameSettings::Instance();
+  for (int n = 1; n <= 4; ++n) {
+    UI::BuyBoosterButton* button = BoosterButton(n);
+    if (!button) continue;
+    auto it = level.availableBoosters.find(button->boosterType);
+    const bool available = it != level.availableBoosters.end() && it->second;
+    if (available)
+      button->UpdateAmount(settings.GetNumBoosters(button->boosterType));
+    else
+      button->gameObject->SetActive(false);
+  }
+}
+
+void GameScene::OnBooster1ButtonPressed() { OnBoosterButtonPressed(buyBooster1Button.Get()); }
+void GameScene::OnBooster2ButtonPressed() { OnBoosterButtonPressed(buyBooster2Button.Get()); }
+void GameScene::OnBooster3ButtonPressed() { OnBoosterButtonPressed(buyBooster3Button.Get()); }
+void GameScene::OnBooster4ButtonPressed() { OnBoosterButtonPressed(buyBooster4Button.Get()); }
+
+void GameScene::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
+  if (!button || _board.awardingBoosters) return;
+  if (Core::GameSettings::Instance().GetNumBoosters(button->boosterType) != 0) {
+    EnableBoosterMode(button);
+    return;
+  }
+  OpenPopup<Popups::BuyBoostersPopup>(
+      Popups::BuyBoostersPopup::kTemplate,
+      [ref = button->Ref<UI::BuyBoosterButton>()](Popups::BuyBoostersPopup* popup) {
+        if (auto* b = ref.Get()) popup->SetBooster(b);
+      });
+}
+
+void GameScene::EnableBoosterMode(UI::BuyBoosterButton* button) {
+  _currentBoosterButton = button ? button->Ref<UI::BuyBoosterButton>() : Engine::Handle<UI::BuyBoosterButton>();
+  _boosterMode = true;
+  FadeInInGameBoosterOverlay();
+}
+
+void GameScene::SetOverlayAlpha(float alpha) {
+  if (auto* panel = inGameBoosterPanel.Get())
+    if (auto* group = panel->GetComponent<Engine::CanvasGroup>()) group->alpha = alpha;
+  if (auto* text = inGameBoosterText.Get())
+    if (auto* group = text->GetComponent<Engine::CanvasGroup>()) group->alpha = alpha;
+}
+
+void GameScene::SetOverlayBlocksInput(bool blocks) {
+  if (auto* panel = inGameBoosterPanel.Get())
+    if (auto* group = panel->GetComponent<Engine::CanvasGroup>()) group->blocksRaycasts = blocks;
+  if (auto* text = inGameBoosterText.Get())
+    if (auto* group = text->GetComponent<Engine::CanvasGroup>()) group->blocksRaycasts = blocks;
+}
+
+void GameScene::FadeInInGameBoosterOverlay() {
+  Engine::Tweens::Cancel(_inGameBoosterBgTweenId);
+  _inGameBoosterBgTweenId = "InGameBoosterOverlay";
+  auto scene = Ref<GameScene>();
+  Engine::Tweens::Value(0, 1, kOverlayFadeInTime, [scene](float v) {
+    if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
+  })->SetId(_inGameBoosterBgTweenId).OnComplete([scene] {
+    if (GameScene* s = scene.Get()) s->SetOverlayBlocksInput(true);
+  });
+}
+
+void GameScene::FadeOutInGameBoosterOverlay() {
+  // Cancelled without completing it: the fade out always starts from full opacity.
+  Engine::Tweens::Cancel(_inGameBoosterBgTweenId);
+  auto scene = Ref<GameScene>();
+  Engine::Tweens::Value(1, 0, kOverlayFadeOutTime, [scene](float v) {
+    if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
+  })->SetId(_inGameBoosterBgTweenId).OnComplete([scene] {
+    if (GameScene* s = scene.Get()) s->SetOverlayBlocksInput(false);
+  });
+}
+
+void GameScene::HandleBoosterPress() {
+  Engine::Camera* camera = _mainCamera.Get();
+  UI::BuyBoosterButton* button = _currentBoosterButton.Get();
+  GameObject* hitObject = nullptr;
+  if (camera) {
+    const Engine::Vec3 point = camera->ScreenToWorldPoint(gameObject->GetWorld().GetInput().MousePosition());
+    Engine::Collider2D* hit = Engine::Physics2D::OverlapPoint(gameObject->GetWorld(), {point.x, point.y});
+    if (hit && hit->gameObject->tag == Common::TileTemplates::kTappableTag) hitObject = hit->gameObject;
+  }
+  const int cell = IndexOf(hitObject);
+  if (cell >= 0 && button) {
+    // A chain holds its cell, and a booster stays a booster: the press is ignored, the mode stays.
+    if (_board.at(cell).HasUnhittableBlocker()) return;
+    if (_board.at(cell).tile.IsBooster()) return;
+    ClearSuggestion();
+    ReturnToPool(hitObject);
+    tileEntities[static_cast<size_t>(cell)] = nullptr;
+    CreateBooster(button->boosterType, cell);
+    auto& settings = Core::GameSettings::Instance();
+    const int stock = settings.GetNumBoosters(button->boosterType) - 1;
+    settings.SetNumBoosters(button->boosterType, stock);
+    button->UpdateAmount(stock);
+  }
+  _boosterMode = false;
+  FadeOutInGameBoosterOverlay();
+}
+
+}  // namespace Brixel::Game::Scenes
