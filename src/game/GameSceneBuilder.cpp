@@ -136,6 +136,7 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   scene->gameBackground = background->Ref<Orvane::GUI::GameBackground>();
   scene->textLevel = levelText->Ref<Engine::Text>();
   scene->playStartsAtOnce = options.playStartsAtOnce;
+  scene->exitScene = options.exitScene;
   return scene;
 }
 
