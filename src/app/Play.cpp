@@ -157,7 +157,9 @@ int RunPlay(const PlayOptions& options) {
     Sdk::Ads::InstallHouseAds(world);
     Brixel::Game::Scenes::GalleryScene::Register(world);
     // The level goals popup comes with the level-flow screens; until then play starts at once.
-    Brixel::Game::Scenes::RegisterGameScene(world, {/*playStartsAtOnce=*/true});
+    Brixel::Game::Scenes::GameSceneOptions sceneOptions;
+    sceneOptions.playStartsAtOnce = true;
+    Brixel::Game::Scenes::RegisterGameScene(world, sceneOptions);
     Brixel::Core::LaunchSceneData launch;
     // Until the home screen is built, the launch moves on to the gallery of sprites and sounds,
     // or straight to the level asked for.

@@ -197,7 +197,9 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
     InstallAudioSystem(world);
     // Scripted ads answer nothing on their own, so a run never depends on a worker thread's timing.
     Sdk::Ads::InstallScriptedAds(world);
-    Brixel::Game::Scenes::RegisterGameScene(world, {/*playStartsAtOnce=*/true});
+    Brixel::Game::Scenes::GameSceneOptions sceneOptions;
+    sceneOptions.playStartsAtOnce = true;
+    Brixel::Game::Scenes::RegisterGameScene(world, sceneOptions);
     Brixel::Core::LaunchSceneData launch;
     launch.nextScene = std::string(Brixel::Game::Scenes::kGameSceneName);
     Brixel::Core::RegisterLaunchScene(world, launch);

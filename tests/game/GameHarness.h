@@ -66,7 +66,9 @@ class GameHarness {
     if (storedNextLevel) Brixel::Core::GameSettings::Instance().SetNextLevel(storedNextLevel);
     if (withSound)
       Brixel::Core::CreateSoundObjects(*world, {}, Brixel::Engine::AudioClip::Create("Sounds/Music", 10));
-    scene = Brixel::Game::Scenes::BuildGameScene(*world, {.playStartsAtOnce = true});
+    Brixel::Game::Scenes::GameSceneOptions options;
+    options.playStartsAtOnce = true;
+    scene = Brixel::Game::Scenes::BuildGameScene(*world, options);
     if (withSound) {
       scene->gameSounds.clear();
       for (auto id : Brixel::Core::GameSceneSoundIds())
