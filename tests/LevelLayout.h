@@ -23,6 +23,11 @@ struct LevelLayout {
   std::string colors = R"("ColorBlock5")";
   int collectableChance = 0;
   int score1 = 100, score2 = 200, score3 = 300;
+  // Leftover moves of a won level become boosters of this kind.
+  bool awardBoosters = false;
+  std::string awardedBooster = "Dynamite";
+  // The in-game booster kinds the level offers.
+  bool horizontalBomb = true, verticalBomb = true, dynamite = true, colorBomb = true;
 };
 
 inline std::string CellJson(const std::string& cell) {
@@ -75,10 +80,12 @@ inline std::string LevelJson(const LevelLayout& def) {
       << ", \"penalty\": " << def.penalty << ", \"goals\": [" << def.goals << "], \"availableColors\": ["
       << def.colors << "], \"score1\": " << def.score1 << ", \"score2\": " << def.score2
       << ", \"score3\": " << def.score3
-      << ", \"awardBoostersWithRemainingMoves\": false, \"awardedBoosterType\": \"Dynamite\""
-      << ", \"collectableChance\": " << def.collectableChance
-      << ", \"availableBoosters\": {\"HorizontalBomb\": true, \"VerticalBomb\": true, \"Dynamite\": true, "
-         "\"ColorBomb\": true}, \"tiles\": [";
+      << ", \"awardBoostersWithRemainingMoves\": " << (def.awardBoosters ? "true" : "false")
+      << ", \"awardedBoosterType\": \"" << def.awardedBooster << "\""
+      << ", \"collectableChance\": " << def.collectableChance << ", \"availableBoosters\": {\"HorizontalBomb\": "
+      << (def.horizontalBomb ? "true" : "false") << ", \"VerticalBomb\": " << (def.verticalBomb ? "true" : "false")
+      << ", \"Dynamite\": " << (def.dynamite ? "true" : "false") << ", \"ColorBomb\": "
+      << (def.colorBomb ? "true" : "false") << "}, \"tiles\": [";
   for (size_t i = 0; i < cells.size(); ++i) out << (i ? ", " : "") << cells[i];
   out << "]}";
   return out.str();

@@ -409,5 +409,79 @@ TEST(BoardSetup, CopiesAreIndependentValues) {
   EXPECT_EQ(RowsOf(r.board), (Rows{"1 1 2"}));
 }
 
+
+// ---- Leftover moves, hints and regeneration ----
+
+TEST(BoardAward, AnAwardCellHoldsAColourBlockOrNothing) {
+  Rules r({"D 1 L", "S 2 W"});
+  for (int i = 0; i < 50; ++i) {
+    const auto cell = r.board.PickAwardCell(r.random);
+    ASSERT_TRUE(cell.has_value());
+    EXPECT_TRUE(*cell == r.At(1, 0) || *cell == r.At(1, 1)) << "cell " << *cell;
+  }
+}
+
+TEST(BoardAward, ABoardWithoutAFreeCellGivesNoAwardCellAndDrawsNothing) {
+  Rules r({"D L", "S W"});
+  Brixel::Engine::Random before = r.random;
+  EXPECT_FALSE(r.board.PickAwardCell(r.random).has_value());
+  EXPECT_EQ(r.random.Next(), before.Next()) << "the game's generator was not touched";
+}
+
+TEST(BoardHint, AHintIsAPlayableGroupWithAMemberFreeOfOverlays) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    std::vector<std::pair<int, int>> group;  // empty: no hint
+  };
+  const std::vector<Case> cases = {
+      {"one pair", {"1 1 2", "3 4 5"}, {{0, 0}, {1, 0}}},
+      {"a pair with one member iced", {"1/I 1 2", "3 4 5"}, {{0, 0}, {1, 0}}},
+      {"every pair under ice", {"1/I 1/I 2", "3/C 3/I 5"}, {}},
+      {"boosters are not playable groups", {"D D 2", "3 4 5"}, {}},
+      {"no two alike", {"1 2 3", "4 5 6"}, {}},
+  };
+  for (const Case& c : cases) {
+    Rules r(c.rows);
+    std::vector<int> hint = r.board.FindHint(r.random);
+    std::vector<int> expected;
+    for (auto [x, y] : c.group) expected.push_back(r.At(x, y));
+    std::sort(hint.begin(), hint.end());
+    EXPECT_EQ(hint, expected) << c.name;
+  }
+}
+
+TEST(BoardHint, TheSearchGivesUpAfterItsAttemptsOnALargeBoardWithOneGroup) {
+  // 400 cells in a checker of two colours and one pair: 99 random looks often miss it, and the search must
+  // end either way.
+  std::vector<std::string> rows;
+  for (int y = 0; y < 20; ++y) {
+    std::string row;
+    for (int x = 0; x < 20; ++x) row += (x ? " " : "") + std::string(y == 0 && x < 2 ? "3" : (x + y) % 2 ? "1" : "2");
+    rows.push_back(row);
+  }
+  Rules r(rows);
+  int found = 0;
+  for (int i = 0; i < 20; ++i) found += !r.board.FindHint(r.random).empty();
+  EXPECT_LT(found, 20) << "a bounded random search misses a lone pair now and then";
+}
+
+TEST(BoardRegeneration, OnlyColourBlocksAreReplacedAndEverythingElseStays) {
+  LevelLayout layout;
+  layout.rows = {"1/I 2 D", "L 3/C W"};
+  layout.colors = R"("ColorBlock7")";
+  Rules r(LevelOf(layout), ConfigurationForRules());
+  const int score = r.board.gameState.score;
+  const int limit = r.board.currentLimit;
+  const auto events = r.board.RegenerateBlocks(r.random);
+  EXPECT_EQ(RowsOf(r.board), (std::vector<std::string>{"7/I 7 D", "L 7/C W"}));
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].cell, r.At(0, 0)) << "column by column from the top";
+  EXPECT_EQ(events[1].cell, r.At(1, 0));
+  EXPECT_EQ(events[2].cell, r.At(1, 1));
+  EXPECT_EQ(r.board.gameState.score, score);
+  EXPECT_EQ(r.board.currentLimit, limit);
+}
+
 }  // namespace
 }  // namespace BrixelTest
