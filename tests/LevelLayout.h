@@ -82,10 +82,11 @@ inline std::string LevelJson(const LevelLayout& def) {
       << ", \"score3\": " << def.score3
       << ", \"awardBoostersWithRemainingMoves\": " << (def.awardBoosters ? "true" : "false")
       << ", \"awardedBoosterType\": \"" << def.awardedBooster << "\""
-      << ", \"collectableChance\": " << def.collectableChance << ", \"availableBoosters\": {\"HorizontalBomb\": "
-      << (def.horizontalBomb ? "true" : "false") << ", \"VerticalBomb\": " << (def.verticalBomb ? "true" : "false")
-      << ", \"Dynamite\": " << (def.dynamite ? "true" : "false") << ", \"ColorBomb\": "
-      << (def.colorBomb ? "true" : "false") << "}, \"tiles\": [";
+      << ", \"collectableChance\": " << def.collectableChance
+      << ", \"availableBoosters\": {\"HorizontalBomb\": " << (def.horizontalBomb ? "true" : "false")
+      << ", \"VerticalBomb\": " << (def.verticalBomb ? "true" : "false")
+      << ", \"Dynamite\": " << (def.dynamite ? "true" : "false")
+      << ", \"ColorBomb\": " << (def.colorBomb ? "true" : "false") << "}, \"tiles\": [";
   for (size_t i = 0; i < cells.size(); ++i) out << (i ? ", " : "") << cells[i];
   out << "]}";
   return out.str();

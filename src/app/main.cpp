@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/SimCommand.h"
 #include "base/PrintableText.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
       app.add_subcommand("script", "Run a level headless, driven by a script of taps and waits");
   Brixel::App::AddScriptOptions(*scriptCommand, script);
 
+  Brixel::App::SimOptions sim;
+  auto* simCommand = app.add_subcommand("sim", "Play levels many times with a bot and report their difficulty");
+  auto* mergeCommand = simCommand->add_subcommand("merge", "Join the JSON files of shards of one sim run");
+  Brixel::App::AddSimOptions(*simCommand, *mergeCommand, sim);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -38,6 +44,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (mergeCommand->parsed()) return Brixel::App::RunSimMerge(sim, std::cout, std::cerr);
+  if (simCommand->parsed()) return Brixel::App::RunSim(sim, std::cout, std::cerr);
   if (scriptCommand->parsed()) return Brixel::App::RunScript(script, std::cin, std::cout, std::cerr);
   return Brixel::App::RunPlay(play);
 }

@@ -21,10 +21,16 @@ constexpr std::array<TextTypeInfo, 4> kTextTypes{{{"Awesome", "TextAwesome"},
                                                   {"Failed", "TextFailed"}}};
 }  // namespace
 
-std::string_view AnimText::TypeName(TextType type) { return kTextTypes[static_cast<size_t>(type)].name; }
-std::string_view AnimText::Trigger(TextType type) { return kTextTypes[static_cast<size_t>(type)].trigger; }
+std::string_view AnimText::TypeName(TextType type) {
+  return kTextTypes[static_cast<size_t>(type)].name;
+}
+std::string_view AnimText::Trigger(TextType type) {
+  return kTextTypes[static_cast<size_t>(type)].trigger;
+}
 
-void AnimText::Awake() { gameObject->transform.localScale = {scale, scale, scale}; }
+void AnimText::Awake() {
+  gameObject->transform.localScale = {scale, scale, scale};
+}
 
 void AnimText::OnEnable() {
   StartCoroutine(AutoHide());

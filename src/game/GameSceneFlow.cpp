@@ -41,8 +41,8 @@ int StarsFor(const Common::Level& level, int score) {
 void GameScene::ShowPraiseText(const std::vector<Engine::ObjectRef>& texts) {
   if (texts.empty()) return;
   // A presentation pick: the effects' source, so the game's own draws stay those a bot makes.
-  const auto pick = static_cast<size_t>(
-      gameObject->GetWorld().FxRandom().Range(0, static_cast<int>(texts.size())));
+  const auto pick =
+      static_cast<size_t>(gameObject->GetWorld().FxRandom().Range(0, static_cast<int>(texts.size())));
   if (GameObject* text = texts[pick].Get()) text->SetActive(true);
 }
 
@@ -131,13 +131,14 @@ void GameScene::OpenNoMovesOrTimePopup() {
 void GameScene::OpenLosePopup() {
   if (auto* manager = Core::PuzzleMatchManager::Instance())
     if (manager->livesSystem) manager->livesSystem->RemoveLife();
-  OpenPopup<Popups::LosePopup>(Popups::LosePopup::kTemplate, [scene = Ref<GameScene>()](Popups::LosePopup* popup) {
-    GameScene* s = scene.Get();
-    if (!s) return;
-    popup->SetLevel(s->level.id);
-    popup->SetScore(s->gameState().score);
-    popup->SetGoals(s->GoalGroup());
-  });
+  OpenPopup<Popups::LosePopup>(Popups::LosePopup::kTemplate,
+                               [scene = Ref<GameScene>()](Popups::LosePopup* popup) {
+                                 GameScene* s = scene.Get();
+                                 if (!s) return;
+                                 popup->SetLevel(s->level.id);
+                                 popup->SetScore(s->gameState().score);
+                                 popup->SetGoals(s->GoalGroup());
+                               });
 }
 
 void GameScene::OnNextLevel() {
@@ -193,6 +194,8 @@ void GameScene::ExitLevel() {
   Transition::LoadLevel(exitScene, kExitFadeTime, Engine::Color::Black());
 }
 
-GameObject* GameScene::GoalGroup() const { return gameUi ? gameUi->GoalGroup() : nullptr; }
+GameObject* GameScene::GoalGroup() const {
+  return gameUi ? gameUi->GoalGroup() : nullptr;
+}
 
 }  // namespace Brixel::Game::Scenes

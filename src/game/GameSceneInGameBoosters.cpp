@@ -22,11 +22,16 @@ constexpr float kOverlayFadeOutTime = 0.2f;
 
 UI::BuyBoosterButton* GameScene::BoosterButton(int number) const {
   switch (number) {
-    case 1: return buyBooster1Button.Get();
-    case 2: return buyBooster2Button.Get();
-    case 3: return buyBooster3Button.Get();
-    case 4: return buyBooster4Button.Get();
-    default: return nullptr;
+    case 1:
+      return buyBooster1Button.Get();
+    case 2:
+      return buyBooster2Button.Get();
+    case 3:
+      return buyBooster3Button.Get();
+    case 4:
+      return buyBooster4Button.Get();
+    default:
+      return nullptr;
   }
 }
 
@@ -44,10 +49,18 @@ void GameScene::SetPurchasableBoostersData() {
   }
 }
 
-void GameScene::OnBooster1ButtonPressed() { OnBoosterButtonPressed(buyBooster1Button.Get()); }
-void GameScene::OnBooster2ButtonPressed() { OnBoosterButtonPressed(buyBooster2Button.Get()); }
-void GameScene::OnBooster3ButtonPressed() { OnBoosterButtonPressed(buyBooster3Button.Get()); }
-void GameScene::OnBooster4ButtonPressed() { OnBoosterButtonPressed(buyBooster4Button.Get()); }
+void GameScene::OnBooster1ButtonPressed() {
+  OnBoosterButtonPressed(buyBooster1Button.Get());
+}
+void GameScene::OnBooster2ButtonPressed() {
+  OnBoosterButtonPressed(buyBooster2Button.Get());
+}
+void GameScene::OnBooster3ButtonPressed() {
+  OnBoosterButtonPressed(buyBooster3Button.Get());
+}
+void GameScene::OnBooster4ButtonPressed() {
+  OnBoosterButtonPressed(buyBooster4Button.Get());
+}
 
 void GameScene::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
   if (!button || _board.awardingBoosters) return;
@@ -63,7 +76,8 @@ void GameScene::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
 }
 
 void GameScene::EnableBoosterMode(UI::BuyBoosterButton* button) {
-  _currentBoosterButton = button ? button->Ref<UI::BuyBoosterButton>() : Engine::Handle<UI::BuyBoosterButton>();
+  _currentBoosterButton =
+      button ? button->Ref<UI::BuyBoosterButton>() : Engine::Handle<UI::BuyBoosterButton>();
   _boosterMode = true;
   FadeInInGameBoosterOverlay();
 }
@@ -86,22 +100,28 @@ void GameScene::FadeInInGameBoosterOverlay() {
   Engine::Tweens::Cancel(_inGameBoosterBgTweenId);
   _inGameBoosterBgTweenId = "InGameBoosterOverlay";
   auto scene = Ref<GameScene>();
-  Engine::Tweens::Value(0, 1, kOverlayFadeInTime, [scene](float v) {
-    if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
-  })->SetId(_inGameBoosterBgTweenId).OnComplete([scene] {
-    if (GameScene* s = scene.Get()) s->SetOverlayBlocksInput(true);
-  });
+  Engine::Tweens::Value(0, 1, kOverlayFadeInTime,
+                        [scene](float v) {
+                          if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
+                        })
+      ->SetId(_inGameBoosterBgTweenId)
+      .OnComplete([scene] {
+        if (GameScene* s = scene.Get()) s->SetOverlayBlocksInput(true);
+      });
 }
 
 void GameScene::FadeOutInGameBoosterOverlay() {
   // Cancelled without completing it: the fade out always starts from full opacity.
   Engine::Tweens::Cancel(_inGameBoosterBgTweenId);
   auto scene = Ref<GameScene>();
-  Engine::Tweens::Value(1, 0, kOverlayFadeOutTime, [scene](float v) {
-    if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
-  })->SetId(_inGameBoosterBgTweenId).OnComplete([scene] {
-    if (GameScene* s = scene.Get()) s->SetOverlayBlocksInput(false);
-  });
+  Engine::Tweens::Value(1, 0, kOverlayFadeOutTime,
+                        [scene](float v) {
+                          if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
+                        })
+      ->SetId(_inGameBoosterBgTweenId)
+      .OnComplete([scene] {
+        if (GameScene* s = scene.Get()) s->SetOverlayBlocksInput(false);
+      });
 }
 
 void GameScene::HandleBoosterPress() {

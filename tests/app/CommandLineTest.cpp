@@ -6,26 +6,13 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "RunBrixel.h"
 #include "app/Commands.h"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string output;
-};
-
-Outcome RunBrixel(const std::string& arguments, const std::string& environment = "") {
-  std::string command = environment + " " + std::string(BRIXEL_BINARY) + " " + arguments + " 2>&1";
-  Outcome run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-  int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
+using BrixelTest::Outcome;
+using BrixelTest::RunBrixel;
 
 TEST(CommandLineTest, HelpAndVersion) {
   Outcome help = RunBrixel("--help");

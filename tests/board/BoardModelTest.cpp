@@ -409,7 +409,6 @@ TEST(BoardSetup, CopiesAreIndependentValues) {
   EXPECT_EQ(RowsOf(r.board), (Rows{"1 1 2"}));
 }
 
-
 // ---- Leftover moves, hints and regeneration ----
 
 TEST(BoardAward, AnAwardCellHoldsAColourBlockOrNothing) {
@@ -457,7 +456,8 @@ TEST(BoardHint, TheSearchGivesUpAfterItsAttemptsOnALargeBoardWithOneGroup) {
   std::vector<std::string> rows;
   for (int y = 0; y < 20; ++y) {
     std::string row;
-    for (int x = 0; x < 20; ++x) row += (x ? " " : "") + std::string(y == 0 && x < 2 ? "3" : (x + y) % 2 ? "1" : "2");
+    for (int x = 0; x < 20; ++x)
+      row += (x ? " " : "") + std::string(y == 0 && x < 2 ? "3" : (x + y) % 2 ? "1" : "2");
     rows.push_back(row);
   }
   Rules r(rows);

@@ -1,0 +1,157 @@
+#include "sim/Bots.h"
+
+#include <algorithm>
+
+#include "board/Goal.h"
+
+namespace Brixel::Sim {
+
+using Game::Common::BoardModel;
+using Game::Common::TurnResult;
+
+std::optional<BotKind> BotNamed(std::string_view name) {
+  for (const BotInfo& bot : kBots)
+    if (bot.name == name) return bot.kind;
+  return std::nullopt;
+}
+
+std::string_view BotName(BotKind kind) {
+  for (const BotInfo& bot : kBots)
+    if (bot.kind == kind) return bot.name;
+  return "?";
+}
+
+std::vector<int> Candidates(const BoardModel& board) {
+  std::vector<int> out;
+  const int count = static_cast<int>(board.cells.size());
+  std::vector<uint8_t> seen(board.cells.size(), 0);
+  for (int i = 0; i < count; ++i) {
+    if (seen[static_cast<size_t>(i)]) continue;
+    const auto& cell = board.at(i);
+    if (cell.tile.IsBooster()) {
+      if (!cell.HasUnhittableBlocker()) out.push_back(i);
+      continue;
+    }
+    if (!cell.tile.IsTappable()) continue;
+    const std::vector<int> group = board.GetMatches(i);
+    for (int j : group) seen[static_cast<size_t>(j)] = 1;
+    auto free =
+        std::find_if(group.begin(), group.end(), [&](int j) { return !board.at(j).HasUnhittableBlocker(); });
+    if (group.size() >= 2 && free != group.end())
+      out.push_back(*std::min_element(group.begin(), group.end(), [&](int a, int b) {
+        // The lowest free member: the same cell whatever order the search found the group in.
+        const bool fa = !board.at(a).HasUnhittableBlocker(), fb = !board.at(b).HasUnhittableBlocker();
+        return fa != fb ? fa : a < b;
+      }));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+double GoalProgress(const BoardModel& board) {
+  using namespace Game::Common;
+  const GameState& state = board.gameState;
+  double progress = 0;
+  for (const auto& goal : board.level().goals) {
+    double part = 1;
+    if (const auto* score = dynamic_cast<const ReachScoreGoal*>(goal.get())) {
+      part = score->score > 0 ? std::min(1.0, static_cast<double>(state.score) / score->score) : 1;
+    } else if (const auto* block = dynamic_cast<const CollectBlockGoal*>(goal.get())) {
+      auto it = state.collectedBlocks.find(block->blockType);
+      const int got = it == state.collectedBlocks.end() ? 0 : it->second;
+      part = block->amount > 0 ? std::min(1.0, static_cast<double>(got) / block->amount) : 1;
+    } else if (const auto* blocker = dynamic_cast<const CollectBlockerGoal*>(goal.get())) {
+      auto it = state.collectedBlockers.find(blocker->blockerType);
+      const int got = it == state.collectedBlockers.end() ? 0 : it->second;
+      part = blocker->amount > 0 ? std::min(1.0, static_cast<double>(got) / blocker->amount) : 1;
+    }
+    progress += part;
+  }
+  return progress;
+}
+
+namespace {
+
+// The greedy value of a tap: what it does at once, before any refill (the refills are not known).
+double TapValue(const BoardModel& board, int idx) {
+  BoardModel trial = board;
+  // A fixed generator: a colour bomb's colour or a line bomb's direction is a guess, not a peek.
+  Engine::Random guess(0x5eed);
+  const double before = GoalProgress(trial);
+  const TurnResult result = trial.Tap(idx, guess);
+  if (result.kind != TurnResult::Kind::Group && result.kind != TurnResult::Kind::Booster) return -1;
+  const double gained = GoalProgress(trial) - before;
+  double value = gained * 1000;
+  if (result.boosterCreated) value += 60;
+  if (result.kind == TurnResult::Kind::Booster) value += 40;
+  value += static_cast<double>(result.cells.size());
+  return value;
+}
+
+int Greedy(const BoardModel& board, const std::vector<int>& candidates) {
+  int best = -1;
+  double bestValue = -2;
+  for (int idx : candidates) {
+    const double value = TapValue(board, idx);
+    if (value > bestValue) {
+      bestValue = value;
+      best = idx;
+    }
+  }
+  return best;
+}
+
+// A rollout's worth: a won board above every other, then goal progress and the limit left.
+double RolloutValue(BoardModel board, int first, Engine::Random& world, int depth) {
+  board.Tap(first, world);
+  board.Settle(world);
+  for (int step = 0; step < depth; ++step) {
+    if (board.AllGoalsComplete()) return 1000 + board.currentLimit;
+    if (board.currentLimit <= 0) break;
+    const int next = Greedy(board, Candidates(board));
+    if (next < 0) break;
+    board.Tap(next, world);
+    board.Settle(world);
+  }
+  if (board.AllGoalsComplete()) return 1000 + board.currentLimit;
+  return GoalProgress(board) * 100;
+}
+
+}  // namespace
+
+int ChooseTap(BotKind kind, const BoardModel& board, Engine::Random& botRandom, const SearchBudget& budget) {
+  const std::vector<int> candidates = Candidates(board);
+  if (candidates.empty()) return -1;
+  switch (kind) {
+    case BotKind::Random:
+      return candidates[static_cast<size_t>(botRandom.Range(0, static_cast<int>(candidates.size())))];
+    case BotKind::Greedy:
+      return Greedy(board, candidates);
+    case BotKind::Search: {
+      std::vector<std::pair<double, int>> ranked;
+      for (int idx : candidates) ranked.push_back({TapValue(board, idx), idx});
+      std::stable_sort(ranked.begin(), ranked.end(),
+                       [](const auto& a, const auto& b) { return a.first > b.first; });
+      if (static_cast<int>(ranked.size()) > budget.candidates)
+        ranked.resize(static_cast<size_t>(budget.candidates));
+      int best = ranked.front().second;
+      double bestValue = -1;
+      for (const auto& [value, idx] : ranked) {
+        double total = 0;
+        for (int r = 0; r < budget.rollouts; ++r) {
+          // Imagined refills from the bot's own generator: the game's are unknown to it.
+          Engine::Random imagined(botRandom.Next() | (static_cast<uint64_t>(botRandom.Next()) << 32));
+          total += RolloutValue(board, idx, imagined, budget.depth);
+        }
+        if (total > bestValue) {
+          bestValue = total;
+          best = idx;
+        }
+      }
+      return best;
+    }
+  }
+  return -1;
+}
+
+}  // namespace Brixel::Sim

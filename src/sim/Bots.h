@@ -1,0 +1,50 @@
+// Playtesting bots: each picks the next tap from what a player sees (the board, the goals, the limit),
+// never from the game's generator, so the refills to come stay unknown to them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Random.h"
+#include "board/BoardModel.h"
+
+namespace Brixel::Sim {
+
+enum class BotKind { Random, Greedy, Search };
+
+struct BotInfo {
+  BotKind kind;
+  std::string_view name;
+  std::string_view description;
+};
+inline constexpr BotInfo kBots[] = {
+    {BotKind::Random, "random", "uniform over the tappable groups and boosters"},
+    {BotKind::Greedy, "greedy", "goal progress first, then boosters, then group size; no lookahead"},
+    {BotKind::Search, "search", "Monte-Carlo rollouts of the best candidates with a budget per move"},
+};
+std::optional<BotKind> BotNamed(std::string_view name);
+std::string_view BotName(BotKind kind);
+
+// One cell per tappable group of two or more (a member free of chains) and every tappable booster, in
+// cell order.
+std::vector<int> Candidates(const Game::Common::BoardModel& board);
+
+// How much of the goals a board has met, weighted so that each goal counts the same: 0 to the number of
+// goals.
+double GoalProgress(const Game::Common::BoardModel& board);
+
+// The search bot's budget per move: this many best greedy candidates, each tried with this many rollouts
+// of this many greedy taps.
+struct SearchBudget {
+  int candidates = 4;
+  int rollouts = 3;
+  int depth = 6;
+};
+
+// The cell to tap, or -1 when the board has no candidate. botRandom is the bot's own generator.
+int ChooseTap(BotKind kind, const Game::Common::BoardModel& board, Engine::Random& botRandom,
+              const SearchBudget& budget = {});
+
+}  // namespace Brixel::Sim

@@ -1,0 +1,103 @@
+// brixel sim through the program: its table, JSON and CSV, the same figures whatever the threads, shards
+// that merge into one run, and bad input.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "RunBrixel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using BrixelTest::Outcome;
+using BrixelTest::RunBrixel;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class SimCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "brixel-sim-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+TEST_F(SimCommand, TheFiguresAreTheSameWhateverTheThreadsAndShardsMergeIntoOneRun) {
+  const std::string common = "sim --level 1 --runs 30 --seed 4 ";
+  ASSERT_EQ(RunBrixel(common + "--jobs 1 --out " + Path("one.json")).status, 0);
+  Outcome threaded = RunBrixel(common + "--jobs 3 --out " + Path("three.json"));
+  ASSERT_EQ(threaded.status, 0) << threaded.output;
+  EXPECT_NE(threaded.output.find("pass"), std::string::npos) << "a table on the terminal";
+  const std::string one = ReadAll(Path("one.json"));
+  EXPECT_EQ(ReadAll(Path("three.json")), one);
+
+  for (const char* shard : {"1/2", "2/2"})
+    ASSERT_EQ(RunBrixel(common + "--shard " + shard + " --out " + Path(std::string("s") + shard[0] + ".json"))
+                  .status,
+              0);
+  Outcome merged =
+      RunBrixel("sim merge " + Path("s2.json") + " " + Path("s1.json") + " --out " + Path("merged.json"));
+  ASSERT_EQ(merged.status, 0) << merged.output;
+  EXPECT_EQ(ReadAll(Path("merged.json")), one);
+
+  const auto report = nlohmann::json::parse(one);
+  const auto& level = report.at("levels").at(0);
+  EXPECT_EQ(level.at("level"), 1);
+  EXPECT_EQ(level.at("plays"), 30);
+  EXPECT_LE(level.at("passRateLow").get<double>(), level.at("passRate").get<double>());
+  EXPECT_GE(level.at("passRateHigh").get<double>(), level.at("passRate").get<double>());
+  int stars = 0;
+  for (const auto& s : level.at("stars")) stars += s.get<int>();
+  EXPECT_EQ(stars, 30);
+}
+
+TEST_F(SimCommand, CsvHasAHeaderAndARowPerLevel) {
+  ASSERT_EQ(RunBrixel("sim --level 2 --runs 5 --bot random --out " + Path("out.csv")).status, 0);
+  std::istringstream csv(ReadAll(Path("out.csv")));
+  std::string header, row, extra;
+  std::getline(csv, header);
+  std::getline(csv, row);
+  EXPECT_EQ(header.rfind("level,plays,wins,passRate,passRateLow,passRateHigh,stars0", 0), 0u) << header;
+  EXPECT_EQ(row.rfind("2,5,", 0), 0u) << row;
+  EXPECT_FALSE(std::getline(csv, extra));
+}
+
+TEST_F(SimCommand, BadInputIsAnErrorWithStatusTwo) {
+  std::ofstream(Path("broken.json")) << "{\"id\": 1";
+  std::ofstream(Path("shard.json")) << "{\"bot\": \"greedy\"}";
+  struct Case {
+    std::string arguments;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"sim --bot clever", "unknown bot"},
+      {"sim --runs 0", "--runs"},
+      {"sim --shard 3/2", "--shard"},
+      {"sim --shard 0/2", "--shard"},
+      {"sim --level " + Path("missing.json"), "missing.json"},
+      {"sim --level " + Path("broken.json"), "broken.json"},
+      {"sim --level 0", "levels start at 1"},
+      {"sim merge " + Path("shard.json"), "shard.json"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = RunBrixel(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.output;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The playtesting bots and the statistics of many plays, on small levels whose outcome is known.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../board/BoardFixture.h"
+#include "sim/Bots.h"
+#include "sim/Campaign.h"
+#include "sim/Round.h"
+
+namespace BrixelTest {
+namespace {
+
+using Brixel::Sim::BotKind;
+using Brixel::Sim::LevelStats;
+using Brixel::Sim::RoundOptions;
+
+// Pairs everywhere and a goal one pair meets; the limit leaves no way to lose.
+LevelLayout Unlosable() {
+  LevelLayout def;
+  def.rows = {"1 1 2 2", "3 3 4 4", "1 1 2 2"};
+  def.colors = R"("ColorBlock1", "ColorBlock2", "ColorBlock3")";
+  def.limit = 500;
+  def.goals = R"({"$type": "Brixel.Game.Common.ReachScoreGoal", "score": 20})";
+  def.score1 = 20;
+  def.score2 = 40;
+  def.score3 = 1000000;
+  return def;
+}
+
+// Block9 is asked for but never refilled, and none is on the board.
+LevelLayout Unwinnable() {
+  LevelLayout def = Unlosable();
+  def.limit = 10;
+  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Block9", "amount": 3})";
+  return def;
+}
+
+// A 9x9 board of five colours with a collect goal that takes planning.
+LevelLayout NineByNine(int limit) {
+  LevelLayout def;
+  for (int y = 0; y < 9; ++y) def.rows.push_back("R R R R R R R R R");
+  def.colors = R"("ColorBlock1", "ColorBlock2", "ColorBlock3", "ColorBlock4", "ColorBlock5")";
+  def.limit = limit;
+  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Block2", "amount": 60})";
+  def.score1 = 500;
+  def.score2 = 1500;
+  def.score3 = 3000;
+  return def;
+}
+
+LevelStats Play(const LevelLayout& def, int runs, int jobs = 2, BotKind bot = BotKind::Greedy, int first = 0,
+                int continues = 0) {
+  RoundOptions options;
+  options.bot = bot;
+  options.continues = continues;
+  return Brixel::Sim::PlayLevel(LevelOf(def), ConfigurationForRules(), 7, first, runs, jobs, options);
+}
+
+TEST(SimStatistics, WilsonIntervalAndPercentiles) {
+  struct Case {
+    int wins, plays;
+    double low, high;
+  };
+  for (const Case& c :
+       std::vector<Case>{{0, 10, 0.0, 0.2775}, {10, 10, 0.7225, 1.0}, {5, 10, 0.2366, 0.7634}}) {
+    const auto [low, high] = Brixel::Sim::WilsonInterval(c.wins, c.plays);
+    EXPECT_NEAR(low, c.low, 1e-3) << c.wins << "/" << c.plays;
+    EXPECT_NEAR(high, c.high, 1e-3) << c.wins << "/" << c.plays;
+  }
+  const auto narrow = Brixel::Sim::WilsonInterval(500, 1000);
+  EXPECT_LT(narrow.second - narrow.first, 0.7634 - 0.2366) << "more plays, a narrower interval";
+
+  const std::vector<int> values = {5, 1, 4, 2, 3, 10, 9, 8, 7, 6};
+  EXPECT_EQ(Brixel::Sim::Percentile(values, 0.5), 5);
+  EXPECT_EQ(Brixel::Sim::Percentile(values, 0.9), 9);
+  EXPECT_EQ(Brixel::Sim::Percentile(values, 0.0), 1);
+  EXPECT_EQ(Brixel::Sim::Percentile({}, 0.5), 0);
+  EXPECT_DOUBLE_EQ(Brixel::Sim::BestFivePercentMean(values), 10) << "the best play of ten";
+}
+
+TEST(SimPlays, ALevelThatCannotBeLostIsAlwaysWon) {
+  for (BotKind bot : {BotKind::Random, BotKind::Greedy, BotKind::Search}) {
+    const LevelStats stats = Play(Unlosable(), 40, 2, bot);
+    EXPECT_EQ(stats.wins, 40) << Brixel::Sim::BotName(bot);
+    EXPECT_EQ(stats.stars[0], 0) << "a score of 20 earns a star";
+  }
+}
+
+TEST(SimPlays, ALevelThatCannotBeWonIsNeverWonAndSaysWhy) {
+  const LevelStats stats = Play(Unwinnable(), 30);
+  EXPECT_EQ(stats.wins, 0);
+  EXPECT_EQ(stats.stars[0], 30);
+  const auto why = Brixel::Sim::WhyUnwinnable(LevelOf(Unwinnable()));
+  ASSERT_TRUE(why.has_value());
+  EXPECT_NE(why->find("Block9"), std::string::npos) << *why;
+  EXPECT_FALSE(Brixel::Sim::WhyUnwinnable(LevelOf(Unlosable())).has_value());
+}
+
+TEST(SimPlays, TheFiguresDependOnTheSeedAndRunsButNotOnTheThreads) {
+  const std::string one = Brixel::Sim::ToJson(Play(NineByNine(25), 24, 1)).dump();
+  EXPECT_EQ(Brixel::Sim::ToJson(Play(NineByNine(25), 24, 5)).dump(), one);
+  // Three shards of the same plays join into the same figures.
+  std::vector<LevelStats> shards = {Play(NineByNine(25), 8, 2, BotKind::Greedy, 16),
+                                    Play(NineByNine(25), 8, 2, BotKind::Greedy, 0),
+                                    Play(NineByNine(25), 8, 2, BotKind::Greedy, 8)};
+  EXPECT_EQ(Brixel::Sim::ToJson(Brixel::Sim::Merge(shards)).dump(), one);
+}
+
+TEST(SimPlays, ShardsThatOverlapOrLeaveAHoleDoNotMerge) {
+  EXPECT_THROW(Brixel::Sim::Merge({Play(Unlosable(), 4, 1, BotKind::Greedy, 0),
+                                   Play(Unlosable(), 4, 1, BotKind::Greedy, 2)}),
+               std::invalid_argument);
+  EXPECT_THROW(Brixel::Sim::Merge({Play(Unlosable(), 4, 1, BotKind::Greedy, 0),
+                                   Play(Unlosable(), 4, 1, BotKind::Greedy, 5)}),
+               std::invalid_argument);
+  EXPECT_THROW(Brixel::Sim::Merge({}), std::invalid_argument);
+}
+
+TEST(SimPlays, TheSearchBotPlaysBetterThanTheRandomOne) {
+  const LevelStats random = Play(NineByNine(22), 30, 4, BotKind::Random);
+  const LevelStats search = Play(NineByNine(22), 30, 4, BotKind::Search);
+  EXPECT_GT(search.wins, random.wins);
+}
+
+TEST(SimRound, ContinuesAreBoughtAtARisingPriceAndTheAwardScoresTheMovesLeft) {
+  LevelLayout def = Unwinnable();
+  const auto config = ConfigurationForRules();
+  Brixel::Engine::Random game(3);
+  Brixel::Game::Common::BoardModel board(LevelOf(def), config, game);
+  RoundOptions options;
+  options.continues = 2;
+  const auto lost = Brixel::Sim::PlayRound(board, game, 1, options);
+  EXPECT_FALSE(lost.won);
+  EXPECT_EQ(lost.continuesUsed, 2);
+  EXPECT_EQ(lost.coinsSpent, config.extraMovesCost * (1 + 2));
+
+  // The same win with and without the award of the moves left: the award only adds.
+  def = Unlosable();
+  def.limit = 6;
+  Brixel::Engine::Random plain(5), awarded(5);
+  const auto without = Brixel::Sim::PlayRound(Brixel::Game::Common::BoardModel(LevelOf(def), config, plain),
+                                              plain, 1, RoundOptions{});
+  def.awardBoosters = true;
+  const auto with = Brixel::Sim::PlayRound(Brixel::Game::Common::BoardModel(LevelOf(def), config, awarded),
+                                           awarded, 1, RoundOptions{});
+  ASSERT_TRUE(without.won && with.won);
+  EXPECT_EQ(with.limitLeft, 5);
+  EXPECT_GT(with.score, without.score);
+}
+
+TEST(SimBots, EveryCandidateIsATapThatDoesSomething) {
+  Rules r({"1 1/C 2 D/C", "5 4 2 X", "3/C 3/C 5 6"});
+  const std::vector<int> candidates = Brixel::Sim::Candidates(r.board);
+  // The pair of 1 (through its free member), the pair of 2 and the free colour bomb; the chained pair of 3
+  // and the chained dynamite are not candidates.
+  EXPECT_EQ(candidates, (std::vector<int>{r.At(0, 0), r.At(2, 0), r.At(3, 1)}));
+}
+
+}  // namespace
+}  // namespace BrixelTest
