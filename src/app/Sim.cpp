@@ -12,6 +12,7 @@
 
 #include "app/Commands.h"
 #include "app/SimCommand.h"
+#include "app/SimPlot.h"
 #include "base/PrintableText.h"
 #include "board/GameConfiguration.h"
 #include "board/Level.h"
@@ -124,6 +125,16 @@ bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, 
   return true;
 }
 
+bool Plot(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
+  try {
+    PlotReport(report, path);
+  } catch (const std::exception& e) {
+    err << "brixel sim: " << Brixel::Engine::PrintableText(e.what(), 1000) << "\n";
+    return false;
+  }
+  return true;
+}
+
 void PrintTable(std::ostream& out, const nlohmann::ordered_json& report,
                 const std::vector<double>& playsPerSecond) {
   out << "level  plays   wins  pass   95% interval    stars 0/1/2/3          score p50  best 5%  plays/s\n";
@@ -207,6 +218,8 @@ void AddSimOptions(CLI::App& sim, CLI::App& merge, SimOptions& options) {
   sim.add_option("--think", options.thinkTime, "Seconds a tap costs on a time level (default 1.5)")
       ->check(CLI::Range(0.01, 600.0));
   sim.add_option("--out", options.outPath, "Write the figures to FILE.json or FILE.csv");
+  sim.add_option("--plot", options.plotPath, "Draw pass rates and stars per level into FILE.png or FILE.svg");
+  merge.add_option("--plot", options.plotPath, "Draw the merged figures into FILE.png or FILE.svg");
   merge.add_option("shards", options.mergeInputs, "JSON files of shards of one run")->required();
   merge.add_option("--out", options.outPath, "Write the merged figures to FILE.json or FILE.csv");
 }
@@ -259,6 +272,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
   const auto report = Report(options.bot, options.seed, options.runs, options.continues, results);
   PrintTable(out, report, rates);
   if (!options.outPath.empty() && !WriteReport(options.outPath, report, err)) return kBadInput;
+  if (!options.plotPath.empty() && !Plot(options.plotPath, report, err)) return kBadInput;
   return 0;
 }
 
@@ -293,6 +307,7 @@ int RunSimMerge(const SimOptions& options, std::ostream& out, std::ostream& err)
                                head["runs"].get<int>(), head["continues"].get<int>(), merged);
     PrintTable(out, report, {});
     if (!options.outPath.empty() && !WriteReport(options.outPath, report, err)) return kBadInput;
+    if (!options.plotPath.empty() && !Plot(options.plotPath, report, err)) return kBadInput;
   } catch (const std::exception& e) {
     err << "brixel sim merge: " << Brixel::Engine::PrintableText(e.what(), 1000) << "\n";
     return kBadInput;

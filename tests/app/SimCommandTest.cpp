@@ -76,6 +76,13 @@ TEST_F(SimCommand, CsvHasAHeaderAndARowPerLevel) {
   EXPECT_FALSE(std::getline(csv, extra));
 }
 
+TEST_F(SimCommand, ThePlotIsAPngOrAnSvg) {
+  ASSERT_EQ(RunBrixel("sim --level 1 --runs 5 --plot " + Path("plot.png")).status, 0);
+  EXPECT_EQ(ReadAll(Path("plot.png")).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  ASSERT_EQ(RunBrixel("sim --level 1 --runs 5 --plot " + Path("plot.svg")).status, 0);
+  EXPECT_NE(ReadAll(Path("plot.svg")).find("<svg"), std::string::npos);
+}
+
 TEST_F(SimCommand, BadInputIsAnErrorWithStatusTwo) {
   std::ofstream(Path("broken.json")) << "{\"id\": 1";
   std::ofstream(Path("shard.json")) << "{\"bot\": \"greedy\"}";
@@ -92,6 +99,8 @@ TEST_F(SimCommand, BadInputIsAnErrorWithStatusTwo) {
       {"sim --level " + Path("broken.json"), "broken.json"},
       {"sim --level 0", "levels start at 1"},
       {"sim merge " + Path("shard.json"), "shard.json"},
+      {"sim --level 1 --runs 2 --plot " + Path("plot.gif"), ".png or a .svg"},
+      {"sim --level 1 --runs 2 --plot " + Path("no/such/folder/plot.png"), "folder does not exist"},
   };
   for (const Case& c : cases) {
     Outcome run = RunBrixel(c.arguments);
