@@ -54,6 +54,7 @@ RoundResult PlayRound(BoardModel board, Engine::Random& game, uint64_t botSeed, 
       if (board.FindHint(game).empty()) {
         board.RegenerateBlocks(game);
         ++result.regenerations;
+        if (options.recordTaps) result.tapCells.push_back(RoundResult::kRegenerated);
         if (timeLevel) secondsLeft -= 7;  // five idle seconds and the two of the regeneration
       }
       if (result.regenerations > 1000) break;
@@ -92,6 +93,7 @@ RoundResult PlayRound(BoardModel board, Engine::Random& game, uint64_t botSeed, 
   }
   result.score = board.gameState.score;
   result.stars = result.won ? StarsFor(level, result.score) : 0;
+  if (options.recordTaps) result.finalBoard = std::move(board);
   return result;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "board/BoardModel.h"
@@ -34,7 +35,11 @@ struct RoundResult {
   int continuesUsed = 0;
   int coinsSpent = 0;
   int regenerations = 0;
+  // With recordTaps: the tapped cells in order, kRegenerated where the board was regenerated.
+  static constexpr int kRegenerated = -1;
   std::vector<int> tapCells;
+  // With recordTaps: the board as the play left it, to compare with the game's.
+  std::optional<Game::Common::BoardModel> finalBoard;
 };
 
 // Plays the board from its start. game is the game's generator (refills, booster picks, hint search),
