@@ -74,7 +74,9 @@ namespace {
 
 // The greedy value of a tap: what it does at once, before any refill (the refills are not known).
 double TapValue(const BoardModel& board, int idx) {
-  BoardModel trial = board;
+  // Assigned rather than copied: the scratch board keeps its cells' storage and its maps' nodes.
+  thread_local BoardModel trial;
+  trial = board;
   // A fixed generator: a colour bomb's colour or a line bomb's direction is a guess, not a peek.
   Engine::Random guess(0x5eed);
   const double before = GoalProgress(trial);
