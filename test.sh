@@ -14,6 +14,8 @@ for preset in release asan; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j"$jobs"
 done
+echo "== levels and configuration"
+build/release/src/brixel check
 # A few seconds per fuzz target from its corpus; scripts/fuzz.sh runs them long.
 echo "== fuzz: build and smoke runs"
 JOBS="$jobs" ./scripts/fuzz.sh all 5

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/CheckCommand.h"
 #include "app/Commands.h"
 #include "app/SimCommand.h"
 #include "base/PrintableText.h"
@@ -25,9 +26,14 @@ int main(int argc, char** argv) {
   Brixel::App::AddScriptOptions(*scriptCommand, script);
 
   Brixel::App::SimOptions sim;
-  auto* simCommand = app.add_subcommand("sim", "Play levels many times with a bot and report their difficulty");
+  auto* simCommand =
+      app.add_subcommand("sim", "Play levels many times with a bot and report their difficulty");
   auto* mergeCommand = simCommand->add_subcommand("merge", "Join the JSON files of shards of one sim run");
   Brixel::App::AddSimOptions(*simCommand, *mergeCommand, sim);
+
+  Brixel::App::CheckOptions check;
+  auto* checkCommand = app.add_subcommand("check", "Check level files and the configuration for mistakes");
+  Brixel::App::AddCheckOptions(*checkCommand, check);
 
   try {
     app.parse(argc, argv);
@@ -44,6 +50,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (checkCommand->parsed()) return Brixel::App::RunCheck(check, std::cout);
   if (mergeCommand->parsed()) return Brixel::App::RunSimMerge(sim, std::cout, std::cerr);
   if (simCommand->parsed()) return Brixel::App::RunSim(sim, std::cout, std::cerr);
   if (scriptCommand->parsed()) return Brixel::App::RunScript(script, std::cin, std::cout, std::cerr);
