@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "ads/AdManager.h"
 #include "analytics/FirebaseApp.h"
 #include "app/Commands.h"
 #include "app/ScriptParser.h"
@@ -59,6 +60,16 @@ constexpr auto kAnalyticsReadyWait = std::chrono::seconds(2);
 
 using Orvane::GUI::AnimatedButton;
 using PopupComponent = Brixel::Game::Popups::Popup;
+
+// Whether a full-screen ad the game asked for has not given its result yet (a rewarded ad's comes a moment
+// after its close).
+bool AdShowInProgress() {
+  const auto* ads = Orvane::Ads::AdManager::Instance();
+  if (!ads) return false;
+  const auto showing = [](const auto* wrapper) { return wrapper && wrapper->IsShowing(); };
+  return showing(ads->InterstitialWrapper()) || showing(ads->RewardedWrapper()) ||
+         showing(ads->RewardedInterstitialWrapper()) || showing(ads->AppOpenWrapper());
+}
 
 // The open popups of the scene that still exist, bottom first.
 std::vector<GameObject*> OpenPopups(const GameScene& scene) {
@@ -283,6 +294,8 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
   {
     HeadlessBackend backend(width, height);
     World world(options.seed);
+    // Buttons block presses until a moment of their world's clock; an earlier run's block is not this one's.
+    AnimatedButton::ResetInputBlock();
     world.SetBackend(&backend);
     InstallRenderSystem(world);
     InstallUiSystem(world);
@@ -331,6 +344,10 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
     Handle<GameScene> sceneRef;
     if (GameScene* scene = world.FindObjectOfType<GameScene>()) {
       sceneRef = scene->Ref<GameScene>();
+      // The goals popup's template loads on a later frame: the script starts with it open.
+      for (int i = 0;
+           options.goalsPopup && i < kQuietFrames && OpenPopups(*scene).empty() && !scene->GameStarted(); ++i)
+        frame();
     } else {
       err << "the game scene did not open\n";
       status = kLoadFailed;
@@ -381,9 +398,10 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
           const ScreenRect rect = button->GetComponent<RectTransform>()->GetScreenRect();
           backend.PushTap(rect.x + rect.w / 2, rect.y + rect.h / 2);
           frames(2);
-          // The button's listeners run after its press animation has begun.
+          // The button's listeners run after its press animation has begun; an ad it asked for ends first.
           advance(AnimatedButton::kClickDelay);
           frame();
+          for (int i = 0; AdShowInProgress() && i < kAdResultLimit / World::kFixedStep; ++i) frame();
           break;
         }
         case ScriptCommand::Kind::Wait:
@@ -473,7 +491,7 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
       // level's end leads to opens. The wait ends once nothing is pending for a few frames.
       auto pending = [&] {
         return scene->PendingGravityRoutines() > 0 || scene->PendingPopupRoutines() > 0 ||
-               PopupRoutinesRunning(world, *scene);
+               PopupRoutinesRunning(world, *scene) || AdShowInProgress();
       };
       if (pending() || !OpenPopups(*scene).empty()) {
         double waited = 0;

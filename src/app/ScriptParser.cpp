@@ -72,7 +72,8 @@ std::string Rest(std::istringstream& words) {
 
 double PressSeconds() {
   using Orvane::GUI::AnimatedButton;
-  return AnimatedButton::kBlockTime + AnimatedButton::kClickDelay + 3 * Engine::World::kFixedStep;
+  return AnimatedButton::kBlockTime + AnimatedButton::kClickDelay + 3 * Engine::World::kFixedStep +
+         kAdResultLimit;
 }
 
 std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scriptName) {

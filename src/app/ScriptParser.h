@@ -34,8 +34,8 @@ class ScriptError : public std::runtime_error {
 };
 
 // Bounds of a script. A run plays its game time frame by frame, so an hour of it is already minutes of
-// work; a longer script is refused before anything runs. A tap takes two frames, a press at most the
-// buttons' input block, its two frames and the click's delay.
+// work; a longer script is refused before anything runs. A tap takes two frames, a press at most
+// PressSeconds().
 inline constexpr double kMaxScriptGameSeconds = 3600;
 inline constexpr std::size_t kMaxScriptLineBytes = 256;
 inline constexpr std::size_t kMaxScriptCommands = 100'000;
@@ -43,7 +43,9 @@ inline constexpr std::size_t kMaxScriptCommands = 100'000;
 inline constexpr int kMaxScriptCoins = 1'000'000'000;
 inline constexpr int kMaxScriptLives = 1000;
 inline constexpr int kMaxScriptBoosters = 1000;
-// Game time a press takes at most (the engine's frame step is 1/60 s).
+// Game time a press waits at most for the result of a full-screen ad it asked for.
+inline constexpr double kAdResultLimit = 1.0;
+// Game time a press takes at most: the buttons' input block, its two frames, the click's delay and an ad.
 double PressSeconds();
 
 // Reads every command; a line that is not a command, a line longer than kMaxScriptLineBytes, more than
