@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -340,6 +341,19 @@ TEST_F(ScriptRoundTest, SetWritesProgressBeforePlayGoesOn) {
   Outcome tooMany = Play(kOutOfMoves, "dump\nset lives 6\n");
   EXPECT_EQ(tooMany.status, 3);
   EXPECT_NE(tooMany.err.find("<stdin>:2: set lives 6: at most 5 lives"), std::string::npos) << tooMany.err;
+}
+
+// After a few idle seconds the scene suggests a group; the state names its cells.
+TEST_F(ScriptRoundTest, TheHintListsTheSuggestedGroupsCells) {
+  Outcome run = Play(kOutOfMoves, "dump\nwait 6\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.states.front()["hint"], json::array());
+  const json& idle = run.states[1];
+  ASSERT_GE(idle["hint"].size(), 2u) << idle["hint"];
+  std::set<std::string> tiles;
+  for (const json& cell : idle["hint"])
+    tiles.insert(idle["cells"][cell[0].get<int>() + 3 * cell[1].get<int>()]["tile"]);
+  EXPECT_EQ(tiles.size(), 1u) << "one colour: " << idle["hint"];
 }
 
 TEST_F(ScriptRoundTest, ShotWritesAPngExactlyWhereAsked) {
