@@ -25,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } else if (c.kind == ScriptCommand::Kind::Wait) {
         BrixelFuzz::Check(std::isfinite(c.seconds) && c.seconds >= 0, "a wait that no run can take");
         seconds += c.seconds;
+      } else if (c.kind == ScriptCommand::Kind::Press) {
+        BrixelFuzz::Check(!c.name.empty(), "a press of no button");
+        seconds += PressSeconds();
+      } else if (c.kind == ScriptCommand::Kind::Set) {
+        BrixelFuzz::Check(c.amount >= 0 && c.amount <= kMaxScriptCoins, "a value beyond what set takes");
+      } else if (c.kind == ScriptCommand::Kind::Shot) {
+        BrixelFuzz::Check(!c.name.empty(), "a screenshot to no file");
       }
     }
     BrixelFuzz::Check(seconds <= kMaxScriptGameSeconds, "more game time than a script may run");

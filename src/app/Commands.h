@@ -3,8 +3,13 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
+
+namespace Brixel::Engine {
+class World;
+}
 
 namespace Brixel::App {
 
@@ -14,7 +19,9 @@ struct PlayOptions {
   bool seedGiven = false;
   std::string size = "540x960";
   std::string eventsFile;  // analytics events as JSON lines; default: events.jsonl in the data folder
-  int level = 0;           // open this level at once (0: the gallery)
+  int level = 0;           // open this level (0: the gallery)
+  bool levelGiven = false;
+  bool developmentBuild = false;  // --dev: the buttons that jump to the next and the previous level
 };
 
 struct ScriptOptions {
@@ -25,6 +32,10 @@ struct ScriptOptions {
   std::string eventsFile;
   std::string dataDir;
   std::string scriptPath;
+  bool goalsPopup = false;  // open the level goals popup first instead of starting play at once
+  // Called once the run's world has its systems and scenes, before anything loads: a caller (a test) may
+  // register templates of its own there, for example a popup the game opens.
+  std::function<void(Engine::World&)> prepareWorld;
 };
 
 void AddPlayOptions(CLI::App& app, PlayOptions& options);

@@ -67,7 +67,15 @@ void AddPlayOptions(CLI::App& app, PlayOptions& options) {
       "Seed of the game's random generator");
   seed->check(SeedProblem);
   AddEventsOption(app, options.eventsFile);
-  app.add_option("--level", options.level, "Open this level at once")->check(CLI::PositiveNumber);
+  app.add_option_function<int>(
+      "--level",
+      [&options](const int& level) {
+        options.level = level;
+        options.levelGiven = true;
+      },
+      "Open this level, starting with its goals");
+  app.add_flag("--dev", options.developmentBuild,
+               "A development build: buttons jump to the next and the previous level");
   app.add_option("--size", options.size, "Window size in pixels, WxH (default 540x960)")
       ->check([](const std::string& text) {
         int w, h;
@@ -90,6 +98,11 @@ int RunPlay(const PlayOptions& options) {
   using Brixel::Core::FileUtils;
   int width = 540, height = 960;
   ParseScreenSize(options.size, width, height);
+
+  if (options.levelGiven && options.level < 1) {
+    std::cerr << "brixel: --level " << options.level << ": levels start at 1\n";
+    return 2;
+  }
 
   // The data files are read before anything opens, so that a broken one is one line and no window.
   try {
@@ -156,9 +169,11 @@ int RunPlay(const PlayOptions& options) {
     InstallAudioSystem(world);
     Sdk::Ads::InstallHouseAds(world);
     Brixel::Game::Scenes::GalleryScene::Register(world);
-    // The level goals popup comes with the level-flow screens; until then play starts at once.
+    // A level starts with its goals popup; leaving it goes where the launch goes without a level.
     Brixel::Game::Scenes::GameSceneOptions sceneOptions;
-    sceneOptions.playStartsAtOnce = true;
+    sceneOptions.playStartsAtOnce = false;
+    sceneOptions.developmentBuild = options.developmentBuild;
+    sceneOptions.exitScene = std::string(Brixel::Game::Scenes::GalleryScene::kSceneName);
     Brixel::Game::Scenes::RegisterGameScene(world, sceneOptions);
     Brixel::Core::LaunchSceneData launch;
     // Until the home screen is built, the launch moves on to the gallery of sprites and sounds,

@@ -1,11 +1,13 @@
 // brixel script: a headless, seeded run of one level driven by taps and waits, printing the state as JSON.
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "ads/AdManager.h"
 #include "analytics/FirebaseApp.h"
 #include "app/Commands.h"
 #include "app/ScriptParser.h"
@@ -21,15 +23,22 @@
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/sdk/ads/HouseAds.h"
 #include "platform/sdk/ads/ScriptedAds.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/store/DataFolderLock.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/CoinsSystem.h"
 #include "progress/FileUtils.h"
 #include "progress/GameSettings.h"
+#include "progress/LivesSystem.h"
 #include "progress/PuzzleMatchManager.h"
 #include "screens/LaunchScene.h"
+#include "screens/Popup.h"
+#include "screens/Widgets.h"
 
 namespace Brixel::App {
 using namespace Brixel::Engine;
@@ -41,9 +50,76 @@ namespace {
 constexpr int kLoadFailed = 2;
 constexpr int kScriptFailed = 3;
 constexpr double kSettleLimit = 10.0;  // game seconds the run may take to let the board settle
+// Game seconds the run may wait at its end for popups: the award of leftover moves before the win popup takes
+// a few seconds, a second or so more for every move left.
+constexpr double kPopupSettleLimit = 120.0;
+// Frames with nothing pending before the end: a popup asked for opens a few frames later (its template loads
+// on the next frame; after an interstitial, the ad's close comes first).
+constexpr int kQuietFrames = 10;
 constexpr auto kAnalyticsReadyWait = std::chrono::seconds(2);
 
-nlohmann::ordered_json StateJson(const GameScene& scene) {
+using Orvane::GUI::AnimatedButton;
+using PopupComponent = Brixel::Game::Popups::Popup;
+
+// Whether a full-screen ad the game asked for has not given its result yet (a rewarded ad's comes a moment
+// after its close).
+bool AdShowInProgress() {
+  const auto* ads = Orvane::Ads::AdManager::Instance();
+  if (!ads) return false;
+  const auto showing = [](const auto* wrapper) { return wrapper && wrapper->IsShowing(); };
+  return showing(ads->InterstitialWrapper()) || showing(ads->RewardedWrapper()) ||
+         showing(ads->RewardedInterstitialWrapper()) || showing(ads->AppOpenWrapper());
+}
+
+// The open popups of the scene that still exist, bottom first.
+std::vector<GameObject*> OpenPopups(const GameScene& scene) {
+  std::vector<GameObject*> popups;
+  for (const auto& ref : scene.CurrentPopups)
+    if (GameObject* popup = ref.Get()) popups.push_back(popup);
+  return popups;
+}
+
+// A button a player can press now: active, interactable, laid out on the screen.
+bool Pressable(const GameObject* object) {
+  if (!object->ActiveInHierarchy() || !object->GetComponent<RectTransform>()) return false;
+  if (auto* animated = object->GetComponent<AnimatedButton>(); animated && animated->interactable)
+    return true;
+  if (auto* button = object->GetComponent<Button>(); button && button->IsInteractable()) return true;
+  return false;
+}
+
+// The pressable buttons on top, in the order of their objects: those of the topmost open popup, or, with none
+// open, those of the scene (every button outside a popup).
+std::vector<GameObject*> ButtonsOnTop(const World& world, const GameScene& scene) {
+  std::vector<GameObject*> buttons;
+  const std::vector<GameObject*> popups = OpenPopups(scene);
+  if (!popups.empty()) {
+    for (auto* rect : popups.back()->GetComponentsInChildren<RectTransform>())
+      if (Pressable(rect->gameObject)) buttons.push_back(rect->gameObject);
+    return buttons;
+  }
+  for (auto* rect : world.FindObjectsOfType<RectTransform>())
+    if (Pressable(rect->gameObject) && !rect->gameObject->GetComponentInParent<PopupComponent>())
+      buttons.push_back(rect->gameObject);
+  return buttons;
+}
+
+// Whether an open popup still has timed steps of its own to run (an auto-close, an animation in code).
+bool PopupRoutinesRunning(World& world, const GameScene& scene) {
+  for (GameObject* popup : OpenPopups(scene)) {
+    std::vector<GameObject*> pending{popup};
+    while (!pending.empty()) {
+      GameObject* object = pending.back();
+      pending.pop_back();
+      for (const auto& component : object->Components())
+        if (world.Routines().HasRunning(component.get())) return true;
+      for (GameObject* child : object->Children()) pending.push_back(child);
+    }
+  }
+  return false;
+}
+
+nlohmann::ordered_json StateJson(const World& world, const GameScene& scene) {
   using namespace Brixel::Game::Common;
   nlohmann::ordered_json state;
   state["level"] = scene.level.id;
@@ -88,7 +164,32 @@ nlohmann::ordered_json StateJson(const GameScene& scene) {
   state["collectedBlockers"] = overlays;
   state["gameStarted"] = scene.GameStarted();
   state["gameFinished"] = scene.GameFinished();
-  state["nextLevel"] = Brixel::Core::GameSettings::Instance().NextLevel();
+  auto& settings = Brixel::Core::GameSettings::Instance();
+  state["nextLevel"] = settings.NextLevel();
+  auto popups = nlohmann::ordered_json::array();
+  for (GameObject* popup : OpenPopups(scene)) {
+    auto* component = popup->GetComponent<PopupComponent>();
+    popups.push_back(component ? component->Marks().ClassName() : popup->name);
+  }
+  state["popups"] = popups;
+  auto buttons = nlohmann::ordered_json::array();
+  for (GameObject* button : ButtonsOnTop(world, scene)) buttons.push_back(button->name);
+  state["buttons"] = buttons;
+  state["coins"] = settings.NumCoins();
+  state["lives"] = settings.NumLives();
+  nlohmann::ordered_json boosters;
+  for (const auto& e : kBoosterTypeNames) boosters[std::string(e.name)] = settings.GetNumBoosters(e.value);
+  state["boosters"] = boosters;
+  state["stars"] = settings.GetLevelStars(scene.level.id);
+  state["bestScore"] = settings.GetLevelScore(scene.level.id);
+  state["boosterMode"] = scene.BoosterMode();
+  auto hint = nlohmann::ordered_json::array();
+  for (const GameObject* block : scene.SuggestedMatchBlocks()) {
+    const int index = scene.IndexOf(block);
+    if (index >= 0) hint.push_back({index % scene.level.width, index / scene.level.width});
+  }
+  state["hint"] = hint;
+  state["reviveTimes"] = scene.ReviveTimes();
   return state;
 }
 
@@ -109,6 +210,8 @@ void AddScriptOptions(CLI::App& app, ScriptOptions& options) {
   AddEventsOption(app, options.eventsFile);
   app.add_option("--data-dir", options.dataDir,
                  "Folder of the saved progress (default: a fresh one in memory)");
+  app.add_flag("--goals-popup", options.goalsPopup,
+               "Open the level goals popup first instead of starting play at once");
   app.add_option("script", options.scriptPath, "Script file; standard input when absent or \"-\"");
 }
 
@@ -191,18 +294,43 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
   {
     HeadlessBackend backend(width, height);
     World world(options.seed);
+    // Buttons block presses until a moment of their world's clock; an earlier run's block is not this one's.
+    AnimatedButton::ResetInputBlock();
     world.SetBackend(&backend);
     InstallRenderSystem(world);
     InstallUiSystem(world);
     InstallAudioSystem(world);
     // Scripted ads answer nothing on their own, so a run never depends on a worker thread's timing.
-    Sdk::Ads::InstallScriptedAds(world);
+    Sdk::Ads::ScriptedAds& ads = Sdk::Ads::InstallScriptedAds(world);
     Brixel::Game::Scenes::GameSceneOptions sceneOptions;
-    sceneOptions.playStartsAtOnce = true;
+    sceneOptions.playStartsAtOnce = !options.goalsPopup;
     Brixel::Game::Scenes::RegisterGameScene(world, sceneOptions);
     Brixel::Core::LaunchSceneData launch;
     launch.nextScene = std::string(Brixel::Game::Scenes::kGameSceneName);
     Brixel::Core::RegisterLaunchScene(world, launch);
+    if (options.prepareWorld) options.prepareWorld(world);
+
+    // One frame of the run. Full-screen ads are always there to be shown; how each ends is scripted by the
+    // ads lines, and one with none scripted is watched to the end.
+    auto frame = [&] {
+      using Sdk::Ads::AdKind;
+      for (AdKind kind :
+           {AdKind::Interstitial, AdKind::Rewarded, AdKind::RewardedInterstitial, AdKind::AppOpen})
+        while (ads.WaitingLoads(kind) > 0) ads.FillNextLoad(kind);
+      world.Step();
+      if (const auto shown = ads.ShownKind()) {
+        if (*shown == AdKind::Rewarded || *shown == AdKind::RewardedInterstitial)
+          ads.GrantReward(Sdk::Ads::AdsService::Find(world)->Settings().reward);
+        ads.Close();
+      }
+    };
+    auto frames = [&](int count) {
+      for (int i = 0; i < count; ++i) frame();
+    };
+    // As many frames as World::Advance takes for the same time.
+    auto advance = [&](double seconds) {
+      if (seconds > 0) frames(static_cast<int>(std::ceil(seconds / World::kFixedStep - 1e-6)));
+    };
 
     world.LoadScene(Brixel::Core::LaunchScene::kSceneName);
     world.Step();  // the launch scene is built: the manager registers analytics
@@ -211,46 +339,176 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
       Level level = Brixel::Core::FileUtils::LoadJsonFile<Level>(levelResource);
       manager->lastSelectedLevel = level.id;
     }
-    world.RunFrames(2);  // the launch moves on; the game scene is built and starts
+    frames(2);  // the launch moves on; the game scene is built and starts
 
-    GameScene* scene = world.FindObjectOfType<GameScene>();
-    if (!scene) {
+    Handle<GameScene> sceneRef;
+    if (GameScene* scene = world.FindObjectOfType<GameScene>()) {
+      sceneRef = scene->Ref<GameScene>();
+      // The goals popup's template loads on a later frame: the script starts with it open.
+      for (int i = 0;
+           options.goalsPopup && i < kQuietFrames && OpenPopups(*scene).empty() && !scene->GameStarted(); ++i)
+        frame();
+    } else {
       err << "the game scene did not open\n";
       status = kLoadFailed;
     }
+    auto fail = [&](const ScriptCommand& command, const std::string& why) {
+      err << scriptName << ":" << command.line << ": " << why << "\n";
+      status = kScriptFailed;
+    };
     for (const auto& command : commands) {
       if (status != 0) break;
+      GameScene* scene = sceneRef.Get();
+      if (!scene) {
+        fail(command, "the game scene has closed");
+        break;
+      }
       switch (command.kind) {
         case ScriptCommand::Kind::Tap: {
           const int w = scene->level.width, h = scene->level.height;
           if (command.x >= w || command.y >= h) {
-            err << scriptName << ":" << command.line << ": cell (" << command.x << ", " << command.y
-                << ") is outside the " << w << " x " << h << " board\n";
-            status = kScriptFailed;
+            fail(command, "cell (" + std::to_string(command.x) + ", " + std::to_string(command.y) +
+                              ") is outside the " + std::to_string(w) + " x " + std::to_string(h) + " board");
             break;
           }
           Vec2 cell = scene->tilePositions[static_cast<size_t>(command.x + command.y * w)];
           Vec3 screen = Camera::Main(world)->WorldToScreenPoint({cell.x, cell.y, 0});
           // The backend takes top-left screen coordinates; a tap spans a press frame and a release frame.
           backend.PushTap(screen.x, static_cast<float>(world.ScreenHeight()) - screen.y);
-          world.RunFrames(2);
+          frames(2);
+          break;
+        }
+        case ScriptCommand::Kind::Press: {
+          // A player's next press waits until the buttons take presses again.
+          for (int i = 0;
+               AnimatedButton::InputBlocked() && i <= AnimatedButton::kBlockTime / World::kFixedStep; ++i)
+            frame();
+          GameObject* button = nullptr;
+          std::string names;
+          for (GameObject* candidate : ButtonsOnTop(world, *scene)) {
+            if (!button && candidate->name == command.name) button = candidate;
+            names += (names.empty() ? "" : ", ") + PrintableText(candidate->name, 80);
+          }
+          if (!button) {
+            const std::string where = OpenPopups(*scene).empty() ? "in the scene" : "in the topmost popup";
+            fail(command, "there is no button " + QuotedText(command.name, 80) + " to press " + where + " (" +
+                              (names.empty() ? "none is there" : "there are " + names) + ")");
+            break;
+          }
+          const ScreenRect rect = button->GetComponent<RectTransform>()->GetScreenRect();
+          backend.PushTap(rect.x + rect.w / 2, rect.y + rect.h / 2);
+          frames(2);
+          // The button's listeners run after its press animation has begun; an ad it asked for ends first.
+          advance(AnimatedButton::kClickDelay);
+          frame();
+          for (int i = 0; AdShowInProgress() && i < kAdResultLimit / World::kFixedStep; ++i) frame();
           break;
         }
         case ScriptCommand::Kind::Wait:
-          world.Advance(command.seconds);
+          advance(command.seconds);
           break;
+        case ScriptCommand::Kind::Ads: {
+          using Sdk::Ads::ShowOutcome;
+          switch (command.adEnd) {
+            case ScriptCommand::AdEnd::Watch:
+              ads.EndNextShow(ShowOutcome::Watch);
+              break;
+            case ScriptCommand::AdEnd::Close:
+              ads.EndNextShow(ShowOutcome::Close);
+              break;
+            case ScriptCommand::AdEnd::Fail:
+              ads.EndNextShow(ShowOutcome::Fail);
+              break;
+          }
+          break;
+        }
+        case ScriptCommand::Kind::Set: {
+          auto& settings = Brixel::Core::GameSettings::Instance();
+          auto* manager = Brixel::Core::PuzzleMatchManager::Instance();
+          switch (command.value) {
+            case ScriptCommand::Value::Coins: {
+              // Through the coin system, so that every coin display hears of the new balance.
+              const int now = settings.NumCoins();
+              if (manager && manager->coinsSystem) {
+                if (command.amount >= now)
+                  manager->coinsSystem->BuyCoins(command.amount - now);
+                else
+                  manager->coinsSystem->SpendCoins(now - command.amount);
+              } else {
+                settings.SetNumCoins(command.amount);
+              }
+              break;
+            }
+            case ScriptCommand::Value::Lives: {
+              const int cap = manager ? manager->gameConfig.maxLives : 0;
+              if (command.amount > cap) {
+                fail(command, "set lives " + std::to_string(command.amount) + ": at most " +
+                                  std::to_string(cap) + " lives, the configuration's maxLives");
+                break;
+              }
+              settings.SetNumLives(command.amount);
+              // The countdown to the next life runs exactly while lives are missing.
+              if (auto* lives = manager ? manager->livesSystem : nullptr) {
+                if (command.amount >= cap)
+                  lives->StopCountdown();
+                else if (!lives->RunningCountdown())
+                  lives->CheckLives();
+              }
+              break;
+            }
+            case ScriptCommand::Value::Booster:
+              settings.SetNumBoosters(command.booster, command.amount);
+              scene->SetPurchasableBoostersData();
+              break;
+          }
+          break;
+        }
+        case ScriptCommand::Kind::Shot: {
+          std::error_code ec;
+          if (std::filesystem::is_directory(command.name, ec) || !backend.SaveScreenshot(command.name)) {
+            fail(command, QuotedText(command.name, 200) + " cannot be written");
+            break;
+          }
+          break;
+        }
         case ScriptCommand::Kind::Dump:
-          out << StateJson(*scene).dump() << "\n";
+          out << StateJson(world, *scene).dump() << "\n";
           break;
       }
     }
+    if (status == 0 && !sceneRef.Get()) {
+      err << scriptName << ": the game scene has closed\n";
+      status = kScriptFailed;
+    }
     if (status == 0) {
+      GameScene* scene = sceneRef.Get();
       double settled = 0;
       while (scene->PendingGravityRoutines() > 0 && settled < kSettleLimit) {
-        world.Step();
-        settled += world.DeltaTime();
+        frame();
+        settled += World::kFixedStep;
       }
-      out << StateJson(*scene).dump() << "\n";
+      // A popup that is open or about to open runs its own timed steps: an auto-closing one closes, one the
+      // level's end leads to opens. The wait ends once nothing is pending for a few frames.
+      auto pending = [&] {
+        return scene->PendingGravityRoutines() > 0 || scene->PendingPopupRoutines() > 0 ||
+               PopupRoutinesRunning(world, *scene) || AdShowInProgress();
+      };
+      if (pending() || !OpenPopups(*scene).empty()) {
+        double waited = 0;
+        int quiet = 0;
+        while (waited < kPopupSettleLimit && sceneRef.Get()) {
+          quiet = pending() ? 0 : quiet + 1;
+          if (quiet > kQuietFrames) break;
+          frame();
+          waited += World::kFixedStep;
+        }
+      }
+      if (sceneRef.Get()) {
+        out << StateJson(world, *scene).dump() << "\n";
+      } else {
+        err << scriptName << ": the game scene has closed\n";
+        status = kScriptFailed;
+      }
     }
     world.SetBackend(nullptr);
   }

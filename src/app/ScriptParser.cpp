@@ -6,6 +6,7 @@
 
 #include "base/PrintableText.h"
 #include "platform/engine/World.h"
+#include "screens/Widgets.h"
 
 namespace Brixel::App {
 
@@ -46,7 +47,34 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
   }
 }
 
+// A whole number from 0 to max, and nothing else.
+bool ReadAmount(std::istringstream& words, int max, int& amount) {
+  std::string word;
+  if (!(words >> word) || word.empty() || word.size() > 10) return false;
+  long long value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > max) return false;
+  amount = static_cast<int>(value);
+  return true;
+}
+
+// The rest of the line after the verb, trimmed: a name or a path may hold spaces.
+std::string Rest(std::istringstream& words) {
+  std::string rest;
+  std::getline(words, rest);
+  return Trim(rest);
+}
+
 }  // namespace
+
+double PressSeconds() {
+  using Orvane::GUI::AnimatedButton;
+  return AnimatedButton::kBlockTime + AnimatedButton::kClickDelay + 3 * Engine::World::kFixedStep +
+         kAdResultLimit;
+}
 
 std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scriptName) {
   std::vector<ScriptCommand> commands;
@@ -77,10 +105,62 @@ std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scri
       if (!(words >> command.seconds) || !std::isfinite(command.seconds) || command.seconds < 0)
         Fail(scriptName, line, text, "expected \"wait S\" with S seconds of game time, 0 or more");
       gameSeconds += command.seconds;
+    } else if (verb == "press") {
+      command.kind = ScriptCommand::Kind::Press;
+      command.name = Rest(words);
+      if (command.name.empty()) Fail(scriptName, line, text, "expected \"press NAME\" with a button's name");
+      gameSeconds += PressSeconds();
+    } else if (verb == "ads") {
+      command.kind = ScriptCommand::Kind::Ads;
+      std::string how;
+      words >> how;
+      if (how == "watch")
+        command.adEnd = ScriptCommand::AdEnd::Watch;
+      else if (how == "close")
+        command.adEnd = ScriptCommand::AdEnd::Close;
+      else if (how == "fail")
+        command.adEnd = ScriptCommand::AdEnd::Fail;
+      else
+        Fail(scriptName, line, text, "expected \"ads watch\", \"ads close\" or \"ads fail\"");
+    } else if (verb == "set") {
+      command.kind = ScriptCommand::Kind::Set;
+      std::string what;
+      words >> what;
+      if (what == "coins") {
+        command.value = ScriptCommand::Value::Coins;
+        if (!ReadAmount(words, kMaxScriptCoins, command.amount))
+          Fail(scriptName, line, text,
+               "expected \"set coins N\" with N from 0 to " + std::to_string(kMaxScriptCoins));
+      } else if (what == "lives") {
+        command.value = ScriptCommand::Value::Lives;
+        if (!ReadAmount(words, kMaxScriptLives, command.amount))
+          Fail(scriptName, line, text,
+               "expected \"set lives N\" with N from 0 to " + std::to_string(kMaxScriptLives));
+      } else if (what == "booster") {
+        command.value = ScriptCommand::Value::Booster;
+        std::string kind;
+        words >> kind;
+        auto booster = Game::Common::EnumFromName(Game::Common::kBoosterTypeNames, kind);
+        if (!booster)
+          Fail(scriptName, line, text,
+               "expected \"set booster KIND N\" with KIND HorizontalBomb, VerticalBomb, Dynamite or "
+               "ColorBomb");
+        command.booster = *booster;
+        if (!ReadAmount(words, kMaxScriptBoosters, command.amount))
+          Fail(scriptName, line, text,
+               "expected \"set booster KIND N\" with N from 0 to " + std::to_string(kMaxScriptBoosters));
+      } else {
+        Fail(scriptName, line, text, "expected \"set coins N\", \"set lives N\" or \"set booster KIND N\"");
+      }
+    } else if (verb == "shot") {
+      command.kind = ScriptCommand::Kind::Shot;
+      command.name = Rest(words);
+      if (command.name.empty())
+        Fail(scriptName, line, text, "expected \"shot FILE\" with the PNG file to write");
     } else if (verb == "dump") {
       command.kind = ScriptCommand::Kind::Dump;
     } else {
-      Fail(scriptName, line, text, "unknown command (expected tap, wait or dump)");
+      Fail(scriptName, line, text, "unknown command (expected tap, press, wait, ads, set, shot or dump)");
     }
     if (words >> rest) Fail(scriptName, line, text, "unexpected text after the command");
     if (gameSeconds > kMaxScriptGameSeconds)

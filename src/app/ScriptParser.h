@@ -1,4 +1,5 @@
-// The script language of `brixel script`: one command a line (tap X Y, wait S, dump), # comments.
+// The script language of `brixel script`: one command a line (tap, press, wait, ads, set, shot, dump), #
+// comments.
 #pragma once
 
 #include <cstddef>
@@ -7,13 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "board/TileTypes.h"
+
 namespace Brixel::App {
 
 struct ScriptCommand {
-  enum class Kind { Tap, Wait, Dump } kind = Kind::Dump;
+  enum class Kind { Tap, Press, Wait, Ads, Set, Shot, Dump } kind = Kind::Dump;
+  // How the next full-screen advertisement ends.
+  enum class AdEnd { Watch, Close, Fail };
+  // What a set command writes.
+  enum class Value { Coins, Lives, Booster };
   int x = 0, y = 0;    // Tap: the cell
   double seconds = 0;  // Wait: game time
-  int line = 0;        // 1-based line of the script
+  std::string name;    // Press: the button's object name; Shot: the file
+  AdEnd adEnd = AdEnd::Watch;
+  Value value = Value::Coins;
+  Game::Common::BoosterType booster = Game::Common::BoosterType::HorizontalBomb;  // Set booster: the kind
+  int amount = 0;                                                                 // Set: the new value
+  int line = 0;  // 1-based line of the script
 };
 
 class ScriptError : public std::runtime_error {
@@ -22,10 +34,19 @@ class ScriptError : public std::runtime_error {
 };
 
 // Bounds of a script. A run plays its game time frame by frame, so an hour of it is already minutes of
-// work; a longer script is refused before anything runs. A tap takes two frames.
+// work; a longer script is refused before anything runs. A tap takes two frames, a press at most
+// PressSeconds().
 inline constexpr double kMaxScriptGameSeconds = 3600;
 inline constexpr std::size_t kMaxScriptLineBytes = 256;
 inline constexpr std::size_t kMaxScriptCommands = 100'000;
+// The largest values a set command takes: far beyond what a player collects, well within an int.
+inline constexpr int kMaxScriptCoins = 1'000'000'000;
+inline constexpr int kMaxScriptLives = 1000;
+inline constexpr int kMaxScriptBoosters = 1000;
+// Game time a press waits at most for the result of a full-screen ad it asked for.
+inline constexpr double kAdResultLimit = 1.0;
+// Game time a press takes at most: the buttons' input block, its two frames, the click's delay and an ad.
+double PressSeconds();
 
 // Reads every command; a line that is not a command, a line longer than kMaxScriptLineBytes, more than
 // kMaxScriptCommands commands and more than kMaxScriptGameSeconds of game time in all are errors naming the

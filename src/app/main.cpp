@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
   Brixel::App::AddPlayOptions(app, play);
 
   Brixel::App::ScriptOptions script;
-  auto* scriptCommand =
-      app.add_subcommand("script", "Run a level headless, driven by a script of taps and waits");
+  auto* scriptCommand = app.add_subcommand(
+      "script", "Run a level headless, driven by a script of taps, button presses and waits");
   Brixel::App::AddScriptOptions(*scriptCommand, script);
 
   Brixel::App::SimOptions sim;

@@ -172,6 +172,9 @@ class GameScene : public BaseScene {
   Engine::Routine AwardBoosters();
   Engine::Routine OpenWinPopupAsync();
   Engine::Routine OpenNoMovesOrTimePopupAsync();
+  // Routines of the level's end that lead to a popup (the award, the waits before the win and the
+  // out-of-limit popups) started and not yet ended (tools wait for 0 before reading which popups are open).
+  int PendingPopupRoutines() const { return _pendingPopupRoutines; }
   void OpenWinPopup();
   void OpenNoMovesOrTimePopup();
   // Takes a life, then opens the lose popup.
@@ -290,6 +293,7 @@ class GameScene : public BaseScene {
   int _reviveTimes = 0;
   bool _soundsAdded = false;
   int _pendingGravity = 0;
+  int _pendingPopupRoutines = 0;
 };
 
 }  // namespace Brixel::Game::Scenes

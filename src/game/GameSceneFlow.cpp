@@ -33,6 +33,15 @@ constexpr float kExitFadeTime = 1.0f;
 constexpr const char* kInGameSettingsPopup = "Popups/InGameSettingsPopup";
 constexpr const char* kGameCategory = "scene_game";
 
+// Counts a routine while it lives, including when it is stopped early (its frame is destroyed).
+struct PendingRoutine {
+  int& count;
+  explicit PendingRoutine(int& c) : count(c) { ++count; }
+  ~PendingRoutine() { --count; }
+  PendingRoutine(const PendingRoutine&) = delete;
+  PendingRoutine& operator=(const PendingRoutine&) = delete;
+};
+
 int StarsFor(const Common::Level& level, int score) {
   return (score >= level.score1) + (score >= level.score2) + (score >= level.score3);
 }
@@ -47,6 +56,7 @@ void GameScene::ShowPraiseText(const std::vector<Engine::ObjectRef>& texts) {
 }
 
 Engine::Routine GameScene::AwardBoosters() {
+  PendingRoutine pending(_pendingPopupRoutines);
   co_await Engine::WaitForSeconds(kAwardStartDelay);
   ShowPraiseText(positiveTexts);
   co_await Engine::WaitForSeconds(kPraiseTime);
@@ -78,11 +88,13 @@ Engine::Routine GameScene::AwardBoosters() {
 }
 
 Engine::Routine GameScene::OpenWinPopupAsync() {
+  PendingRoutine pending(_pendingPopupRoutines);
   co_await Engine::WaitForSeconds(kEndGamePopupDelay);
   OpenWinPopup();
 }
 
 Engine::Routine GameScene::OpenNoMovesOrTimePopupAsync() {
+  PendingRoutine pending(_pendingPopupRoutines);
   co_await Engine::WaitForSeconds(kEndGamePopupDelay);
   PlaySound(Core::SoundId::Failed);
   ShowPraiseText(negativeTexts);

@@ -48,6 +48,96 @@ TEST(ScriptParserTest, ErrorsNameTheScriptAndLine) {
   }
 }
 
+TEST(ScriptParserTest, RoundCommands) {
+  using Kind = ScriptCommand::Kind;
+  using Value = ScriptCommand::Value;
+  using Brixel::Game::Common::BoosterType;
+  struct Case {
+    const char* text;
+    Kind kind;
+    std::string name = {};
+    ScriptCommand::AdEnd adEnd = ScriptCommand::AdEnd::Watch;
+    Value value = Value::Coins;
+    BoosterType booster = BoosterType::HorizontalBomb;
+    int amount = 0;
+  };
+  const Case cases[] = {
+      {"press WatchButton", Kind::Press, "WatchButton"},
+      {"press  Booster1Button  ", Kind::Press, "Booster1Button"},
+      {"ads watch", Kind::Ads, {}, ScriptCommand::AdEnd::Watch},
+      {"ads close", Kind::Ads, {}, ScriptCommand::AdEnd::Close},
+      {"ads fail", Kind::Ads, {}, ScriptCommand::AdEnd::Fail},
+      {"set coins 0", Kind::Set, {}, {}, Value::Coins, {}, 0},
+      {"set coins 1000000000", Kind::Set, {}, {}, Value::Coins, {}, 1'000'000'000},
+      {"set lives 3", Kind::Set, {}, {}, Value::Lives, {}, 3},
+      {"set booster ColorBomb 12", Kind::Set, {}, {}, Value::Booster, BoosterType::ColorBomb, 12},
+      {"set booster VerticalBomb 1000", Kind::Set, {}, {}, Value::Booster, BoosterType::VerticalBomb, 1000},
+      {"shot out/my board.png", Kind::Shot, "out/my board.png"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(std::string("# round\n") + c.text + "\n");
+    auto commands = ParseScript(in, "s.txt");
+    ASSERT_EQ(commands.size(), 1u) << c.text;
+    const ScriptCommand& command = commands[0];
+    EXPECT_EQ(command.line, 2) << c.text;
+    EXPECT_EQ(command.kind, c.kind) << c.text;
+    EXPECT_EQ(command.name, c.name) << c.text;
+    // Fields a command does not use keep their defaults.
+    EXPECT_EQ(command.adEnd, c.adEnd) << c.text;
+    EXPECT_EQ(command.value, c.value) << c.text;
+    EXPECT_EQ(command.booster, c.booster) << c.text;
+    EXPECT_EQ(command.amount, c.amount) << c.text;
+  }
+}
+
+TEST(ScriptParserTest, BadRoundCommandsNameTheLineAndWhatIsExpected) {
+  struct Case {
+    const char* text;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"press", "s.txt:1: expected \"press NAME\""},
+      {"ads", "expected \"ads watch\", \"ads close\" or \"ads fail\""},
+      {"ads skip", "expected \"ads watch\""},
+      {"ads watch twice", "unexpected text after the command"},
+      {"set", "expected \"set coins N\", \"set lives N\" or \"set booster KIND N\""},
+      {"set gems 5", "expected \"set coins N\""},
+      {"set coins", "set coins N\" with N from 0 to 1000000000"},
+      {"set coins -1", "set coins N\" with N from 0 to 1000000000"},
+      {"set coins 1000000001", "set coins N\" with N from 0 to 1000000000"},
+      {"set coins 99999999999999999999", "set coins N\""},
+      {"set coins 1.5", "set coins N\""},
+      {"set coins 12 more", "unexpected text after the command"},
+      {"set lives 1001", "set lives N\" with N from 0 to 1000"},
+      {"set booster Rocket 1", "KIND HorizontalBomb, VerticalBomb, Dynamite or ColorBomb"},
+      {"set booster Dynamite", "set booster KIND N\" with N from 0 to 1000"},
+      {"set booster Dynamite 1001", "with N from 0 to 1000"},
+      {"shot", "expected \"shot FILE\""},
+      {"fly away", "unknown command (expected tap, press, wait, ads, set, shot or dump)"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(std::string(c.text) + "\n");
+    try {
+      ParseScript(in, "s.txt");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << c.text << ": " << e.what();
+    }
+  }
+}
+
+// Presses count towards the script's game time, so that a script of endless presses is refused before it
+// runs.
+TEST(ScriptParserTest, PressesCountTowardsTheGameTime) {
+  const int presses = static_cast<int>(Brixel::App::kMaxScriptGameSeconds / Brixel::App::PressSeconds());
+  std::string fits, tooMany;
+  for (int i = 0; i < presses; ++i) fits += "press OkButton\n";
+  tooMany = fits + "press OkButton\n";
+  std::istringstream ok(fits), refused(tooMany);
+  EXPECT_EQ(ParseScript(ok, "s.txt").size(), static_cast<size_t>(presses));
+  EXPECT_THROW(ParseScript(refused, "s.txt"), ScriptError);
+}
+
 // Scripts that would run for hours, never end, or echo bytes that drive a terminal are refused at once.
 TEST(ScriptParserTest, HostileScriptsAreRefusedNamingTheLine) {
   std::string manyCommands;

@@ -233,6 +233,17 @@ void AdsService::FailShow(const std::shared_ptr<AdObject>& ad, const std::string
 }
 
 void AdsService::Present(const std::shared_ptr<AdObject>& ad) {
+  std::optional<ShowOutcome> outcome;
+  if (_script && !_script->_showOutcomes.empty()) {
+    outcome = _script->_showOutcomes.front();
+    _script->_showOutcomes.pop_front();
+  }
+  if (outcome == ShowOutcome::Fail && ad->Kind() != AdKind::Interstitial) {
+    ad->_state = AdObject::State::Closed;
+    FailShow(ad, "The ad failed to show.");
+    PresentNext();
+    return;
+  }
   ad->_state = AdObject::State::Showing;
   _shown = ad;
   _shownAt = _world.Time();
@@ -240,6 +251,9 @@ void AdsService::Present(const std::shared_ptr<AdObject>& ad) {
   if (IsRewarding(ad->Kind())) _lastRewardable = ad;
   Raise([ad] { ad->EmitOpened(); });
   if (ad->Kind() == AdKind::RewardedInterstitial && !_script) Pay(ad, _settings.paidValue);
+  if (!outcome) return;
+  if (*outcome == ShowOutcome::Watch && IsRewarding(ad->Kind())) GrantReward(ad, _settings.reward);
+  CloseShown();
 }
 
 void AdsService::PresentNext() {

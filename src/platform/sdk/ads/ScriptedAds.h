@@ -16,6 +16,9 @@ class AdsService;
 
 enum class LoadOutcome { Wait, Fill, Fail };
 
+// How a full-screen ad that comes on screen ends.
+enum class ShowOutcome { Watch, Close, Fail };
+
 // Every call acts at once and raises its events on the SDK's thread before it returns, so the handlers have
 // handed them to the main thread by then: the game sees them on the next World::Step. Nothing happens on its
 // own: loads wait for the script, rewards are only granted by GrantReward, countdowns never end a show.
@@ -31,6 +34,11 @@ class ScriptedAds {
   void FailNextLoad(std::optional<AdKind> kind = std::nullopt, std::string message = "No fill.");
   // The next show of a full-screen ad fails (for an interstitial, which has no such event: nothing happens).
   void FailNextShow(std::string message = "The ad failed to show.");
+  // How the next full-screen ad to come on screen ends, after those scripted before it: watched to the end (a
+  // rewarded or rewarded interstitial ad earns its reward), closed at once (earning nothing), or failing to
+  // show. An interstitial raises no show failure, so one that is to fail is closed at once instead. An ad
+  // with no outcome scripted stays on screen until Close.
+  void EndNextShow(ShowOutcome outcome) { _showOutcomes.push_back(outcome); }
   // The reward of the rewarded or rewarded interstitial ad shown last, even when it has closed already;
   // false when no such ad was shown.
   bool GrantReward(Reward reward = {"coins", 10});
@@ -69,6 +77,7 @@ class ScriptedAds {
   LoadOutcome _defaultOutcome = LoadOutcome::Wait;
   std::deque<Scripted> _outcomes;
   std::optional<std::string> _failNextShow;
+  std::deque<ShowOutcome> _showOutcomes;
   bool _deferInitialization = false;
   std::function<void(const InitializationStatus&)> _heldInitialization;
 };

@@ -1,0 +1,377 @@
+// A whole level round through RunScript: button presses in the scene and in popups, scripted ads, set values,
+// screenshots, and the end of a run that waits for popups. The popups are small ones of the tests' own, built
+// with the names the game's screens use.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ads/AdManager.h"
+#include "app/Commands.h"
+#include "game/GameScene.h"
+#include "game/popups/EndGamePopup.h"
+#include "game/popups/LevelGoalsPopup.h"
+#include "game/popups/NoMovesOrTimePopup.h"
+#include "platform/engine/World.h"
+#include "screens/Popup.h"
+#include "screens/UiBuild.h"
+#include "screens/Widgets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Brixel::Engine::Component;
+using Brixel::Engine::GameObject;
+using Brixel::Engine::ScreenRect;
+using Brixel::Engine::World;
+using Brixel::Game::Scenes::GameScene;
+using nlohmann::json;
+
+// A popup that closes itself after a while, as the level goals popup does.
+class CloseAfter : public Component {
+ public:
+  float delay = 1.5f;
+  void Start() override {
+    Invoke(
+        [this] {
+          if (auto* popup = GetComponent<Brixel::Game::Popups::Popup>()) popup->Close();
+        },
+        delay);
+  }
+};
+
+// A popup of the tests' own, opened by a scene button.
+class TestPopup : public Brixel::Game::Popups::Popup {
+ public:
+  ORVANE_MARKS(TestPopup, Popup)
+};
+
+bool Has(const json& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+GameScene* Scene(World& world) {
+  return world.FindObjectOfType<GameScene>();
+}
+
+GameObject* AddButton(World& world, const std::string& name, GameObject* parent, ScreenRect rect,
+                      std::function<void()> onClick) {
+  auto* image = Brixel::Game::UI::MakeImage(world, name, parent, rect, "Sprites/UI/ButtonClose");
+  auto* button = image->gameObject->AddComponent<Orvane::GUI::AnimatedButton>();
+  button->OnClick.AddListener(std::move(onClick));
+  return image->gameObject;
+}
+
+// The root of a popup template: a panel in the middle of the 540 x 960 canvas.
+template <typename T>
+GameObject* PopupRoot(World& world, const std::string& name) {
+  GameObject* root = Brixel::Game::UI::MakeElement(world, name, nullptr, {70, 200, 400, 560});
+  Brixel::Game::UI::MakeImage(world, "Background", root, {0, 0, 400, 560}, "Sprites/UI/ButtonClose");
+  root->AddComponent<T>();
+  return root;
+}
+
+// The out-of-moves popup: WatchButton continues after a watched rewarded ad, CloseButton gives up; two more
+// buttons that cannot be pressed (switched off, not interactable).
+void RegisterNoMovesPopup(World& world) {
+  world.RegisterTemplate("Popups/NoMovesOrTimePopup", [](World& w) {
+    using Brixel::Game::Popups::NoMovesOrTimePopup;
+    GameObject* root = PopupRoot<NoMovesOrTimePopup>(w, "NoMovesOrTimePopup");
+    auto* popup = root->GetComponent<NoMovesOrTimePopup>();
+    auto popupRef = popup->Ref<NoMovesOrTimePopup>();
+    AddButton(w, "WatchButton", root, {40, 300, 140, 80}, [popupRef, &w] {
+      Orvane::Ads::AdManager::Instance()
+          ->ShowRewardedAd("popup_revive")
+          .Then([popupRef, &w](const auto& result) {
+            auto* p = popupRef.Get();
+            if (!p || result != Orvane::Ads::AdResult::Successful) return;
+            p->Close();
+            Scene(w)->Continue();
+          });
+    });
+    AddButton(w, "CloseButton", root, {220, 300, 140, 80}, [popupRef, &w] {
+      if (auto* p = popupRef.Get()) p->Close();
+      Scene(w)->OpenLosePopup();
+    });
+    AddButton(w, "HiddenButton", root, {40, 420, 140, 80}, [] {})->SetActive(false);
+    AddButton(w, "LockedButton", root, {220, 420, 140, 80}, [] {})
+        ->GetComponent<Orvane::GUI::AnimatedButton>()
+        ->interactable = false;
+    return root;
+  });
+}
+
+void RegisterWinPopup(World& world) {
+  world.RegisterTemplate("Popups/WinPopup", [](World& w) {
+    GameObject* root = PopupRoot<Brixel::Game::Popups::WinPopup>(w, "WinPopup");
+    AddButton(w, "ReplayButton", root, {130, 400, 140, 80}, [] {});
+    return root;
+  });
+}
+
+// The goals popup closes itself and then starts play, as the game's does.
+void RegisterGoalsPopup(World& world) {
+  world.RegisterTemplate("Popups/LevelGoalsPopup", [](World& w) {
+    GameObject* root = PopupRoot<Brixel::Game::Popups::LevelGoalsPopup>(w, "LevelGoalsPopup");
+    root->AddComponent<CloseAfter>();
+    root->GetComponent<Brixel::Game::Popups::LevelGoalsPopup>()->onClose.AddListener(
+        [&w] { Scene(w)->StartGame(); });
+    return root;
+  });
+}
+
+// A canvas over every scene with OpenButton, which opens a TestPopup holding CloseButton.
+void AddSceneButton(World& world) {
+  world.RegisterTemplate("Popups/TestPopup", [](World& w) {
+    GameObject* root = PopupRoot<TestPopup>(w, "TestPopup");
+    auto popupRef = root->GetComponent<TestPopup>()->Ref<TestPopup>();
+    AddButton(w, "CloseButton", root, {130, 400, 140, 80}, [popupRef] {
+      if (auto* p = popupRef.Get()) p->Close();
+    });
+    return root;
+  });
+  GameObject* canvas = Brixel::Game::UI::MakeCanvas(world, "TestCanvas", 5);
+  world.DontDestroyOnLoad(canvas);
+  AddButton(world, "OpenButton", canvas, {20, 880, 120, 60},
+            [&world] { Scene(world)->OpenPopup<TestPopup>("Popups/TestPopup"); });
+}
+
+// A 3 x 3 level of two colours whose top-left group is three blocks; the score goal decides whether the first
+// tap wins.
+std::string LevelText(int id, int moves, int goalScore) {
+  json level = {
+      {"id", id},
+      {"width", 3},
+      {"height", 3},
+      {"limitType", "Moves"},
+      {"limit", moves},
+      {"penalty", 0},
+      {"goals", {{{"$type", "Brixel.Game.Common.ReachScoreGoal"}, {"score", goalScore}}}},
+      {"availableColors", {"ColorBlock6", "ColorBlock7"}},
+      {"score1", 1},
+      {"score2", 50},
+      {"score3", 100},
+      {"awardBoostersWithRemainingMoves", false},
+      {"awardedBoosterType", "HorizontalBomb"},
+      {"collectableChance", 0},
+      {"availableBoosters",
+       {{"HorizontalBomb", true}, {"VerticalBomb", true}, {"Dynamite", true}, {"ColorBomb", true}}}};
+  json tiles = json::array();
+  for (const char* type :
+       {"Block6", "Block6", "Block7", "Block7", "Block6", "Block7", "Block6", "Block7", "Block7"})
+    tiles.push_back({{"$type", "Brixel.Game.Common.BlockTile"}, {"blockerType", "None"}, {"type", type}});
+  level["tiles"] = tiles;
+  return level.dump();
+}
+
+struct Outcome {
+  int status = -1;
+  std::vector<json> states;
+  std::string err;
+};
+
+class ScriptRoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "brixel-round-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Outcome Play(const std::string& levelText, const std::string& script,
+               std::function<void(World&)> prepare = {}, bool goalsPopup = false) {
+    const fs::path level = dir / "level.json";
+    std::ofstream(level) << levelText;
+    Brixel::App::ScriptOptions options;
+    options.levelPath = level.string();
+    options.goalsPopup = goalsPopup;
+    options.prepareWorld = std::move(prepare);
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    Outcome run;
+    run.status = Brixel::App::RunScript(options, in, out, err);
+    run.err = err.str();
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) run.states.push_back(json::parse(line));
+    return run;
+  }
+
+  fs::path dir;
+};
+
+const std::string kOutOfMoves = LevelText(3, 1, 100000);
+
+TEST_F(ScriptRoundTest, PressGoesToTheSceneOrTheTopmostPopup) {
+  Outcome run = Play(kOutOfMoves, "dump\npress OpenButton\ndump\npress CloseButton\n", AddSceneButton);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.states.size(), 3u);
+  EXPECT_EQ(run.states[0]["popups"], json::array());
+  EXPECT_TRUE(Has(run.states[0]["buttons"], "OpenButton")) << run.states[0]["buttons"];
+  EXPECT_EQ(run.states[1]["popups"], json({"TestPopup"}));
+  EXPECT_EQ(run.states[1]["buttons"], json({"CloseButton"})) << "only the topmost popup's buttons";
+  EXPECT_EQ(run.states[2]["popups"], json::array());
+  EXPECT_TRUE(Has(run.states[2]["buttons"], "OpenButton")) << run.states[2]["buttons"];
+}
+
+TEST_F(ScriptRoundTest, AButtonThatCannotBePressedIsAnErrorNamingTheLine) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"no such button", "dump\npress NoSuchButton\n", "<stdin>:2: there is no button \"NoSuchButton\""},
+      {"a scene button under a popup", "press OpenButton\n\npress OpenButton\n",
+       "<stdin>:3: there is no button \"OpenButton\" to press in the topmost popup (there are CloseButton)"},
+      {"a popup button with none open", "press CloseButton\n",
+       "<stdin>:1: there is no button \"CloseButton\""},
+  };
+  for (const auto& c : cases) {
+    Outcome run = Play(kOutOfMoves, c.script, AddSceneButton);
+    EXPECT_EQ(run.status, 3) << c.name;
+    EXPECT_NE(run.err.find(c.mentions), std::string::npos) << c.name << ": " << run.err;
+  }
+}
+
+// The last move runs out: the popup opens after the praise text, and the run's end waits for it.
+TEST_F(ScriptRoundTest, TheOutOfMovesPopupOpensAndItsButtonsAreListed) {
+  Outcome run = Play(kOutOfMoves, "tap 0 0\n", RegisterNoMovesPopup);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json& state = run.states.back();
+  EXPECT_EQ(state["popups"], json({"NoMovesOrTimePopup"}));
+  EXPECT_EQ(state["buttons"], json({"WatchButton", "CloseButton"}))
+      << "switched off and locked ones are left out";
+  EXPECT_EQ(state["reviveTimes"], 1);
+  EXPECT_EQ(state["limit"], 0);
+}
+
+TEST_F(ScriptRoundTest, HowTheAdEndsDecidesTheContinue) {
+  struct Case {
+    const char* name;
+    const char* adsLine;
+    bool continued;
+  };
+  const Case cases[] = {
+      {"watched", "ads watch\n", true},
+      {"closed early", "ads close\n", false},
+      {"failed to show", "ads fail\n", false},
+      {"no ads line: watched", "", true},
+  };
+  for (const auto& c : cases) {
+    Outcome run = Play(kOutOfMoves, std::string("tap 0 0\nwait 4\n") + c.adsLine + "press WatchButton\n",
+                       RegisterNoMovesPopup);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    const json& state = run.states.back();
+    if (c.continued) {
+      EXPECT_EQ(state["popups"], json::array()) << c.name;
+      EXPECT_EQ(state["limit"], 5) << c.name << ": the configuration's extra moves";
+      EXPECT_EQ(state["gameFinished"], false) << c.name;
+    } else {
+      EXPECT_EQ(state["popups"], json({"NoMovesOrTimePopup"})) << c.name;
+      EXPECT_EQ(state["limit"], 0) << c.name;
+    }
+  }
+}
+
+TEST_F(ScriptRoundTest, GivingUpTakesALife) {
+  Outcome run = Play(kOutOfMoves, "tap 0 0\nwait 4\ndump\npress CloseButton\n", RegisterNoMovesPopup);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.states.front()["lives"], 5);
+  EXPECT_EQ(run.states.back()["lives"], 4);
+  EXPECT_EQ(run.states.back()["popups"], json::array()) << "the lose popup is not there to open";
+}
+
+// A winning last move: the run ends once the win popup is open, with the level's stars and score saved. From
+// level 5 an interstitial comes first, and the popup follows however the ad ends.
+TEST_F(ScriptRoundTest, TheRunEndsWithTheWinPopupOpen) {
+  struct Case {
+    int level;
+    const char* script;
+  };
+  const Case cases[] = {
+      {1, "tap 0 0\n"}, {7, "tap 0 0\n"}, {7, "ads close\ntap 0 0\n"}, {7, "ads fail\ntap 0 0\n"}};
+  for (const auto& c : cases) {
+    Outcome run = Play(LevelText(c.level, 5, 1), c.script, RegisterWinPopup);
+    ASSERT_EQ(run.status, 0) << c.level << " " << c.script << run.err;
+    const json& state = run.states.back();
+    EXPECT_EQ(state["popups"], json({"WinPopup"})) << c.level << " " << c.script;
+    EXPECT_EQ(state["buttons"], json({"ReplayButton"}));
+    EXPECT_EQ(state["score"], 30);
+    EXPECT_EQ(state["stars"], 1);
+    EXPECT_EQ(state["bestScore"], 30);
+  }
+  Outcome without = Play(LevelText(1, 5, 1), "tap 0 0\n");
+  ASSERT_EQ(without.status, 0) << without.err;
+  EXPECT_EQ(without.states.back()["popups"], json::array()) << "no win popup template: nothing opens";
+}
+
+TEST_F(ScriptRoundTest, TheGoalsPopupClosesItselfBeforeTheRunEnds) {
+  Outcome goals = Play(kOutOfMoves, "dump\n", RegisterGoalsPopup, /*goalsPopup=*/true);
+  ASSERT_EQ(goals.status, 0) << goals.err;
+  EXPECT_EQ(goals.states.front()["popups"], json({"LevelGoalsPopup"}));
+  EXPECT_EQ(goals.states.front()["gameStarted"], false);
+  EXPECT_EQ(goals.states.back()["popups"], json::array());
+  EXPECT_EQ(goals.states.back()["gameStarted"], true) << "closing the popup started play";
+
+  Outcome atOnce = Play(kOutOfMoves, "dump\n", RegisterGoalsPopup);
+  ASSERT_EQ(atOnce.status, 0) << atOnce.err;
+  EXPECT_EQ(atOnce.states.front()["popups"], json::array());
+  EXPECT_EQ(atOnce.states.front()["gameStarted"], true);
+}
+
+TEST_F(ScriptRoundTest, SetWritesProgressBeforePlayGoesOn) {
+  Outcome run = Play(kOutOfMoves, "set coins 1234\nset lives 2\nset booster Dynamite 7\ndump\nset coins 0\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json& set = run.states.front();
+  EXPECT_EQ(set["coins"], 1234);
+  EXPECT_EQ(set["lives"], 2);
+  EXPECT_EQ(set["boosters"],
+            json({{"HorizontalBomb", 0}, {"VerticalBomb", 0}, {"Dynamite", 7}, {"ColorBomb", 0}}));
+  EXPECT_EQ(run.states.back()["coins"], 0) << "coins can go down as well";
+
+  Outcome tooMany = Play(kOutOfMoves, "dump\nset lives 6\n");
+  EXPECT_EQ(tooMany.status, 3);
+  EXPECT_NE(tooMany.err.find("<stdin>:2: set lives 6: at most 5 lives"), std::string::npos) << tooMany.err;
+}
+
+// After a few idle seconds the scene suggests a group; the state names its cells.
+TEST_F(ScriptRoundTest, TheHintListsTheSuggestedGroupsCells) {
+  Outcome run = Play(kOutOfMoves, "dump\nwait 6\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.states.front()["hint"], json::array());
+  const json& idle = run.states[1];
+  ASSERT_GE(idle["hint"].size(), 2u) << idle["hint"];
+  std::set<std::string> tiles;
+  for (const json& cell : idle["hint"])
+    tiles.insert(idle["cells"][cell[0].get<int>() + 3 * cell[1].get<int>()]["tile"]);
+  EXPECT_EQ(tiles.size(), 1u) << "one colour: " << idle["hint"];
+}
+
+TEST_F(ScriptRoundTest, ShotWritesAPngExactlyWhereAsked) {
+  const fs::path png = dir / "board.png";
+  Outcome run = Play(kOutOfMoves, "shot " + png.string() + "\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::ifstream in(png, std::ios::binary);
+  std::string signature(8, '\0');
+  in.read(signature.data(), 8);
+  EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+  EXPECT_GT(fs::file_size(png), 1000u) << "a picture of the board, not an empty file";
+
+  for (const fs::path& bad : {dir / "no-such-folder" / "board.png", dir}) {
+    Outcome failed = Play(kOutOfMoves, "dump\nshot " + bad.string() + "\n");
+    EXPECT_EQ(failed.status, 3) << bad;
+    EXPECT_NE(failed.err.find("<stdin>:2: \"" + bad.string() + "\" cannot be written"), std::string::npos)
+        << failed.err;
+  }
+}
+
+}  // namespace
