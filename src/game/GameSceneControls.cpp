@@ -27,8 +27,10 @@ constexpr float kBadgeOverhang = 8;
 constexpr float kLevelButtonSize = 48;
 constexpr float kLevelButtonMargin = 8;
 constexpr float kOverlayAlpha = 0.6f;
-constexpr ScreenRect kOverlayTextRect{20, 30, kScreenWidth - 40, 90};
-constexpr float kOverlayTextSize = 30;
+constexpr ScreenRect kOverlayTextRect{16, 42, kScreenWidth - 32, 64};
+constexpr float kOverlayTextSize = 25;
+// A darker strip behind the text, so that it reads over the dimmed display.
+constexpr Color kOverlayTextBacking{0.04f, 0.03f, 0.16f, 0.75f};
 const Color kOverlayTextColor = Color::FromHex(0xFFE066);
 
 constexpr BoosterType kBoosterKinds[] = {BoosterType::HorizontalBomb, BoosterType::VerticalBomb,
@@ -80,6 +82,8 @@ InGameBoosterOverlay BuildInGameBoosterOverlay(World& world, GameObject* canvas)
   overlay.panel = panel->AddComponent<Engine::Image>();
   overlay.panel->color = Color{0, 0, 0, kOverlayAlpha};
   AddHiddenGroup(panel);
+  UI::MakeImage(world, "TextBacking", panel, kOverlayTextRect, "", kOverlayTextBacking)->raycastTarget =
+      false;
   overlay.text = UI::MakeText(world, "InGameBoosterText", canvas, kOverlayTextRect,
                               std::string(kInGameBoosterText), kOverlayTextSize, kOverlayTextColor);
   overlay.text->bold = true;
