@@ -34,10 +34,11 @@ namespace {
 constexpr float kCellSpacing = 0.04f;
 // A fall of any length takes this long.
 constexpr float kBlockFallSpeed = 0.3f;
-// The board area, in reference units from the top-left: below the display, above the booster bar and the
-// banner.
+// The board area's margins from the canvas edges, in reference units: below the display, above the booster
+// bar and the banner; it takes whatever height the screen leaves between them.
+constexpr float kBoardAreaSide = 16;
 constexpr float kBoardAreaTop = UI::kGameUiHeight + 16;
-constexpr Engine::ScreenRect kBoardArea{16, kBoardAreaTop, 508, kBoosterBarTop - 8 - kBoardAreaTop};
+constexpr float kBoardAreaBottom = kBottomControlsHeight + 8;
 constexpr int kScoreTextPoolSize = 6;
 // Seconds a floating score lives: its rise and a little more.
 constexpr float kScoreTextLife = 1.1f;
@@ -128,9 +129,10 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   };
 
   // Drawn in this order, the popups above all of it; the settings button has a canvas of its own above them.
-  GameObject* canvas = UI::MakeCanvas(world, "Canvas");
+  GameObject* canvas = UI::MakeCanvas(world, "Canvas", 0, UI::kGameCanvasMatch);
   UI::GameUi* gameUi = UI::BuildGameUi(world, canvas);
-  GameObject* boardArea = UI::MakeElement(world, "BoardArea", canvas, kBoardArea);
+  GameObject* boardArea = UI::MakeStretched(world, "BoardArea", canvas, kBoardAreaSide, kBoardAreaTop,
+                                            kBoardAreaSide, kBoardAreaBottom);
   if (options.developmentBuild)
     BuildLevelButtons(world, canvas, call(&GameScene::OnBackLevel), call(&GameScene::OnNextLevel));
   const InGameBoosterOverlay overlay = BuildInGameBoosterOverlay(world, canvas);

@@ -19,6 +19,8 @@ using Engine::World;
 namespace {
 
 constexpr float kScreenWidth = 540;
+// From the bottom edge to the bottom of the booster bar's row.
+constexpr float kBoosterBarBottom = kBottomControlsHeight - kBoosterButtonSize;
 constexpr float kBoosterSpacing = 18;
 constexpr float kBoosterPictureInset = 12;
 constexpr float kBadgeSize = 36;
@@ -35,6 +37,19 @@ const Color kOverlayTextColor = Color::FromHex(0xFFE066);
 
 constexpr BoosterType kBoosterKinds[] = {BoosterType::HorizontalBomb, BoosterType::VerticalBomb,
                                          BoosterType::Dynamite, BoosterType::ColorBomb};
+
+// An element of the given size whose bottom sits `bottom` above the parent's bottom edge; anchorX 0, 0.5 or 1
+// holds it to the left edge, the middle or the right edge, `x` away from it (towards the middle).
+GameObject* MakeBottomElement(World& world, std::string name, GameObject* parent, float anchorX, float x,
+                              float bottom, float width, float height) {
+  GameObject* object = world.CreateObject(std::move(name), parent);
+  auto* rect = object->AddComponent<Engine::RectTransform>();
+  rect->SetAnchor({anchorX, 0});
+  rect->pivot = {anchorX, 0};
+  rect->anchoredPosition = {anchorX < 1 ? x : -x, bottom};
+  rect->sizeDelta = {width, height};
+  return object;
+}
 
 // Starts transparent and lets presses through; the scene's fades drive both values.
 void AddHiddenGroup(GameObject* object) {
@@ -93,8 +108,8 @@ InGameBoosterOverlay BuildInGameBoosterOverlay(World& world, GameObject* canvas)
 
 std::array<UI::BuyBoosterButton*, 4> BuildBoosterBar(World& world, GameObject* canvas,
                                                      std::function<void(int)> onPressed) {
-  GameObject* bar =
-      UI::MakeElement(world, "BoosterBar", canvas, {0, kBoosterBarTop, kScreenWidth, kBoosterButtonSize});
+  GameObject* bar = MakeBottomElement(world, "BoosterBar", canvas, 0.5f, 0, kBoosterBarBottom, kScreenWidth,
+                                      kBoosterButtonSize);
   auto* layout = bar->AddComponent<Engine::HorizontalLayoutGroup>();
   layout->childAlignment = Engine::TextAnchor::MiddleCenter;
   layout->spacing = kBoosterSpacing;
@@ -110,12 +125,20 @@ std::array<UI::BuyBoosterButton*, 4> BuildBoosterBar(World& world, GameObject* c
 
 void BuildLevelButtons(World& world, GameObject* canvas, std::function<void()> onBack,
                        std::function<void()> onNext) {
-  const float y = kBoosterBarTop + (kBoosterButtonSize - kLevelButtonSize) / 2;
+  const float bottom = kBoosterBarBottom + (kBoosterButtonSize - kLevelButtonSize) / 2;
   const float iconInset = 12;
   const float icon = kLevelButtonSize - 2 * iconInset;
-  Engine::Button* back = UI::MakeButton(world, "BackLevelButton", canvas,
-                                        {kLevelButtonMargin, y, kLevelButtonSize, kLevelButtonSize},
-                                        "Sprites/UI/ButtonRound", "", std::move(onBack));
+  auto makeButton = [&](const char* name, float anchorX, std::function<void()> onClick) {
+    GameObject* object = MakeBottomElement(world, name, canvas, anchorX, kLevelButtonMargin, bottom,
+                                           kLevelButtonSize, kLevelButtonSize);
+    auto* image = object->AddComponent<Engine::Image>();
+    image->sprite = "Sprites/UI/ButtonRound";
+    auto* button = object->AddComponent<Engine::Button>();
+    button->targetGraphic = image->Ref<Engine::Graphic>();
+    button->onClick.AddListener(std::move(onClick));
+    return button;
+  };
+  Engine::Button* back = makeButton("BackLevelButton", 0, std::move(onBack));
   Engine::Image* backIcon = UI::MakeImage(world, "Icon", back->gameObject,
                                           {iconInset, iconInset - 2, icon, icon}, "Sprites/UI/IconPlay");
   backIcon->raycastTarget = false;
@@ -123,10 +146,7 @@ void BuildLevelButtons(World& world, GameObject* canvas, std::function<void()> o
   backIcon->rectTransform()->pivot = {0.5f, 0.5f};
   backIcon->rectTransform()->anchoredPosition = {iconInset + icon / 2, -(iconInset - 2 + icon / 2)};
   backIcon->transform().localScale = {-1, 1, 1};
-  Engine::Button* next = UI::MakeButton(
-      world, "NextLevelButton", canvas,
-      {kScreenWidth - kLevelButtonMargin - kLevelButtonSize, y, kLevelButtonSize, kLevelButtonSize},
-      "Sprites/UI/ButtonRound", "", std::move(onNext));
+  Engine::Button* next = makeButton("NextLevelButton", 1, std::move(onNext));
   UI::MakeImage(world, "Icon", next->gameObject, {iconInset, iconInset - 2, icon, icon},
                 "Sprites/UI/IconPlay")
       ->raycastTarget = false;

@@ -15,10 +15,12 @@ class BuyBoosterButton;
 
 namespace Brixel::Game::Scenes {
 
-// The bottom of the 540 x 960 reference screen: the booster bar, then the strip kept free for the banner.
+// The bottom of the screen, kept at the bottom edge whatever the screen's height: the booster bar, then the
+// strip kept free for the banner. In reference units.
 inline constexpr float kBannerStripHeight = 56;
 inline constexpr float kBoosterButtonSize = 88;
-inline constexpr float kBoosterBarTop = 960 - kBannerStripHeight - kBoosterButtonSize - 12;
+// From the bottom edge to the booster bar's top.
+inline constexpr float kBottomControlsHeight = kBannerStripHeight + kBoosterButtonSize + 12;
 
 inline constexpr std::string_view kInGameBoosterText = "Tap a block to place the booster";
 
@@ -37,7 +39,7 @@ InGameBoosterOverlay BuildInGameBoosterOverlay(Engine::World& world, Engine::Gam
 std::array<UI::BuyBoosterButton*, 4> BuildBoosterBar(Engine::World& world, Engine::GameObject* canvas,
                                                      std::function<void(int)> onPressed);
 
-// "BackLevelButton" and "NextLevelButton" at the two ends of the booster bar.
+// "BackLevelButton" and "NextLevelButton" at the two ends of the booster bar, at the screen's edges.
 void BuildLevelButtons(Engine::World& world, Engine::GameObject* canvas, std::function<void()> onBack,
                        std::function<void()> onNext);
 

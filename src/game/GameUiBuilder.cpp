@@ -196,7 +196,7 @@ GameUi* BuildGameUi(World& world, GameObject* parent) {
 }
 
 Button* BuildSettingsButton(World& world, std::function<void()> onClick) {
-  GameObject* canvas = MakeCanvas(world, "SettingsCanvas", kSettingsCanvasSortingOrder);
+  GameObject* canvas = MakeCanvas(world, "SettingsCanvas", kSettingsCanvasSortingOrder, kGameCanvasMatch);
   Button* button = MakeButton(world, "SettingsButton", canvas, kSettingsButton, "Sprites/UI/ButtonRound", "",
                               std::move(onClick));
   const float icon = kSettingsButton.w - 2 * kSettingsIconInset;

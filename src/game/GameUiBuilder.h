@@ -23,6 +23,10 @@ inline constexpr float kGameUiHeight = 220;
 inline constexpr std::string_view kProgressStarOffSprite = "Sprites/UI/ProgressStar";
 inline constexpr std::string_view kProgressStarOnSprite = "Sprites/UI/ProgressStarOn";
 
+// The game scene's canvases follow the screen's width: the display and the board area keep the 540 units
+// of the reference width on every portrait screen, and the height in between takes up the difference.
+inline constexpr float kGameCanvasMatch = 0;
+
 // The canvas of the settings button draws above the popups' canvas (order 0), so that the button stays
 // pressable over the settings popup it opens (a second press closes it), and below the scene fades.
 inline constexpr int kSettingsCanvasSortingOrder = 10;

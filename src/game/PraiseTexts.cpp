@@ -38,17 +38,18 @@ struct PraiseLook {
   const char* name;
   const char* sprite;
   float pictureWidth;  // pixels
-  // AnimText's scale of the picture (which is 1 / kPixelsPerUnit world units per pixel): on the 960-pixel
-  // tall reference screen the words come out between about 360 and 440 pixels wide, the long one with
-  // smaller letters, whatever the zoom.
+  // AnimText's scale of the picture (which is 1 / kPixelsPerUnit world units per pixel). The words keep their
+  // share of the screen's height whatever the zoom: on the 540 x 960 reference screen they come out between
+  // about 340 and 400 pixels wide (the long one with smaller letters), so that they still fit the width of
+  // a phone more than twice as tall as wide.
   float scale;
 };
 
 constexpr std::array<PraiseLook, 4> kLooks{{
-    {TextType::Awesome, "TextAwesome", "Sprites/UI/TextAwesome", 734, 0.60f},
-    {TextType::Great, "TextGreat", "Sprites/UI/TextGreat", 512, 0.78f},
-    {TextType::Magnificent, "TextMagnificent", "Sprites/UI/TextMagnificent", 950, 0.48f},
-    {TextType::Failed, "TextFailed", "Sprites/UI/TextFailed", 498, 0.76f},
+    {TextType::Awesome, "TextAwesome", "Sprites/UI/TextAwesome", 734, 0.56f},
+    {TextType::Great, "TextGreat", "Sprites/UI/TextGreat", 512, 0.74f},
+    {TextType::Magnificent, "TextMagnificent", "Sprites/UI/TextMagnificent", 950, 0.44f},
+    {TextType::Failed, "TextFailed", "Sprites/UI/TextFailed", 498, 0.72f},
 }};
 
 const PraiseLook& LookOf(TextType type) {

@@ -113,39 +113,52 @@ TEST(GameSceneControls, BuilderSetsEveryFieldTheSceneReads) {
   EXPECT_EQ(scene->textLevel->text, "Level 1");
 }
 
-TEST(GameSceneControls, LayoutKeepsTheLabelAndButtonsClearOfEachOtherAndOfTheBanner) {
-  GameHarness h(SmallLevel());
-  h.world->Step();
-  auto* hud = h.Hud();
-  const ScreenRect level = RectOf(h.scene->textLevel->gameObject);
-  const ScreenRect settings = RectOf(h.world->Find("SettingsButton"));
-  // On the display, readable, and clear of the display's other parts.
-  EXPECT_LE(level.y + level.h, Brixel::Game::UI::kGameUiHeight);
-  EXPECT_LE(settings.y + settings.h, Brixel::Game::UI::kGameUiHeight);
-  EXPECT_GE(h.scene->textLevel->fontSize, 16);
-  EXPECT_GE(settings.w, 44);
-  EXPECT_GE(settings.h, 44);
-  for (const GameObject* other :
-       {hud->limitText->gameObject, hud->scoreText->gameObject, hud->goalUi->gameObject,
-        hud->progressBar->progressBarImage->gameObject, hud->progressBar->star3Image->gameObject}) {
-    EXPECT_FALSE(level.Overlaps(RectOf(other))) << other->name;
-    EXPECT_FALSE(settings.Overlaps(RectOf(other))) << other->name;
-  }
+TEST(GameSceneControls, LayoutKeepsTheLabelAndButtonsClearOfEachOtherAndOfTheBannerOnPortraitScreens) {
+  const std::pair<int, int> screens[] = {{540, 960}, {540, 1170}, {720, 1280}, {768, 1024}};
+  for (const auto& [width, height] : screens) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    GameHarness h(SmallLevel());
+    h.backend.Resize(width, height);
+    h.world->Step();
+    h.world->Step();
+    // The canvases follow the width.
+    const float unit = static_cast<float>(width) / 540;
+    auto* hud = h.Hud();
+    const ScreenRect level = RectOf(h.scene->textLevel->gameObject);
+    const ScreenRect settings = RectOf(h.world->Find("SettingsButton"));
+    // On the display, readable, and clear of the display's other parts.
+    EXPECT_LE(level.y + level.h, Brixel::Game::UI::kGameUiHeight * unit + 0.5f);
+    EXPECT_LE(settings.y + settings.h, Brixel::Game::UI::kGameUiHeight * unit + 0.5f);
+    EXPECT_LE(settings.x + settings.w, static_cast<float>(width));
+    EXPECT_GE(h.scene->textLevel->fontSize, 16);
+    EXPECT_GE(settings.w, 44);
+    EXPECT_GE(settings.h, 44);
+    for (const GameObject* other :
+         {hud->limitText->gameObject, hud->scoreText->gameObject, hud->goalUi->gameObject,
+          hud->progressBar->progressBarImage->gameObject, hud->progressBar->star3Image->gameObject}) {
+      EXPECT_FALSE(level.Overlaps(RectOf(other))) << other->name;
+      EXPECT_FALSE(settings.Overlaps(RectOf(other))) << other->name;
+    }
 
-  // Booster buttons: below the board area, above the banner strip, large enough for a thumb, side by side.
-  const ScreenRect board = h.scene->boardArea->GetScreenRect();
-  constexpr float kBannerHeight = 50;
-  std::vector<ScreenRect> buttons;
-  for (int n = 1; n <= 4; ++n) {
-    ScreenRect r = RectOf(h.scene->BoosterButton(n)->gameObject);
-    EXPECT_GE(r.y, board.y + board.h) << n;
-    EXPECT_LE(r.y + r.h, 960 - kBannerHeight) << n;
-    EXPECT_GE(r.w, 64) << n;
-    EXPECT_GE(r.h, 64) << n;
-    for (const ScreenRect& previous : buttons) EXPECT_FALSE(r.Overlaps(previous)) << n;
-    buttons.push_back(r);
+    // Booster buttons: below the board area, held just above the banner at the bottom edge, large enough
+    // for a thumb, side by side and centred.
+    const ScreenRect board = h.scene->boardArea->GetScreenRect();
+    EXPECT_GT(board.h, 250 * unit);
+    constexpr float kBannerHeight = 50;
+    std::vector<ScreenRect> buttons;
+    for (int n = 1; n <= 4; ++n) {
+      ScreenRect r = RectOf(h.scene->BoosterButton(n)->gameObject);
+      EXPECT_GE(r.y, board.y + board.h) << n;
+      EXPECT_LE(r.y + r.h, static_cast<float>(height) - kBannerHeight) << n;
+      EXPECT_GE(r.y + r.h, static_cast<float>(height) - 80 * unit) << n;
+      EXPECT_GE(r.w, 64) << n;
+      EXPECT_GE(r.h, 64) << n;
+      for (const ScreenRect& previous : buttons) EXPECT_FALSE(r.Overlaps(previous)) << n;
+      buttons.push_back(r);
+    }
+    EXPECT_NEAR((buttons.front().x + buttons.back().x + buttons.back().w) / 2, static_cast<float>(width) / 2,
+                1);
   }
-  EXPECT_NEAR((buttons.front().x + buttons.back().x + buttons.back().w) / 2, 270, 1);
 }
 
 // What a button shows for a stock.
