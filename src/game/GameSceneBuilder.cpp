@@ -1,5 +1,5 @@
-// Builds the game scene for a 540 x 960 portrait screen: camera, background, pools, board area, display,
-// booster bar and overlay, settings button and praise texts.
+// Builds the game scene for portrait screens (laid out in the units of a 540 x 960 reference): camera,
+// background, pools, board area, display, booster bar and overlay, settings button and praise texts.
 #include "game/GameSceneBuilder.h"
 
 #include <memory>
@@ -136,26 +136,10 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   if (options.developmentBuild)
     BuildLevelButtons(world, canvas, call(&GameScene::OnBackLevel), call(&GameScene::OnNextLevel));
   const InGameBoosterOverlay overlay = BuildInGameBoosterOverlay(world, canvas);
-  const auto boosterButtons = BuildBoosterBar(world, canvas, [sceneRef](int n) {
-    GameScene* s = sceneRef->Get();
-    if (!s) return;
-    switch (n) {
-      case 1:
-        s->OnBooster1ButtonPressed();
-        break;
-      case 2:
-        s->OnBooster2ButtonPressed();
-        break;
-      case 3:
-        s->OnBooster3ButtonPressed();
-        break;
-      case 4:
-        s->OnBooster4ButtonPressed();
-        break;
-      default:
-        break;
-    }
-  });
+  const auto boosterButtons =
+      BuildBoosterBar(world, canvas,
+                      {call(&GameScene::OnBooster1ButtonPressed), call(&GameScene::OnBooster2ButtonPressed),
+                       call(&GameScene::OnBooster3ButtonPressed), call(&GameScene::OnBooster4ButtonPressed)});
   UI::BuildSettingsButton(world, call(&GameScene::OnSettingsButtonPressed));
   const PraiseTexts praise =
       BuildPraiseTexts(world, cameraObject->GetComponent<Engine::Camera>()->Ref<Engine::Camera>(),

@@ -107,7 +107,7 @@ InGameBoosterOverlay BuildInGameBoosterOverlay(World& world, GameObject* canvas)
 }
 
 std::array<UI::BuyBoosterButton*, 4> BuildBoosterBar(World& world, GameObject* canvas,
-                                                     std::function<void(int)> onPressed) {
+                                                     std::array<std::function<void()>, 4> onPressed) {
   GameObject* bar = MakeBottomElement(world, "BoosterBar", canvas, 0.5f, 0, kBoosterBarBottom, kScreenWidth,
                                       kBoosterButtonSize);
   auto* layout = bar->AddComponent<Engine::HorizontalLayoutGroup>();
@@ -117,9 +117,8 @@ std::array<UI::BuyBoosterButton*, 4> BuildBoosterBar(World& world, GameObject* c
   layout->childForceExpandHeight = false;
   std::array<UI::BuyBoosterButton*, 4> buttons{};
   for (int n = 1; n <= 4; ++n)
-    buttons[static_cast<size_t>(n - 1)] = MakeBoosterButton(world, bar, n, [onPressed, n] {
-      if (onPressed) onPressed(n);
-    });
+    buttons[static_cast<size_t>(n - 1)] =
+        MakeBoosterButton(world, bar, n, std::move(onPressed[static_cast<size_t>(n - 1)]));
   return buttons;
 }
 

@@ -35,9 +35,9 @@ InGameBoosterOverlay BuildInGameBoosterOverlay(Engine::World& world, Engine::Gam
 
 // "Booster1Button" ... "Booster4Button" for the horizontal bomb, vertical bomb, dynamite and colour bomb, in
 // a centred row above the banner strip (a hidden button leaves no gap); a click on button n runs
-// onPressed(n).
+// onPressed[n - 1].
 std::array<UI::BuyBoosterButton*, 4> BuildBoosterBar(Engine::World& world, Engine::GameObject* canvas,
-                                                     std::function<void(int)> onPressed);
+                                                     std::array<std::function<void()>, 4> onPressed);
 
 // "BackLevelButton" and "NextLevelButton" at the two ends of the booster bar, at the screen's edges.
 void BuildLevelButtons(Engine::World& world, Engine::GameObject* canvas, std::function<void()> onBack,

@@ -160,7 +160,9 @@ Engine::AnimationClip HintWobble() {
   constexpr float kSwell = 0.14f;
   constexpr float kRock = 5.0f;  // degrees
   constexpr float kPi = 3.14159265358979323846f;
-  Engine::AnimationClip clip = Clips::HintPulse(kPeriod, kSwell);
+  Engine::AnimationClip clip;
+  clip.duration = kPeriod;
+  clip.loop = true;
   clip.channels = Engine::AnimationChannel::kScale | Engine::AnimationChannel::kRotation;
   clip.apply = [](GameObject& object, float t) {
     const Engine::AnimatorPose base = Animator::BasePoseOf(object);
