@@ -368,3 +368,51 @@ TEST(GameSceneControls, HintVisiblyMovesTheGroupUntilThePressResetsIt) {
   EXPECT_FLOAT_EQ(block->transform.localScale.x, restScale.x);
   EXPECT_FLOAT_EQ(block->transform.localRotation, restRotation);
 }
+
+// The scene's own use of the lists: a praise text at the start of the award, the failed text before the
+// out-of-moves popup; each one shown alone and gone again 1.5 s later.
+TEST(GameSceneControls, LevelEndShowsOneTextOfTheRightListForItsTime) {
+  struct Case {
+    const char* label;
+    int limit;
+    int goalScore;
+    bool positive;
+    double shownAfter;  // game seconds after the tap
+  };
+  // Win: 0.6 s of gravity, then 1 s before the award's text. Out of moves: 0.6 s, then 0.75 s.
+  const Case cases[] = {{"won with moves left", 5, 30, true, 1.7}, {"out of moves", 1, 100000, false, 1.45}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LevelLayout def = SmallLevel();
+    def.limit = c.limit;
+    def.goals =
+        R"({"$type": "Brixel.Game.Common.ReachScoreGoal", "score": )" + std::to_string(c.goalScore) + "}";
+    std::string json = LevelJson(def);
+    const std::string award = "\"awardBoostersWithRemainingMoves\": false";
+    ASSERT_NE(json.find(award), std::string::npos);
+    json.replace(json.find(award), award.size(), "\"awardBoostersWithRemainingMoves\": true");
+    GameHarness h(json, 1, kBoardConfiguration, 0, 11);
+    h.world->RegisterTemplate("Popups/NoMovesOrTimePopup", [](Brixel::Engine::World& w) {
+      GameObject* popup = w.CreateObject("NoMovesOrTimePopup");
+      popup->AddComponent<RectTransform>();
+      popup->AddComponent<Brixel::Game::Popups::Popup>();
+      return popup;
+    });
+    const auto& shown = c.positive ? h.scene->positiveTexts : h.scene->negativeTexts;
+    const auto& other = c.positive ? h.scene->negativeTexts : h.scene->positiveTexts;
+    auto activeCount = [](const std::vector<Brixel::Engine::ObjectRef>& texts) {
+      return std::count_if(texts.begin(), texts.end(),
+                           [](const auto& ref) { return ref.Get()->ActiveSelf(); });
+    };
+
+    h.Tap(0, 0);
+    h.Advance(c.shownAfter);
+    EXPECT_EQ(activeCount(shown), 1);
+    EXPECT_EQ(activeCount(other), 0);
+    EXPECT_FALSE(h.scene->HasOpenPopups());
+    h.Advance(1.6);
+    EXPECT_EQ(activeCount(shown), 0);
+    // The out-of-moves popup follows its text.
+    EXPECT_EQ(h.scene->HasOpenPopups(), !c.positive);
+  }
+}
