@@ -1,14 +1,18 @@
-// Builds the game scene for a 540 x 960 portrait screen: camera, background, pools, board area and display.
+// Builds the game scene for portrait screens (laid out in the units of a 540 x 960 reference): camera,
+// background, pools, board area, display, booster bar and overlay, settings button and praise texts.
 #include "game/GameSceneBuilder.h"
 
 #include <memory>
 #include <string>
 
+#include "game/BuyBoosterButton.h"
 #include "game/GameBackground.h"
 #include "game/GamePools.h"
 #include "game/GameScene.h"
+#include "game/GameSceneControls.h"
 #include "game/GameUi.h"
 #include "game/GameUiBuilder.h"
+#include "game/PraiseTexts.h"
 #include "game/ScoreText.h"
 #include "game/TileTemplates.h"
 #include "platform/engine/ObjectPool.h"
@@ -30,9 +34,11 @@ namespace {
 constexpr float kCellSpacing = 0.04f;
 // A fall of any length takes this long.
 constexpr float kBlockFallSpeed = 0.3f;
-// The board area, in reference units from the top-left: below the display, above the booster bar and the
-// banner.
-constexpr Engine::ScreenRect kBoardArea{16, UI::kGameUiHeight + 16, 508, 960 - UI::kGameUiHeight - 16 - 140};
+// The board area's margins from the canvas edges, in reference units: below the display, above the booster
+// bar and the banner; it takes whatever height the screen leaves between them.
+constexpr float kBoardAreaSide = 16;
+constexpr float kBoardAreaTop = UI::kGameUiHeight + 16;
+constexpr float kBoardAreaBottom = kBottomControlsHeight + 8;
 constexpr int kScoreTextPoolSize = 6;
 // Seconds a floating score lives: its rise and a little more.
 constexpr float kScoreTextLife = 1.1f;
@@ -61,7 +67,7 @@ class GameUiHud : public UI::IGameHud {
     if (auto* ui = _ui.Get()) ui->SetGoals(goals, goalTemplate);
   }
   void UpdateGoals(const Common::GameState& state) override {
-    if (auto* ui = _ui.Get(); ui && ui->goalUi) ui->goalUi->UpdateGoals(state);
+    if (auto* ui = _ui.Get()) ui->UpdateGoals(state);
   }
   GameObject* GoalGroup() const override {
     auto* ui = _ui.Get();
@@ -114,14 +120,34 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   scoreTextPool->templatePath = std::string(kScoreTextTemplate);
   scoreTextPool->initialSize = kScoreTextPoolSize;
 
-  GameObject* canvas = UI::MakeCanvas(world, "Canvas");
+  // The controls call the scene, which is made after them.
+  auto sceneRef = std::make_shared<Engine::Handle<GameScene>>();
+  auto call = [sceneRef](void (GameScene::*handler)()) {
+    return [sceneRef, handler] {
+      if (GameScene* s = sceneRef->Get()) (s->*handler)();
+    };
+  };
+
+  // Drawn in this order, the popups above all of it; the settings button has a canvas of its own above them.
+  GameObject* canvas = UI::MakeCanvas(world, "Canvas", 0, UI::kGameCanvasMatch);
   UI::GameUi* gameUi = UI::BuildGameUi(world, canvas);
-  GameObject* boardArea = UI::MakeElement(world, "BoardArea", canvas, kBoardArea);
-  auto* levelText = UI::MakeText(world, "TextLevel", canvas, {16, 960 - 140, 120, 28}, "", 18, Color::White(),
-                                 Engine::HAlign::Left);
+  GameObject* boardArea = UI::MakeStretched(world, "BoardArea", canvas, kBoardAreaSide, kBoardAreaTop,
+                                            kBoardAreaSide, kBoardAreaBottom);
+  if (options.developmentBuild)
+    BuildLevelButtons(world, canvas, call(&GameScene::OnBackLevel), call(&GameScene::OnNextLevel));
+  const InGameBoosterOverlay overlay = BuildInGameBoosterOverlay(world, canvas);
+  const auto boosterButtons =
+      BuildBoosterBar(world, canvas,
+                      {call(&GameScene::OnBooster1ButtonPressed), call(&GameScene::OnBooster2ButtonPressed),
+                       call(&GameScene::OnBooster3ButtonPressed), call(&GameScene::OnBooster4ButtonPressed)});
+  UI::BuildSettingsButton(world, call(&GameScene::OnSettingsButtonPressed));
+  const PraiseTexts praise =
+      BuildPraiseTexts(world, cameraObject->GetComponent<Engine::Camera>()->Ref<Engine::Camera>(),
+                       boardArea->GetComponent<Engine::RectTransform>()->Ref<Engine::RectTransform>());
 
   GameObject* sceneObject = world.CreateObject(std::string(kGameSceneName));
   auto* scene = sceneObject->AddComponent<GameScene>();
+  *sceneRef = scene->Ref<GameScene>();
   scene->canvas = canvas->Ref();
   scene->gamePools = pools->Ref<Common::GamePools>();
   scene->gameUi = std::make_shared<GameUiHud>(gameUi);
@@ -134,7 +160,15 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   scene->backgroundSprite = "Sprites/Game/BackgroundTile";
   scene->gameSounds = Core::GameSceneSoundClips();
   scene->gameBackground = background->Ref<Orvane::GUI::GameBackground>();
-  scene->textLevel = levelText->Ref<Engine::Text>();
+  scene->textLevel = gameUi->levelText->Ref<Engine::Text>();
+  scene->positiveTexts = praise.positive;
+  scene->negativeTexts = praise.negative;
+  scene->buyBooster1Button = boosterButtons[0]->Ref<UI::BuyBoosterButton>();
+  scene->buyBooster2Button = boosterButtons[1]->Ref<UI::BuyBoosterButton>();
+  scene->buyBooster3Button = boosterButtons[2]->Ref<UI::BuyBoosterButton>();
+  scene->buyBooster4Button = boosterButtons[3]->Ref<UI::BuyBoosterButton>();
+  scene->inGameBoosterPanel = overlay.panel->Ref<Engine::Image>();
+  scene->inGameBoosterText = overlay.text->Ref<Engine::Text>();
   scene->playStartsAtOnce = options.playStartsAtOnce;
   scene->exitScene = options.exitScene;
   return scene;

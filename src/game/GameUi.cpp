@@ -191,6 +191,7 @@ void ProgressBar::PlaceStars() {
 void GameUi::Awake() {
   if (goalHeadline) goalHeadline->SetActive(false);
   if (scoreGoalHeadline) scoreGoalHeadline->SetActive(false);
+  SetShown(scoreGoalTickImage, false);
 }
 
 void GameUi::SetGoals(const std::vector<std::unique_ptr<Goal>>& goals, const std::string& itemTemplate) {
@@ -215,6 +216,9 @@ void GameUi::SetGoals(const std::vector<std::unique_ptr<Goal>>& goals, const std
   const ReachScoreGoal* scoreGoal = nullptr;
   for (const auto& goal : goals)
     if ((scoreGoal = dynamic_cast<const ReachScoreGoal*>(goal.get()))) break;
+  _scoreGoal.reset();
+  _scoreGoalReached = false;
+  SetShown(scoreGoalTickImage, false);
   if (!scoreGoal) {
     if (scoreGoalHeadline) scoreGoalHeadline->SetActive(false);
     if (goalHeadline) goalHeadline->SetActive(true);
@@ -223,6 +227,16 @@ void GameUi::SetGoals(const std::vector<std::unique_ptr<Goal>>& goals, const std
   if (goalHeadline) goalHeadline->SetActive(false);
   if (scoreGoalHeadline) scoreGoalHeadline->SetActive(true);
   if (scoreGoalAmountText) scoreGoalAmountText->text = std::to_string(scoreGoal->score);
+  _scoreGoal = scoreGoal->score;
+}
+
+void GameUi::UpdateGoals(const GameState& state) {
+  if (goalUi) goalUi->UpdateGoals(state);
+  if (!_scoreGoal || _scoreGoalReached || state.score < *_scoreGoal) return;
+  _scoreGoalReached = true;
+  SetShown(scoreGoalTickImage, true);
+  FireGoalAchieved(scoreGoalTickImage);
+  if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundId::ReachedGoal);
 }
 
 std::string GameUi::LimitTitle(LimitType limitType) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,18 +118,31 @@ class GameUi : public Engine::Component {
   Engine::GameObject* goalHeadline = nullptr;
   Engine::GameObject* scoreGoalHeadline = nullptr;
   Engine::Text* scoreGoalAmountText = nullptr;
+  // The score goal has no goal item of its own: this mark beside its target shows that it is reached.
+  Engine::Image* scoreGoalTickImage = nullptr;
+  // "Level N", written by the scene at every level reset.
+  Engine::Text* levelText = nullptr;
 
-  // Both headlines stay hidden until the goals are known.
+  // Both headlines and the score goal's mark stay hidden until the goals are known.
   void Awake() override;
 
   // Replaces the goal items with one item per collect goal, made from the template at itemTemplate, and
   // shows the headline that fits: the score goal's target, or the collect headline.
   void SetGoals(const std::vector<std::unique_ptr<Common::Goal>>& goals, const std::string& itemTemplate);
+  // The goal items' progress, and the score goal's mark once the score reaches its target (shown once,
+  // with the item's pop and the ReachedGoal sound).
+  void UpdateGoals(const Common::GameState& state);
+  bool ScoreGoalReached() const { return _scoreGoalReached; }
 
   // "Moves" or "Time".
   static std::string LimitTitle(Common::LimitType limitType);
   // Moves: the number; time: "mm:ss" of the seconds, hours dropped (a negative limit shows as none left).
   static std::string LimitText(Common::LimitType limitType, int limit);
+
+ private:
+  // The target of the score goal shown in the headline, if the level has one.
+  std::optional<int> _scoreGoal;
+  bool _scoreGoalReached = false;
 };
 
 }  // namespace Brixel::Game::UI

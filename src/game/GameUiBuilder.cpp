@@ -18,15 +18,22 @@ constexpr float kTopBarHeight = 160;
 constexpr float kPanelWidth = 150;
 constexpr float kPanelTop = 26;
 constexpr float kLimitPanelX = 15;
+constexpr float kGoalsPanelX = 195;
 constexpr float kScorePanelX = 375;
 // The goal items may overhang the middle panel into the gaps beside it, so that four fit.
 constexpr float kGoalsX = 172;
 constexpr float kGoalsWidth = kScreenWidth - 2 * kGoalsX;
 constexpr float kTitleHeight = 22;
-constexpr float kBarWidth = 400;
+// The row below the top bar: the level label, the score bar, and room for the settings button on the right.
+constexpr ScreenRect kLevelLabel{10, 168, 108, 40};
+constexpr float kBarX = 128;
+constexpr float kBarWidth = 316;
 constexpr float kBarHeight = 32;
 constexpr float kBarTop = 172;
 constexpr float kStarSize = 44;
+constexpr float kScoreGoalTickSize = 22;
+constexpr ScreenRect kSettingsButton{474, 162, 56, 56};
+constexpr float kSettingsIconInset = 11;
 
 const Color kTitleColor = Color::FromHex(0xDCD8FF);
 const Color kAmountColor = Color::FromHex(0xFFE066);
@@ -123,17 +130,24 @@ GameUi* BuildGameUi(World& world, GameObject* parent) {
   headline->bold = true;
   ui->goalHeadline = headline->gameObject;
 
-  // "Reach" and the target score side by side, centred on the panel.
+  // "Reach" and the target score side by side, a little left of the panel's centre so that the tick fits
+  // inside the panel on their right.
   GameObject* scoreHeadline =
       MakeElement(world, "ScoreGoalHeadline", goals, {0, 4, kGoalsWidth, kTitleHeight});
   const float half = kGoalsWidth / 2;
-  auto* reach = MakeText(world, "Title", scoreHeadline, {0, 0, half - 3, kTitleHeight}, "Reach", 18,
+  auto* reach = MakeText(world, "Title", scoreHeadline, {0, 0, half - 14, kTitleHeight}, "Reach", 18,
                          kTitleColor, HAlign::Right);
   reach->bold = true;
-  ui->scoreGoalAmountText =
-      MakeText(world, "AmountText", scoreHeadline, {half + 3, 0, half - 3, kTitleHeight}, "0", 19,
-               kAmountColor, HAlign::Left);
+  ui->scoreGoalAmountText = MakeText(world, "AmountText", scoreHeadline, {half - 8, 0, 64, kTitleHeight}, "0",
+                                     19, kAmountColor, HAlign::Left);
   ui->scoreGoalAmountText->bold = true;
+  ui->scoreGoalTickImage =
+      MakeImage(world, "TickImage", scoreHeadline,
+                {kGoalsPanelX + kPanelWidth - kGoalsX - kScoreGoalTickSize - 4,
+                 (kTitleHeight - kScoreGoalTickSize) / 2, kScoreGoalTickSize, kScoreGoalTickSize},
+                "Sprites/UI/IconCheck");
+  ui->scoreGoalTickImage->raycastTarget = false;
+  AddGoalAchieved(ui->scoreGoalTickImage->gameObject);
   ui->scoreGoalHeadline = scoreHeadline;
 
   GameObject* group = MakeElement(world, "GoalGroup", goals, {0, 26, kGoalsWidth, kGoalUiElementHeight});
@@ -145,9 +159,14 @@ GameUi* BuildGameUi(World& world, GameObject* parent) {
   ui->goalUi = group->AddComponent<GoalUi>();
   ui->goalUi->group = group;
 
+  // The level label left of the score bar.
+  GameObject* levelLabel =
+      MakeImage(world, "LevelLabel", root, kLevelLabel, "Sprites/UI/LevelLabel")->gameObject;
+  ui->levelText = MakeText(world, "LevelText", levelLabel, {0, 0, kLevelLabel.w, kLevelLabel.h}, "", 19);
+  ui->levelText->bold = true;
+
   // Score bar below the top bar; the stars are the fill's siblings, so they share its local space.
-  const float barX = (kScreenWidth - kBarWidth) / 2;
-  GameObject* progress = MakeElement(world, "ProgressBar", root, {barX, kBarTop, kBarWidth, kBarHeight});
+  GameObject* progress = MakeElement(world, "ProgressBar", root, {kBarX, kBarTop, kBarWidth, kBarHeight});
   ui->progressBar = progress->AddComponent<ProgressBar>();
   MakeImage(world, "Back", progress, {0, 0, kBarWidth, kBarHeight}, "Sprites/UI/ProgressBarBack");
   Image* fill =
@@ -174,6 +193,18 @@ GameUi* BuildGameUi(World& world, GameObject* parent) {
   }
   world.EndBuild();
   return ui;
+}
+
+Button* BuildSettingsButton(World& world, std::function<void()> onClick) {
+  GameObject* canvas = MakeCanvas(world, "SettingsCanvas", kSettingsCanvasSortingOrder, kGameCanvasMatch);
+  Button* button = MakeButton(world, "SettingsButton", canvas, kSettingsButton, "Sprites/UI/ButtonRound", "",
+                              std::move(onClick));
+  const float icon = kSettingsButton.w - 2 * kSettingsIconInset;
+  Image* gear =
+      MakeImage(world, "Icon", button->gameObject, {kSettingsIconInset, kSettingsIconInset - 2, icon, icon},
+                "Sprites/UI/IconSettings");
+  gear->raycastTarget = false;
+  return button;
 }
 
 }  // namespace Brixel::Game::UI

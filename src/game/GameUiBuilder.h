@@ -1,6 +1,7 @@
 // Scene data of the head-up display: the HUD tree of the game scene and the goal item template.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "game/GameUi.h"
@@ -22,6 +23,14 @@ inline constexpr float kGameUiHeight = 220;
 inline constexpr std::string_view kProgressStarOffSprite = "Sprites/UI/ProgressStar";
 inline constexpr std::string_view kProgressStarOnSprite = "Sprites/UI/ProgressStarOn";
 
+// The game scene's canvases follow the screen's width: the display and the board area keep the 540 units
+// of the reference width on every portrait screen, and the height in between takes up the difference.
+inline constexpr float kGameCanvasMatch = 0;
+
+// The canvas of the settings button draws above the popups' canvas (order 0), so that the button stays
+// pressable over the settings popup it opens (a second press closes it), and below the scene fades.
+inline constexpr int kSettingsCanvasSortingOrder = 10;
+
 // One goal item: slot, picture, amount, tick and cross marks, shine effect (with a star effect below it),
 // and the "GoalAchieved" pop on the picture, the amount and the tick. The root is not parented.
 Engine::GameObject* MakeGoalUiElement(Engine::World& world);
@@ -30,8 +39,13 @@ void RegisterGoalUiElementTemplate(Engine::World& world);
 
 // Builds the whole display under parent (a canvas or an element of one), stretched over it, and returns
 // it: a top bar with the limit title and limit on the left, the goal headlines and goal items in the
-// middle and the score on the right, and the score bar with its three stars below the bar. Also registers
+// middle and the score on the right; below the bar the "Level N" label and the score bar with its three
+// stars. Also registers
 // the goal item template when the world lacks it.
 GameUi* BuildGameUi(Engine::World& world, Engine::GameObject* parent);
+
+// The round settings button ("SettingsButton") at the right end of the score bar's row, on a canvas of its
+// own at kSettingsCanvasSortingOrder; onClick runs on a click.
+Engine::Button* BuildSettingsButton(Engine::World& world, std::function<void()> onClick);
 
 }  // namespace Brixel::Game::UI

@@ -2,6 +2,7 @@
 #include "game/TileTemplates.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -152,10 +153,30 @@ SpriteRenderer* AddCellSprite(GameObject* object, const char* sprite, int layer)
   return renderer;
 }
 
+// The hint: a looping swell with a rock from side to side, strong enough to catch the eye on a full board
+// (a plain 10 % pulse was easy to miss). Scale and turn only, so "Reset" and any other state put it back.
+Engine::AnimationClip HintWobble() {
+  constexpr float kPeriod = 0.9f;
+  constexpr float kSwell = 0.14f;
+  constexpr float kRock = 5.0f;  // degrees
+  constexpr float kPi = 3.14159265358979323846f;
+  Engine::AnimationClip clip;
+  clip.duration = kPeriod;
+  clip.loop = true;
+  clip.channels = Engine::AnimationChannel::kScale | Engine::AnimationChannel::kRotation;
+  clip.apply = [](GameObject& object, float t) {
+    const Engine::AnimatorPose base = Animator::BasePoseOf(object);
+    const float k = 1 + kSwell * std::sin(kPi * t);
+    object.transform.localScale = {base.localScale.x * k, base.localScale.y * k, base.localScale.z};
+    object.transform.localRotation = base.localRotation + kRock * std::sin(2 * kPi * t);
+  };
+  return clip;
+}
+
 Animator* AddTileAnimator(GameObject* object) {
   auto* animator = object->AddComponent<Animator>();
   animator->AddState(TT::kFallingState, Clips::FallBounce());
-  animator->AddState(TT::kSuggestedMatchState, Clips::HintPulse());
+  animator->AddState(TT::kSuggestedMatchState, HintWobble());
   animator->AddState(TT::kResetState, Clips::Reset());
   animator->AddState(TT::kNoMatchesState, Clips::Shake());
   animator->AddState(TT::kGoalAchievedState, Clips::GoalAchieved());

@@ -1,6 +1,8 @@
 // A headless game scene for board tests: inline level and configuration, memory store, taps through input.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,12 +48,15 @@ inline constexpr const char* kBoardConfiguration = R"({
 class GameHarness {
  public:
   explicit GameHarness(const LevelLayout& def, std::string configuration = kBoardConfiguration,
-                       int storedNextLevel = 0, uint64_t seed = 11, bool withSound = false)
-      : GameHarness(LevelJson(def), def.id, std::move(configuration), storedNextLevel, seed, withSound) {}
+                       int storedNextLevel = 0, uint64_t seed = 11, bool withSound = false,
+                       bool developmentBuild = false)
+      : GameHarness(LevelJson(def), def.id, std::move(configuration), storedNextLevel, seed, withSound,
+                    developmentBuild) {}
 
   // withSound: the sound manager and the audio system, with the game scene's sounds as clips without files.
+  // developmentBuild: the scene as a development build makes it (with the level buttons).
   GameHarness(const std::string& levelJson, int levelId, std::string configuration, int storedNextLevel,
-              uint64_t seed, bool withSound = false)
+              uint64_t seed, bool withSound = false, bool developmentBuild = false)
       : services(std::move(configuration)), store(services.store), clock(services.clock) {
     Brixel::Engine::Resources::OverrideText("Levels/" + std::to_string(levelId), levelJson);
 
@@ -68,6 +73,7 @@ class GameHarness {
       Brixel::Core::CreateSoundObjects(*world, {}, Brixel::Engine::AudioClip::Create("Sounds/Music", 10));
     Brixel::Game::Scenes::GameSceneOptions options;
     options.playStartsAtOnce = true;
+    options.developmentBuild = developmentBuild;
     scene = Brixel::Game::Scenes::BuildGameScene(*world, options);
     if (withSound) {
       scene->gameSounds.clear();
@@ -118,6 +124,13 @@ class GameHarness {
     world->Step();
   }
   void Advance(double seconds) { world->Advance(seconds); }
+  // Presses and releases the pointer on the centre of the active UI element of that name.
+  void TapElement(const std::string& name) {
+    auto* object = world->Find(name);
+    ASSERT_NE(object, nullptr) << name;
+    auto r = object->GetComponent<Brixel::Engine::RectTransform>()->GetScreenRect();
+    TapScreen(r.x + r.w / 2, r.y + r.h / 2);
+  }
 
   Brixel::Game::UI::GameUi* Hud() const { return world->FindObjectOfType<Brixel::Game::UI::GameUi>(); }
   std::string LimitText() const { return Hud()->limitText->text; }

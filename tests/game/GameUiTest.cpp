@@ -105,7 +105,9 @@ class GameUiTest : public ::testing::Test {
 
 TEST_F(GameUiTest, BuiltDisplayStartsWithHeadlinesHiddenStarsOffAndTheMovesTitle) {
   ASSERT_TRUE(ui->limitTitleText && ui->limitText && ui->scoreText && ui->progressBar && ui->goalUi &&
-              ui->goalHeadline && ui->scoreGoalHeadline && ui->scoreGoalAmountText);
+              ui->goalHeadline && ui->scoreGoalHeadline && ui->scoreGoalAmountText &&
+              ui->scoreGoalTickImage && ui->levelText);
+  EXPECT_FALSE(Shown(ui->scoreGoalTickImage));
   EXPECT_EQ(ui->gameObject->Parent(), canvas);
   EXPECT_FALSE(ui->goalHeadline->ActiveSelf());
   EXPECT_FALSE(ui->scoreGoalHeadline->ActiveSelf());
@@ -118,8 +120,8 @@ TEST_F(GameUiTest, BuiltDisplayStartsWithHeadlinesHiddenStarsOffAndTheMovesTitle
     EXPECT_FALSE(star->IsActive());
   }
   // Everything sits in the top part of the portrait screen, leaving the rest to the board.
-  for (const Component* part : std::vector<const Component*>{ui->limitText, ui->scoreText, ui->goalUi,
-                                                             ui->progressBar->progressBarImage}) {
+  for (const Component* part : std::vector<const Component*>{
+           ui->limitText, ui->scoreText, ui->goalUi, ui->progressBar->progressBarImage, ui->levelText}) {
     auto rect = part->gameObject->GetComponent<Engine::RectTransform>()->GetScreenRect();
     EXPECT_GE(rect.y, 0);
     EXPECT_LE(rect.y + rect.h, kGameUiHeight) << part->gameObject->name;
@@ -275,6 +277,42 @@ TEST_F(GameUiTest, CollectProgressCountsDownThenTicksOncePlaysReachedGoalOnceAnd
   EXPECT_EQ(TriggerCount(blocks->image), 1);
   EXPECT_EQ(ReachedGoalCount(), 1);
   EXPECT_FALSE(chains->IsCompleted());
+}
+
+TEST_F(GameUiTest, ScoreGoalShowsItsTickOnceTheScoreReachesTheTarget) {
+  ui->SetGoals(MakeGoals(CollectBlockGoal(BlockType::Block3, 5), ReachScoreGoal(1000)),
+               std::string(kGoalUiElementTemplate));
+  GameState state = State();
+  state.score = 999;
+  ui->goalUi->UpdateGoals(state);  // the items alone know nothing of the score
+  ui->UpdateGoals(state);
+  EXPECT_FALSE(Shown(ui->scoreGoalTickImage));
+  EXPECT_FALSE(ui->ScoreGoalReached());
+
+  state.score = 1000;
+  ui->UpdateGoals(state);
+  EXPECT_TRUE(Shown(ui->scoreGoalTickImage));
+  EXPECT_TRUE(ui->ScoreGoalReached());
+  EXPECT_EQ(TriggerCount(ui->scoreGoalTickImage), 1);
+  EXPECT_EQ(ReachedGoalCount(), 1);
+  // The collect item is not completed by the score.
+  EXPECT_FALSE(Items().at(0)->IsCompleted());
+
+  state.score = 5000;
+  ui->UpdateGoals(state);
+  EXPECT_EQ(TriggerCount(ui->scoreGoalTickImage), 1);
+  EXPECT_EQ(ReachedGoalCount(), 1);
+
+  // The next level's goals start unmarked; a level without a score goal never shows the mark.
+  ui->SetGoals(MakeGoals(ReachScoreGoal(8000)), std::string(kGoalUiElementTemplate));
+  EXPECT_FALSE(Shown(ui->scoreGoalTickImage));
+  ui->UpdateGoals(state);
+  EXPECT_FALSE(Shown(ui->scoreGoalTickImage));
+  ui->SetGoals(MakeGoals(CollectBlockGoal(BlockType::Block1, 2)), std::string(kGoalUiElementTemplate));
+  state.score = 100000;
+  ui->UpdateGoals(state);
+  EXPECT_FALSE(Shown(ui->scoreGoalTickImage));
+  EXPECT_EQ(ReachedGoalCount(), 1);
 }
 
 TEST_F(GameUiTest, GoalOfAmountZeroNeverShowsItsTick) {
