@@ -11,6 +11,7 @@
 #include "game/GameUiBuilder.h"
 #include "game/ScoreText.h"
 #include "game/TileTemplates.h"
+#include "game/popups/GamePopups.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -114,6 +115,7 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   scoreTextPool->templatePath = std::string(kScoreTextTemplate);
   scoreTextPool->initialSize = kScoreTextPoolSize;
 
+  Popups::RegisterGamePopups(world);
   GameObject* canvas = UI::MakeCanvas(world, "Canvas");
   UI::GameUi* gameUi = UI::BuildGameUi(world, canvas);
   GameObject* boardArea = UI::MakeElement(world, "BoardArea", canvas, kBoardArea);
