@@ -229,7 +229,7 @@ GameObject* MakeLosePopup(World& world) {
 }
 
 GameObject* MakeRegenLevelPopup(World& world) {
-  constexpr float w = 440;
+  constexpr float w = 460;
   constexpr float h = 170;
   world.BeginBuild();
   GameObject* root = MakePopupRoot(world, "RegenLevelPopup", w, h);
@@ -252,7 +252,8 @@ GameObject* MakeBuyBoostersPopup(World& world) {
   popup->dynamiteSprite = "Sprites/Game/Dynamite";
   popup->colorBombSprite = "Sprites/Game/ColorBomb";
   popup->boosterNameText = MakePopupTitle(world, root, "", "BoosterNameText");
-  popup->boosterImage = MakeImage(world, "BoosterImage", root, {kWidth / 2 - 70, 70, 140, 140}, "");
+  popup->boosterImage =
+      MakeImage(world, "BoosterImage", root, {kWidth / 2 - 70, 70, 140, 140}, popup->horizontalBombSprite);
   popup->boosterImage->preserveAspect = true;
   GameObject* pack = MakeElement(world, "Pack", root, {kWidth / 2 + 64, 160, 90, 50});
   MakeText(world, "Times", pack, {0, 0, 26, 50}, "x", 30, kPopupBodyTextColor, HAlign::Right)->bold = true;

@@ -47,8 +47,8 @@ Text* MakePopupTitle(World& world, GameObject* root, std::string title, std::str
                                  "Sprites/UI/PanelHeader")
                            ->gameObject;
   // The band of the ribbon picture sits in its upper three quarters.
-  Text* text = MakeText(world, std::move(nameOfText), ribbon, {70, 8, kTitleRibbonWidth - 140, 64},
-                        std::move(title), 34);
+  Text* text = MakeText(world, std::move(nameOfText), ribbon, {50, 8, kTitleRibbonWidth - 100, 64},
+                        std::move(title), 31);
   text->bold = true;
   return text;
 }
