@@ -344,6 +344,8 @@ TEST(WinPopupTest, UnearnedStarsShowTheDisabledPictureWithoutEffects) {
     for (int i = 0; i < 3; ++i) {
       const bool earned = c.earned[static_cast<size_t>(i)];
       EXPECT_EQ(stars[i]->sprite == popup->disabledStarSprite, !earned) << c.stars << " star " << i;
+      const auto& popped = stars[i]->GetComponent<Brixel::Engine::Animator>()->PlayedStates();
+      EXPECT_EQ(popped.size(), earned ? 1u : 0u) << c.stars << " star " << i;
       for (auto* effect : effects[i]) {
         EXPECT_EQ(effect->gameObject->ActiveInHierarchy(), earned) << c.stars << " star " << i;
         EXPECT_EQ(effect->BurstsPlayed(), earned ? 1 : 0) << c.stars << " star " << i;

@@ -15,6 +15,7 @@
 #include "game/popups/NoMovesOrTimePopup.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/render/Animator.h"
 #include "progress/CoinsSystem.h"
 #include "progress/GameSettings.h"
 #include "progress/PuzzleMatchManager.h"
@@ -90,6 +91,18 @@ void WinPopup::Start() {
   // Every won level pays this much at once; the rewarded ad can double it.
   if (manager && manager->coinsSystem) manager->coinsSystem->BuyCoins(_rewardCoins);
   if (rewardedAmountText) rewardedAmountText->text = std::to_string(_rewardCoins);
+  Brixel::Engine::Image* stars[] = {star1, star2, star3};
+  for (int i = 0; i < 3; ++i) {
+    if (!stars[i] || stars[i]->sprite == disabledStarSprite) continue;
+    auto* animator = stars[i]->GetComponent<Brixel::Engine::Animator>();
+    if (!animator) continue;
+    auto ref = animator->Ref<Brixel::Engine::Animator>();
+    Invoke(
+        [ref] {
+          if (auto* a = ref.Get()) a->Play(kStarEarnedState);
+        },
+        kStarStep * static_cast<float>(i + 1));
+  }
 }
 
 void WinPopup::SetStars(int stars) {

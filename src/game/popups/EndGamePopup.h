@@ -42,6 +42,10 @@ class WinPopup : public EndGamePopup {
   static constexpr const char* kTemplate = "Popups/WinPopup";
   // The rewarded ad that doubles the win's coins is asked for under this category.
   static constexpr const char* kRewardedAdCategory = "popup_end_game";
+  // Earned stars pop one after the other, this far apart, with their effects (the template's timing).
+  static constexpr float kStarStep = 0.3f;
+  // The animator state of a star's pop.
+  static constexpr const char* kStarEarnedState = "Earned";
 
   Brixel::Engine::Image* star1 = nullptr;
   Brixel::Engine::Image* star2 = nullptr;

@@ -12,6 +12,8 @@
 #include "game/popups/LevelGoalsPopup.h"
 #include "game/popups/NoMovesOrTimePopup.h"
 #include "game/popups/RegenLevelPopup.h"
+#include "platform/render/AnimationClips.h"
+#include "platform/render/Animator.h"
 #include "screens/popups/PopupLayout.h"
 #include "screens/popups/ScreenPopups.h"
 #include "screens/popups/UiParticles.h"
@@ -28,8 +30,6 @@ constexpr float kWidth = 480;
 // Goal items are made for the head-up display; popups show them this much larger.
 constexpr float kGoalScale = 1.5f;
 constexpr float kStarSize = 124;
-// Each earned star bursts a little after the one before it.
-constexpr float kStarBurstStep = 0.3f;
 const Color kGold = Color::FromHex(0xFFD23F);
 const Color kCoinGold = Color::FromHex(0xFFC21A);
 
@@ -145,7 +145,7 @@ void MakeEndGameParts(World& world, GameObject* root, EndGamePopup* popup, float
   popup->levelText = MakePopupTitle(world, root, "Level", "LevelText");
   MakeBodyText(world, "ScoreTitle", root, {40, scoreTop, kWidth - 80, 30}, "Score", 24);
   popup->scoreText =
-      MakeText(world, "ScoreText", root, {40, scoreTop + 28, kWidth - 80, 52}, "0", 44, kPopupHighlightColor);
+      MakeText(world, "ScoreText", root, {40, scoreTop + 30, kWidth - 80, 52}, "0", 44, kPopupHighlightColor);
   popup->scoreText->bold = true;
   popup->goalItemTemplate = std::string(kGoalUiElementTemplate);
   popup->goalGroup = MakeGoalGroup(world, root, goalsTop);
@@ -177,6 +177,9 @@ GameObject* MakeWinPopup(World& world) {
     Image* star = MakeImage(world, "Star" + std::to_string(i + 1), root, place, "Sprites/UI/IconStar");
     star->preserveAspect = true;
     star->raycastTarget = false;
+    // The pop that goes with the star's burst.
+    star->gameObject->AddComponent<Animator>()->AddState(WinPopup::kStarEarnedState,
+                                                         AnimationClips::GoalAchieved(0.45f, 1.35f));
     *stars[i] = star;
     const ScreenRect inside{0, 0, place.w, place.h};
     UiParticles* gold = MakeBurst(world, "Star" + std::to_string(i + 1) + "Particles", star->gameObject,
@@ -186,7 +189,7 @@ GameObject* MakeWinPopup(World& world) {
     white->startSize = {10, 18};
     for (UiParticles* burst : {gold, white}) {
       burst->playOnStart = true;
-      burst->startDelay = kStarBurstStep * static_cast<float>(i + 1);
+      burst->startDelay = WinPopup::kStarStep * static_cast<float>(i + 1);
     }
     *bursts[i][0] = gold;
     *bursts[i][1] = white;
@@ -285,7 +288,7 @@ Orvane::GUI::SpriteSwapper* MakeSwitch(World& world, GameObject* root, std::stri
   swapper->enabledSprite = std::move(on);
   swapper->disabledSprite = std::move(off);
   swapper->image = icon;
-  MakeBodyText(world, "Label", root, {x - 20, 204, 156, 36}, std::move(label), 26)->bold = true;
+  MakeBodyText(world, "Label", root, {x - 10, 204, 136, 36}, std::move(label), 26)->bold = true;
   *buttonOut = button;
   return swapper;
 }
