@@ -53,6 +53,7 @@ void EndGamePopup::SetGoals(GameObject* group) {
     if (!element) continue;
     if (const Common::Goal* goal = item->CurrentGoal()) element->Fill(*goal);
     if (item->amountText && element->amountText) element->amountText->text = item->amountText->text;
+    if (element->amountText) element->amountText->color = goalAmountColor;
     element->SetCompletedTick(item->IsCompleted());
   }
 }

@@ -21,6 +21,9 @@ class EndGamePopup : public Popup {
   Brixel::Engine::GameObject* goalGroup = nullptr;
   // Template path of a goal item, the same the head-up display uses.
   std::string goalItemTemplate;
+  // The items are made for the dark head-up display; on the popup's light panel their numbers take this
+  // colour.
+  Brixel::Engine::Color goalAmountColor = Brixel::Engine::Color::White();
 
   void SetLevel(int level);
   void SetScore(int score);

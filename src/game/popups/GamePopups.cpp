@@ -76,6 +76,7 @@ GameObject* MakeLevelGoalsPopup(World& world) {
   auto* popup = root->AddComponent<LevelGoalsPopup>();
   MakePopupTitle(world, root, "Goals");
   popup->goalItemTemplate = std::string(kGoalUiElementTemplate);
+  popup->goalAmountColor = kPopupBodyTextColor;
   auto* headline = MakeBodyText(world, "GoalHeadline", root, {40, 80, kWidth - 80, 44}, "Collect these:", 28);
   headline->bold = true;
   popup->goalHeadline = headline->gameObject;
@@ -148,6 +149,7 @@ void MakeEndGameParts(World& world, GameObject* root, EndGamePopup* popup, float
       MakeText(world, "ScoreText", root, {40, scoreTop + 30, kWidth - 80, 52}, "0", 44, kPopupHighlightColor);
   popup->scoreText->bold = true;
   popup->goalItemTemplate = std::string(kGoalUiElementTemplate);
+  popup->goalAmountColor = kPopupBodyTextColor;
   popup->goalGroup = MakeGoalGroup(world, root, goalsTop);
   AnimatedButton* replay = MakePopupButton(world, "ReplayButton", root, {36, buttonsTop, 196, 92},
                                            "Sprites/UI/ButtonOrange", "Replay");
@@ -232,7 +234,7 @@ GameObject* MakeLosePopup(World& world) {
 }
 
 GameObject* MakeRegenLevelPopup(World& world) {
-  constexpr float w = 460;
+  constexpr float w = 500;
   constexpr float h = 170;
   world.BeginBuild();
   GameObject* root = MakePopupRoot(world, "RegenLevelPopup", w, h);

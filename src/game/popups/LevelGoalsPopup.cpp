@@ -16,7 +16,10 @@ void LevelGoalsPopup::SetGoals(const std::vector<std::unique_ptr<Common::Goal>>&
     if (!collect || !goalGroup) continue;
     GameObject* item = gameObject->GetWorld().Instantiate(goalItemTemplate, goalGroup);
     if (!item) continue;
-    if (auto* element = item->GetComponentInChildren<UI::GoalUiElement>(true)) element->Fill(*goal);
+    auto* element = item->GetComponentInChildren<UI::GoalUiElement>(true);
+    if (!element) continue;
+    element->Fill(*goal);
+    if (element->amountText) element->amountText->color = goalAmountColor;
   }
   const Common::ReachScoreGoal* scoreGoal = nullptr;
   for (const auto& goal : goals)

@@ -22,6 +22,9 @@ class LevelGoalsPopup : public Popup {
   Brixel::Engine::GameObject* goalGroup = nullptr;
   // Template path of a goal item.
   std::string goalItemTemplate;
+  // The items are made for the dark head-up display; on the popup's light panel their numbers take this
+  // colour.
+  Brixel::Engine::Color goalAmountColor = Brixel::Engine::Color::White();
   Brixel::Engine::GameObject* goalHeadline = nullptr;
   Brixel::Engine::GameObject* scoreGoalHeadline = nullptr;
   Brixel::Engine::Text* scoreGoalAmountText = nullptr;
