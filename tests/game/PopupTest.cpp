@@ -15,6 +15,7 @@
 #include "game/popups/NoMovesOrTimePopup.h"
 #include "game/popups/RegenLevelPopup.h"
 #include "platform/engine/Log.h"
+#include "screens/UiBuild.h"
 #include "screens/popups/AlertPopup.h"
 #include "screens/popups/BuyLivesPopup.h"
 
@@ -617,4 +618,27 @@ TEST(ExitGamePopupTest, FromLevelFiveOnLeavingShowsAnInterstitialWithoutWaitingF
     EXPECT_TRUE(f.Scene()->GameFinished()) << level;
     EXPECT_EQ(Lives(), 4) << level;
   }
+}
+
+TEST(InGameSettingsPopupTest, TheGamesSettingsButtonStaysAboveThePopupWhileItIsOpen) {
+  PopupFixture f(PopupLevel(1, 20));
+  GameObject* canvas = f.Scene()->canvas.Get();
+  GameObject* background = Brixel::Game::UI::MakeCanvas(f.World(), "BackgroundCanvas");
+  GameObject* button =
+      Brixel::Game::UI::MakeElement(f.World(), "SettingsButton", background, {460, 880, 72, 72});
+  f.Scene()->OnSettingsButtonPressed();
+  f.World().RunFrames(2);
+  auto* popup = f.Top<InGameSettingsPopup>();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(button->Parent(), canvas);
+  EXPECT_EQ(canvas->Children().back(), button) << "drawn after the popup";
+  EXPECT_EQ(button->GetComponent<Brixel::Engine::RectTransform>()->anchoredPosition.x, 460)
+      << "its layout values are kept";
+
+  // The same button closes the popup again.
+  f.Scene()->OnSettingsButtonPressed();
+  f.World().Advance(0.6);
+  EXPECT_EQ(f.OpenPopups(), 0u);
+  EXPECT_EQ(button->Parent(), background);
+  EXPECT_EQ(background->Children().back(), button);
 }
