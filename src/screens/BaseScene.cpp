@@ -103,10 +103,6 @@ void BaseScene::CloseCurrentPopup() {
 
 void BaseScene::ClosePopup() {
   if (CurrentPopups.empty()) return;
-  if (!CurrentPopups.back().Alive()) {
-    CurrentPopups.pop_back();
-    return;
-  }
   RemoveAt(CurrentPopups.size() - 1);
 }
 
@@ -118,6 +114,7 @@ void BaseScene::ClosePopup(GameObject* popup) {
 }
 
 void BaseScene::RemoveAt(size_t index) {
+  const bool gone = !CurrentPopups[index].Alive();
   CurrentPopups.erase(CurrentPopups.begin() + static_cast<std::ptrdiff_t>(index));
   if (index < _currentPanels.size()) {
     ObjectRef panel = _currentPanels[index];
@@ -129,6 +126,9 @@ void BaseScene::RemoveAt(size_t index) {
       });
     }
   }
+  // A popup that went without closing leaves no screen to come back from; its panel still goes, so that the
+  // stacks stay in step.
+  if (gone) return;
   ShowBannerAd();
 }
 

@@ -80,7 +80,8 @@ class BaseScene : public Brixel::Engine::Component {
   Brixel::Engine::Routine OpenPopupRoutine(std::string popupName, Brixel::Engine::ObjectRef parent,
                                            std::function<void(Brixel::Engine::GameObject*)> onOpened,
                                            Backdrop backdrop);
-  // Pops the entries at index from both stacks, fading out the panel; then the scene's banner comes back.
+  // Pops the entries at index from both stacks, fading out the panel; then the scene's banner comes back
+  // (unless the popup there had already gone).
   void RemoveAt(size_t index);
   Brixel::Engine::Routine FadeRoutine(Brixel::Engine::Handle<Brixel::Engine::Image> image, float time,
                                       float target, std::function<void()> onComplete);
