@@ -28,8 +28,7 @@ TEST(GameSceneLevel, TheTimeLimitShowsMinutesAndSecondsFromTheFirstFrame) {
     int limit;
     const char* shown;  // the countdown has already taken its first second
   };
-  for (const Case& c :
-       std::vector<Case>{{76, "01:15"}, {61, "01:00"}, {10, "00:09"}, {3601, "60:00"}, {6001, "100:00"}}) {
+  for (const Case& c : std::vector<Case>{{76, "01:15"}, {61, "01:00"}, {10, "00:09"}, {3601, "60:00"}, {6001, "100:00"}}) {
     GameHarness h(PairsLevel(c.limit, "Time"));
     EXPECT_EQ(h.LimitText(), c.shown) << c.limit;
     EXPECT_EQ(h.Hud()->limitTitleText->text, "Time");
