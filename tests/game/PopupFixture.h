@@ -113,6 +113,19 @@ class PopupFixture {
     Orvane::GUI::AnimatedButton::ResetInputBlock();
   }
 
+  // Taps the centre of the popup's button of that name through the real input path (press and release
+  // frames), then lets its listeners run.
+  void Tap(Brixel::Game::Popups::Popup* popup, const std::string& button) {
+    ASSERT_NE(popup, nullptr) << "no popup to tap " << button << " on";
+    Brixel::Engine::GameObject* object = FindNamed(popup->gameObject, button);
+    ASSERT_NE(object, nullptr) << button;
+    const Brixel::Engine::ScreenRect r =
+        object->GetComponent<Brixel::Engine::RectTransform>()->GetScreenRect();
+    game->TapScreen(r.x + r.w / 2, r.y + r.h / 2);
+    game->Advance(Orvane::GUI::AnimatedButton::kClickDelay);
+    Orvane::GUI::AnimatedButton::ResetInputBlock();
+  }
+
   // Plays the level's one move, which uses up its limit, and waits for the out-of-limit popup.
   void RunOutOfMoves() {
     game->Tap(0, 0);

@@ -169,7 +169,7 @@ TEST(NoMovesOrTimePopupTest, ThePriceGrowsAndABalanceOfExactlyThePriceBuysTheCon
   EXPECT_FALSE(Shown(popup->buttonQuit));
   EXPECT_FALSE(Shown(popup->timeGroup));
 
-  f.Press(popup, "BuyButton");
+  f.Tap(popup, "BuyButton");  // a real tap: nothing of the scene or the panels lies over the popup
   EXPECT_EQ(Coins(), 0);
   EXPECT_EQ(popup->coinParticles->BurstsPlayed(), 1);
   EXPECT_EQ(f.events->Clicks("popup_revive"), (std::vector<std::string>{"button_buy"}));
@@ -180,9 +180,9 @@ TEST(NoMovesOrTimePopupTest, ThePriceGrowsAndABalanceOfExactlyThePriceBuysTheCon
   EXPECT_EQ(Param(buys[0], "result"), "true");
   EXPECT_EQ(Param(buys[0], "sink"), "sink_coin");
   EXPECT_EQ(Param(buys[0], "source"), "source_move");
-  f.World().Advance(0.25);
+  f.World().Advance(0.2);
   EXPECT_TRUE(f.Scene()->GameFinished()) << "play goes on 0.3 s after the purchase";
-  f.World().Advance(0.1);
+  f.World().Advance(0.15);
   EXPECT_FALSE(f.Scene()->GameFinished());
   EXPECT_EQ(f.game->LimitText(), "5");
   f.World().Advance(0.6);
