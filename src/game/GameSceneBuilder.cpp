@@ -15,6 +15,7 @@
 #include "game/PraiseTexts.h"
 #include "game/ScoreText.h"
 #include "game/TileTemplates.h"
+#include "game/popups/GamePopups.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -128,6 +129,7 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
     };
   };
 
+  Popups::RegisterGamePopups(world);
   // Drawn in this order, the popups above all of it; the settings button has a canvas of its own above them.
   GameObject* canvas = UI::MakeCanvas(world, "Canvas", 0, UI::kGameCanvasMatch);
   UI::GameUi* gameUi = UI::BuildGameUi(world, canvas);
@@ -140,7 +142,7 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
       BuildBoosterBar(world, canvas,
                       {call(&GameScene::OnBooster1ButtonPressed), call(&GameScene::OnBooster2ButtonPressed),
                        call(&GameScene::OnBooster3ButtonPressed), call(&GameScene::OnBooster4ButtonPressed)});
-  UI::BuildSettingsButton(world, call(&GameScene::OnSettingsButtonPressed));
+  UI::BuildSettingsButton(world, canvas, call(&GameScene::OnSettingsButtonPressed));
   const PraiseTexts praise =
       BuildPraiseTexts(world, cameraObject->GetComponent<Engine::Camera>()->Ref<Engine::Camera>(),
                        boardArea->GetComponent<Engine::RectTransform>()->Ref<Engine::RectTransform>());

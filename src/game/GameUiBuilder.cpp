@@ -195,10 +195,9 @@ GameUi* BuildGameUi(World& world, GameObject* parent) {
   return ui;
 }
 
-Button* BuildSettingsButton(World& world, std::function<void()> onClick) {
-  GameObject* canvas = MakeCanvas(world, "SettingsCanvas", kSettingsCanvasSortingOrder, kGameCanvasMatch);
-  Button* button = MakeButton(world, "SettingsButton", canvas, kSettingsButton, "Sprites/UI/ButtonRound", "",
-                              std::move(onClick));
+Button* BuildSettingsButton(World& world, GameObject* canvas, std::function<void()> onClick) {
+  Button* button = MakeButton(world, std::string(kSettingsButtonName), canvas, kSettingsButton,
+                              "Sprites/UI/ButtonRound", "", std::move(onClick));
   const float icon = kSettingsButton.w - 2 * kSettingsIconInset;
   Image* gear =
       MakeImage(world, "Icon", button->gameObject, {kSettingsIconInset, kSettingsIconInset - 2, icon, icon},

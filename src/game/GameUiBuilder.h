@@ -27,9 +27,9 @@ inline constexpr std::string_view kProgressStarOnSprite = "Sprites/UI/ProgressSt
 // of the reference width on every portrait screen, and the height in between takes up the difference.
 inline constexpr float kGameCanvasMatch = 0;
 
-// The canvas of the settings button draws above the popups' canvas (order 0), so that the button stays
-// pressable over the settings popup it opens (a second press closes it), and below the scene fades.
-inline constexpr int kSettingsCanvasSortingOrder = 10;
+// The settings button lies under the popups, whose close buttons it must not cover; the in-game settings
+// popup lifts it above itself while it is open, so that a second press closes it.
+inline constexpr std::string_view kSettingsButtonName = "SettingsButton";
 
 // One goal item: slot, picture, amount, tick and cross marks, shine effect (with a star effect below it),
 // and the "GoalAchieved" pop on the picture, the amount and the tick. The root is not parented.
@@ -44,8 +44,9 @@ void RegisterGoalUiElementTemplate(Engine::World& world);
 // the goal item template when the world lacks it.
 GameUi* BuildGameUi(Engine::World& world, Engine::GameObject* parent);
 
-// The round settings button ("SettingsButton") at the right end of the score bar's row, on a canvas of its
-// own at kSettingsCanvasSortingOrder; onClick runs on a click.
-Engine::Button* BuildSettingsButton(Engine::World& world, std::function<void()> onClick);
+// The round settings button ("SettingsButton") at the right end of the score bar's row, on canvas after
+// what is already there (so the popups opened later draw above it); onClick runs on a click.
+Engine::Button* BuildSettingsButton(Engine::World& world, Engine::GameObject* canvas,
+                                    std::function<void()> onClick);
 
 }  // namespace Brixel::Game::UI

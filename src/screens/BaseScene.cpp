@@ -13,18 +13,26 @@
 namespace Brixel::Game::Scenes {
 using namespace Brixel::Engine;
 
-void BaseScene::Awake() { Brixel::Core::Utils::FixAppInit(); }
+void BaseScene::Awake() {
+  Brixel::Core::Utils::FixAppInit();
+}
 
-void BaseScene::OnEnable() { ShowBannerAd(); }
+void BaseScene::OnEnable() {
+  ShowBannerAd();
+}
 
-void BaseScene::OnDisable() { HideBannerAd(); }
+void BaseScene::OnDisable() {
+  HideBannerAd();
+}
 
 std::optional<std::string> BaseScene::GetCategory() const {
   if (const auto* mark = Orvane::Analytics::Utils::GetAttribute<CategoryAttribute>(this)) return mark->Name;
   return std::nullopt;
 }
 
-std::string BaseScene::ScreenName() const { return GetCategory().value_or(Marks().ClassName()); }
+std::string BaseScene::ScreenName() const {
+  return GetCategory().value_or(Marks().ClassName());
+}
 
 void BaseScene::ShowBannerAd() {
   if (const auto* banner = Orvane::Analytics::Utils::GetAttribute<BannerAdAttribute>(this))
@@ -38,11 +46,17 @@ void BaseScene::HideBannerAd() {
 }
 
 bool BaseScene::HasOpenPopups() const {
-  return std::any_of(CurrentPopups.begin(), CurrentPopups.end(), [](const ObjectRef& p) { return p.Alive(); });
+  return std::any_of(CurrentPopups.begin(), CurrentPopups.end(),
+                     [](const ObjectRef& p) { return p.Alive(); });
+}
+
+size_t BaseScene::OpenPanelCount() const {
+  return static_cast<size_t>(std::count_if(_currentPanels.begin(), _currentPanels.end(),
+                                           [](const ObjectRef& p) { return p.Alive(); }));
 }
 
 Routine BaseScene::OpenPopupRoutine(std::string popupName, ObjectRef parent,
-                                    std::function<void(GameObject*)> onOpened) {
+                                    std::function<void(GameObject*)> onOpened, Backdrop backdrop) {
   World& world = gameObject->GetWorld();
   auto load = world.LoadTemplateAsync(popupName);
   while (!load.IsDone()) co_await NextFrame();
@@ -54,23 +68,26 @@ Routine BaseScene::OpenPopupRoutine(std::string popupName, ObjectRef parent,
   }
 
   // The panel darkens the scene and catches every press aimed at what lies below.
-  GameObject* panel = world.CreateObject("Panel", parentObject);
-  auto* rect = panel->AddComponent<RectTransform>();
-  rect->anchorMin = {0, 0};
-  rect->anchorMax = {1, 1};
-  rect->pivot = {0.5f, 0.5f};
-  rect->Stretch();
-  auto* image = panel->AddComponent<Image>();
-  image->color = Color{0, 0, 0, 0};
-  image->raycastTarget = true;
-  _currentPanels.push_back(panel->Ref());
-  FadeIn(image, kPanelFadeTime);
+  GameObject* panel = nullptr;
+  if (backdrop == Backdrop::Darkened) {
+    panel = world.CreateObject("Panel", parentObject);
+    auto* rect = panel->AddComponent<RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->pivot = {0.5f, 0.5f};
+    rect->Stretch();
+    auto* image = panel->AddComponent<Image>();
+    image->color = Color{0, 0, 0, 0};
+    image->raycastTarget = true;
+    FadeIn(image, kPanelFadeTime);
+  }
+  _currentPanels.push_back(panel ? panel->Ref() : ObjectRef());
 
   GameObject* popup = load.Result() ? world.Instantiate(popupName, parentObject) : nullptr;
   if (!popup) {
     Log::Error("Popup template \"" + popupName + "\" does not exist");
-    if (!_currentPanels.empty() && _currentPanels.back() == panel->Ref()) _currentPanels.pop_back();
-    world.Destroy(panel);
+    _currentPanels.pop_back();
+    if (panel) world.Destroy(panel);
     co_return;
   }
   if (auto* component = popup->GetComponent<Popups::Popup>()) component->parentScene = Ref<BaseScene>();
@@ -86,12 +103,22 @@ void BaseScene::CloseCurrentPopup() {
 
 void BaseScene::ClosePopup() {
   if (CurrentPopups.empty()) return;
-  ObjectRef top = CurrentPopups.back();
-  CurrentPopups.pop_back();
-  if (!top.Alive()) return;
-  if (!_currentPanels.empty()) {
-    ObjectRef panel = _currentPanels.back();
-    _currentPanels.pop_back();
+  RemoveAt(CurrentPopups.size() - 1);
+}
+
+void BaseScene::ClosePopup(GameObject* popup) {
+  if (!popup) return;
+  auto it = std::find(CurrentPopups.begin(), CurrentPopups.end(), popup->Ref());
+  if (it == CurrentPopups.end()) return;
+  RemoveAt(static_cast<size_t>(it - CurrentPopups.begin()));
+}
+
+void BaseScene::RemoveAt(size_t index) {
+  const bool gone = !CurrentPopups[index].Alive();
+  CurrentPopups.erase(CurrentPopups.begin() + static_cast<std::ptrdiff_t>(index));
+  if (index < _currentPanels.size()) {
+    ObjectRef panel = _currentPanels[index];
+    _currentPanels.erase(_currentPanels.begin() + static_cast<std::ptrdiff_t>(index));
     if (GameObject* p = panel.Get()) {
       World* world = &p->GetWorld();
       FadeOut(p->GetComponent<Image>(), kPanelFadeTime, [world, panel] {
@@ -99,6 +126,9 @@ void BaseScene::ClosePopup() {
       });
     }
   }
+  // A popup that went without closing leaves no screen to come back from; its panel still goes, so that the
+  // stacks stay in step.
+  if (gone) return;
   ShowBannerAd();
 }
 
@@ -113,7 +143,8 @@ void BaseScene::FadeOut(Image* image, float time, std::function<void()> onComple
     onComplete();
 }
 
-Routine BaseScene::FadeRoutine(Handle<Image> image, float time, float target, std::function<void()> onComplete) {
+Routine BaseScene::FadeRoutine(Handle<Image> image, float time, float target,
+                               std::function<void()> onComplete) {
   float start = image ? image->color.a : 0;
   float elapsed = 0;
   const float dt = static_cast<float>(gameObject->GetWorld().DeltaTime());

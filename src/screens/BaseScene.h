@@ -25,6 +25,9 @@ class BaseScene : public Brixel::Engine::Component {
   static constexpr float kPanelAlpha = 0.859375f;
   static constexpr float kPanelFadeTime = 0.2f;
 
+  // Whether a popup opens over a darkening panel; an alert over another popup may open without one.
+  enum class Backdrop { Darkened, None };
+
   // Default parent of the scene's popups.
   Brixel::Engine::ObjectRef canvas;
   // Open popups, newest last (the top of the stack).
@@ -33,23 +36,31 @@ class BaseScene : public Brixel::Engine::Component {
   // Opens the template at popupName under the scene's canvas (or parent); once the popup exists and
   // before its first frame, onOpened gets its component of type T.
   template <typename T>
-  void OpenPopup(const std::string& popupName, std::function<void(T*)> onOpened = {}) {
-    OpenPopup<T>(popupName, canvas.Get(), std::move(onOpened));
+  void OpenPopup(const std::string& popupName, std::function<void(T*)> onOpened = {},
+                 Backdrop backdrop = Backdrop::Darkened) {
+    OpenPopup<T>(popupName, canvas.Get(), std::move(onOpened), backdrop);
   }
   template <typename T>
-  void OpenPopup(const std::string& popupName, Brixel::Engine::GameObject* parent, std::function<void(T*)> onOpened) {
+  void OpenPopup(const std::string& popupName, Brixel::Engine::GameObject* parent,
+                 std::function<void(T*)> onOpened, Backdrop backdrop = Backdrop::Darkened) {
     std::function<void(Brixel::Engine::GameObject*)> call;
     if (onOpened)
       call = [onOpened](Brixel::Engine::GameObject* popup) {
         if (auto* component = popup->GetComponent<T>()) onOpened(component);
       };
-    StartCoroutine(OpenPopupRoutine(popupName, parent ? parent->Ref() : Brixel::Engine::ObjectRef(), std::move(call)));
+    StartCoroutine(OpenPopupRoutine(popupName, parent ? parent->Ref() : Brixel::Engine::ObjectRef(),
+                                    std::move(call), backdrop));
   }
 
   void CloseCurrentPopup();
+  // Removes the topmost popup and its panel from the stacks.
   void ClosePopup();
+  // Removes this popup and its own panel, wherever it stands on the stack (a popup below the top can close
+  // itself, for example one whose timer runs out under an alert).
+  void ClosePopup(Brixel::Engine::GameObject* popup);
   bool HasOpenPopups() const;
-  size_t OpenPanelCount() const { return _currentPanels.size(); }
+  // Darkening panels of open popups (a popup opened without darkening has none).
+  size_t OpenPanelCount() const;
 
   // The category this scene type declares, if any.
   std::optional<std::string> GetCategory() const;
@@ -67,9 +78,14 @@ class BaseScene : public Brixel::Engine::Component {
 
  private:
   Brixel::Engine::Routine OpenPopupRoutine(std::string popupName, Brixel::Engine::ObjectRef parent,
-                                           std::function<void(Brixel::Engine::GameObject*)> onOpened);
-  Brixel::Engine::Routine FadeRoutine(Brixel::Engine::Handle<Brixel::Engine::Image> image, float time, float target,
-                                      std::function<void()> onComplete);
+                                           std::function<void(Brixel::Engine::GameObject*)> onOpened,
+                                           Backdrop backdrop);
+  // Pops the entries at index from both stacks, fading out the panel; then the scene's banner comes back
+  // (unless the popup there had already gone).
+  void RemoveAt(size_t index);
+  Brixel::Engine::Routine FadeRoutine(Brixel::Engine::Handle<Brixel::Engine::Image> image, float time,
+                                      float target, std::function<void()> onComplete);
+  // In step with CurrentPopups: a popup opened without darkening has an empty entry.
   std::vector<Brixel::Engine::ObjectRef> _currentPanels;
 };
 

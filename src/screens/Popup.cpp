@@ -3,6 +3,7 @@
 
 #include "ads/AdManager.h"
 #include "analytics/AnalyticsManager.h"
+#include "analytics/Events.h"
 #include "platform/engine/World.h"
 #include "screens/BaseScene.h"
 
@@ -11,14 +12,18 @@ using namespace Brixel::Engine;
 using Scenes::BannerAdAttribute;
 using Scenes::CategoryAttribute;
 
-void Popup::Awake() { _animator = GetComponent<Animator>(); }
+void Popup::Awake() {
+  _animator = GetComponent<Animator>();
+}
 
 std::optional<std::string> Popup::GetCategory() const {
   if (const auto* mark = Orvane::Analytics::Utils::GetAttribute<CategoryAttribute>(this)) return mark->Name;
   return std::nullopt;
 }
 
-std::string Popup::ScreenName() const { return GetCategory().value_or(Marks().ClassName()); }
+std::string Popup::ScreenName() const {
+  return GetCategory().value_or(Marks().ClassName());
+}
 
 void Popup::Start() {
   auto* ads = Orvane::Ads::AdManager::Instance();
@@ -27,6 +32,7 @@ void Popup::Start() {
   } else if (ads) {
     ads->HideBannerAd();
   }
+  if (_animator && _animator->HasState(kOpenState)) _animator->Play(kOpenState);
   std::string name = ScreenName();
   onOpen.AddListener([name] { Orvane::Analytics::AnalyticsManager::TrackScreen(name); });
   onOpen.Invoke();
@@ -39,13 +45,18 @@ void Popup::Close() {
   if (const auto* banner = Orvane::Analytics::Utils::GetAttribute<BannerAdAttribute>(this))
     if (auto* ads = Orvane::Ads::AdManager::Instance()) ads->HideBannerAd(banner->size);
   onClose.Invoke();
-  if (auto* scene = parentScene.Get()) scene->ClosePopup();
+  if (auto* scene = parentScene.Get()) scene->ClosePopup(gameObject);
   if (_animator) {
-    _animator->Play("Close");
+    _animator->Play(kCloseState);
     StartCoroutine(DestroyPopup());
   } else {
     gameObject->GetWorld().Destroy(gameObject);
   }
+}
+
+void Popup::ReportClick(std::string_view button) const {
+  Orvane::Analytics::AnalyticsManager::TrackEvent(
+      Orvane::Analytics::Events::ClickEvent(ScreenName(), button));
 }
 
 Routine Popup::DestroyPopup() {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -22,6 +23,9 @@ class Popup : public Brixel::Engine::Component {
 
   // How long the "Close" animation plays before the popup's object goes.
   static constexpr float kCloseDelay = 0.5f;
+  // Animator states of a popup's template: played on its first frame and by Close.
+  static constexpr const char* kOpenState = "Open";
+  static constexpr const char* kCloseState = "Close";
 
   Brixel::Engine::Handle<Scenes::BaseScene> parentScene;
   Brixel::Engine::UiEvent<> onOpen;
@@ -39,6 +43,9 @@ class Popup : public Brixel::Engine::Component {
 
  protected:
   Brixel::Engine::Animator* _animator = nullptr;
+
+  // Analytics helpers: a click on one of this popup's buttons, reported under its category.
+  void ReportClick(std::string_view button) const;
 
  private:
   bool _closing = false;

@@ -5,6 +5,7 @@
 #include "screens/BaseScene.h"
 #include "screens/Popup.h"
 #include "screens/popups/AlertPopup.h"
+#include "screens/popups/BuyLivesPopup.h"
 
 namespace Brixel::Game::Scenes {
 
@@ -24,21 +25,6 @@ namespace Brixel::Game::Popups {
 using Scenes::BannerAdAttribute;
 using Scenes::BannerSize;
 using Scenes::CategoryAttribute;
-
-class BuyLivesPopup : public Popup {
- public:
-  ORVANE_MARKS(BuyLivesPopup, Popup, CategoryAttribute{"popup_buy_lives"})
-};
-
-class ExitGamePopup : public Popup {
- public:
-  ORVANE_MARKS(ExitGamePopup, Popup, CategoryAttribute{"popup_exit"}, BannerAdAttribute{BannerSize::Rect})
-};
-
-class InGameSettingsPopup : public Popup {
- public:
-  ORVANE_MARKS(InGameSettingsPopup, Popup, CategoryAttribute{"popup_in_game_settings"})
-};
 
 class SettingsPopup : public Popup {
  public:

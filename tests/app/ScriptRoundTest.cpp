@@ -1,6 +1,6 @@
-// A whole level round through RunScript: button presses in the scene and in popups, scripted ads, set values,
-// screenshots, and the end of a run that waits for popups. The popups are small ones of the tests' own, built
-// with the names the game's screens use.
+// A whole level round through RunScript: button presses in the scene and in the game's popups, scripted ads,
+// set values, screenshots, and the end of a run that waits for popups. A popup of the tests' own shows that a
+// press goes to the topmost popup only.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,9 +17,8 @@
 #include "ads/AdManager.h"
 #include "app/Commands.h"
 #include "game/GameScene.h"
-#include "game/popups/EndGamePopup.h"
-#include "game/popups/LevelGoalsPopup.h"
-#include "game/popups/NoMovesOrTimePopup.h"
+#include "board/GameConfiguration.h"
+#include "progress/FileUtils.h"
 #include "platform/engine/World.h"
 #include "screens/Popup.h"
 #include "screens/UiBuild.h"
@@ -34,19 +33,6 @@ using Brixel::Engine::ScreenRect;
 using Brixel::Engine::World;
 using Brixel::Game::Scenes::GameScene;
 using nlohmann::json;
-
-// A popup that closes itself after a while, as the level goals popup does.
-class CloseAfter : public Component {
- public:
-  float delay = 1.5f;
-  void Start() override {
-    Invoke(
-        [this] {
-          if (auto* popup = GetComponent<Brixel::Game::Popups::Popup>()) popup->Close();
-        },
-        delay);
-  }
-};
 
 // A popup of the tests' own, opened by a scene button.
 class TestPopup : public Brixel::Game::Popups::Popup {
@@ -77,55 +63,6 @@ GameObject* PopupRoot(World& world, const std::string& name) {
   Brixel::Game::UI::MakeImage(world, "Background", root, {0, 0, 400, 560}, "Sprites/UI/ButtonClose");
   root->AddComponent<T>();
   return root;
-}
-
-// The out-of-moves popup: WatchButton continues after a watched rewarded ad, CloseButton gives up; two more
-// buttons that cannot be pressed (switched off, not interactable).
-void RegisterNoMovesPopup(World& world) {
-  world.RegisterTemplate("Popups/NoMovesOrTimePopup", [](World& w) {
-    using Brixel::Game::Popups::NoMovesOrTimePopup;
-    GameObject* root = PopupRoot<NoMovesOrTimePopup>(w, "NoMovesOrTimePopup");
-    auto* popup = root->GetComponent<NoMovesOrTimePopup>();
-    auto popupRef = popup->Ref<NoMovesOrTimePopup>();
-    AddButton(w, "WatchButton", root, {40, 300, 140, 80}, [popupRef, &w] {
-      Orvane::Ads::AdManager::Instance()
-          ->ShowRewardedAd("popup_revive")
-          .Then([popupRef, &w](const auto& result) {
-            auto* p = popupRef.Get();
-            if (!p || result != Orvane::Ads::AdResult::Successful) return;
-            p->Close();
-            Scene(w)->Continue();
-          });
-    });
-    AddButton(w, "CloseButton", root, {220, 300, 140, 80}, [popupRef, &w] {
-      if (auto* p = popupRef.Get()) p->Close();
-      Scene(w)->OpenLosePopup();
-    });
-    AddButton(w, "HiddenButton", root, {40, 420, 140, 80}, [] {})->SetActive(false);
-    AddButton(w, "LockedButton", root, {220, 420, 140, 80}, [] {})
-        ->GetComponent<Orvane::GUI::AnimatedButton>()
-        ->interactable = false;
-    return root;
-  });
-}
-
-void RegisterWinPopup(World& world) {
-  world.RegisterTemplate("Popups/WinPopup", [](World& w) {
-    GameObject* root = PopupRoot<Brixel::Game::Popups::WinPopup>(w, "WinPopup");
-    AddButton(w, "ReplayButton", root, {130, 400, 140, 80}, [] {});
-    return root;
-  });
-}
-
-// The goals popup closes itself and then starts play, as the game's does.
-void RegisterGoalsPopup(World& world) {
-  world.RegisterTemplate("Popups/LevelGoalsPopup", [](World& w) {
-    GameObject* root = PopupRoot<Brixel::Game::Popups::LevelGoalsPopup>(w, "LevelGoalsPopup");
-    root->AddComponent<CloseAfter>();
-    root->GetComponent<Brixel::Game::Popups::LevelGoalsPopup>()->onClose.AddListener(
-        [&w] { Scene(w)->StartGame(); });
-    return root;
-  });
 }
 
 // A canvas over every scene with OpenButton, which opens a TestPopup holding CloseButton.
@@ -244,12 +181,12 @@ TEST_F(ScriptRoundTest, AButtonThatCannotBePressedIsAnErrorNamingTheLine) {
 
 // The last move runs out: the popup opens after the praise text, and the run's end waits for it.
 TEST_F(ScriptRoundTest, TheOutOfMovesPopupOpensAndItsButtonsAreListed) {
-  Outcome run = Play(kOutOfMoves, "tap 0 0\n", RegisterNoMovesPopup);
+  Outcome run = Play(kOutOfMoves, "tap 0 0\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const json& state = run.states.back();
   EXPECT_EQ(state["popups"], json({"NoMovesOrTimePopup"}));
-  EXPECT_EQ(state["buttons"], json({"WatchButton", "CloseButton"}))
-      << "switched off and locked ones are left out";
+  EXPECT_EQ(state["buttons"], json({"BuyButton", "WatchButton", "CloseButton"}))
+      << "the give-up button is hidden the first time";
   EXPECT_EQ(state["reviveTimes"], 1);
   EXPECT_EQ(state["limit"], 0);
 }
@@ -267,8 +204,7 @@ TEST_F(ScriptRoundTest, HowTheAdEndsDecidesTheContinue) {
       {"no ads line: watched", "", true},
   };
   for (const auto& c : cases) {
-    Outcome run = Play(kOutOfMoves, std::string("tap 0 0\nwait 4\n") + c.adsLine + "press WatchButton\n",
-                       RegisterNoMovesPopup);
+    Outcome run = Play(kOutOfMoves, std::string("tap 0 0\nwait 4\n") + c.adsLine + "press WatchButton\n");
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
     const json& state = run.states.back();
     if (c.continued) {
@@ -276,23 +212,28 @@ TEST_F(ScriptRoundTest, HowTheAdEndsDecidesTheContinue) {
       EXPECT_EQ(state["limit"], 5) << c.name << ": the configuration's extra moves";
       EXPECT_EQ(state["gameFinished"], false) << c.name;
     } else {
-      EXPECT_EQ(state["popups"], json({"NoMovesOrTimePopup"})) << c.name;
+      EXPECT_EQ(state["popups"], json({"NoMovesOrTimePopup", "AlertPopup"})) << c.name << ": told why, over it";
       EXPECT_EQ(state["limit"], 0) << c.name;
     }
   }
 }
 
-TEST_F(ScriptRoundTest, GivingUpTakesALife) {
-  Outcome run = Play(kOutOfMoves, "tap 0 0\nwait 4\ndump\npress CloseButton\n", RegisterNoMovesPopup);
+TEST_F(ScriptRoundTest, GivingUpShowsTheLosePopupAndTakesALife) {
+  Outcome run = Play(kOutOfMoves, "tap 0 0\nwait 4\ndump\npress CloseButton\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.states.front()["lives"], 5);
   EXPECT_EQ(run.states.back()["lives"], 4);
-  EXPECT_EQ(run.states.back()["popups"], json::array()) << "the lose popup is not there to open";
+  EXPECT_EQ(run.states.back()["popups"], json({"LosePopup"}));
+  EXPECT_TRUE(Has(run.states.back()["buttons"], "ReplayButton"));
+  EXPECT_TRUE(Has(run.states.back()["buttons"], "MapButton"));
 }
 
-// A winning last move: the run ends once the win popup is open, with the level's stars and score saved. From
-// level 5 an interstitial comes first, and the popup follows however the ad ends.
+// A winning last move: the run ends once the win popup is open, with the level's stars and score saved and the
+// win's coins paid. From level 5 an interstitial comes first, and the popup follows however the ad ends.
 TEST_F(ScriptRoundTest, TheRunEndsWithTheWinPopupOpen) {
+  const int reward = Brixel::Core::FileUtils::LoadJsonFile<Brixel::Game::Common::GameConfiguration>(
+                         "game_configuration")
+                         .rewardedAdCoins;
   struct Case {
     int level;
     const char* script;
@@ -300,29 +241,27 @@ TEST_F(ScriptRoundTest, TheRunEndsWithTheWinPopupOpen) {
   const Case cases[] = {
       {1, "tap 0 0\n"}, {7, "tap 0 0\n"}, {7, "ads close\ntap 0 0\n"}, {7, "ads fail\ntap 0 0\n"}};
   for (const auto& c : cases) {
-    Outcome run = Play(LevelText(c.level, 5, 1), c.script, RegisterWinPopup);
+    Outcome run = Play(LevelText(c.level, 5, 1), std::string("dump\n") + c.script);
     ASSERT_EQ(run.status, 0) << c.level << " " << c.script << run.err;
     const json& state = run.states.back();
     EXPECT_EQ(state["popups"], json({"WinPopup"})) << c.level << " " << c.script;
-    EXPECT_EQ(state["buttons"], json({"ReplayButton"}));
+    EXPECT_EQ(state["buttons"], json({"ReplayButton", "MapButton", "RewardedAdButton"}));
     EXPECT_EQ(state["score"], 30);
     EXPECT_EQ(state["stars"], 1);
     EXPECT_EQ(state["bestScore"], 30);
+    EXPECT_EQ(state["coins"], run.states.front()["coins"].get<int>() + reward) << "the win's reward";
   }
-  Outcome without = Play(LevelText(1, 5, 1), "tap 0 0\n");
-  ASSERT_EQ(without.status, 0) << without.err;
-  EXPECT_EQ(without.states.back()["popups"], json::array()) << "no win popup template: nothing opens";
 }
 
 TEST_F(ScriptRoundTest, TheGoalsPopupClosesItselfBeforeTheRunEnds) {
-  Outcome goals = Play(kOutOfMoves, "dump\n", RegisterGoalsPopup, /*goalsPopup=*/true);
+  Outcome goals = Play(kOutOfMoves, "dump\n", {}, /*goalsPopup=*/true);
   ASSERT_EQ(goals.status, 0) << goals.err;
   EXPECT_EQ(goals.states.front()["popups"], json({"LevelGoalsPopup"}));
   EXPECT_EQ(goals.states.front()["gameStarted"], false);
   EXPECT_EQ(goals.states.back()["popups"], json::array());
   EXPECT_EQ(goals.states.back()["gameStarted"], true) << "closing the popup started play";
 
-  Outcome atOnce = Play(kOutOfMoves, "dump\n", RegisterGoalsPopup);
+  Outcome atOnce = Play(kOutOfMoves, "dump\n");
   ASSERT_EQ(atOnce.status, 0) << atOnce.err;
   EXPECT_EQ(atOnce.states.front()["popups"], json::array());
   EXPECT_EQ(atOnce.states.front()["gameStarted"], true);

@@ -249,26 +249,33 @@ TEST(GameSceneControls, BoosterButtonsStayPressableAboveTheOverlay) {
 
 TEST(GameSceneControls, SettingsButtonOpensTheSettingsAndClosesThemFromAboveTheirPanel) {
   GameHarness h(SmallLevel());
-  h.world->RegisterTemplate("Popups/InGameSettingsPopup", [](Brixel::Engine::World& w) {
-    GameObject* popup = w.CreateObject("InGameSettingsPopup");
-    popup->AddComponent<RectTransform>()->SetInsets(40, 300, 40, 300);
-    popup->AddComponent<Brixel::Engine::Image>();
-    popup->AddComponent<Brixel::Game::Popups::Popup>();
-    return popup;
-  });
-  auto* buttonCanvas = h.world->Find("SettingsButton")->GetComponentInParent<Canvas>();
-  ASSERT_NE(buttonCanvas, nullptr);
-  EXPECT_GT(buttonCanvas->sortingOrder, h.scene->canvas.Get()->GetComponent<Canvas>()->sortingOrder);
+  GameObject* canvas = h.scene->canvas.Get();
+  auto index = [&](const GameObject* o) {
+    const auto& children = canvas->Children();
+    return std::find(children.begin(), children.end(), o) - children.begin();
+  };
+  GameObject* button = h.world->Find("SettingsButton");
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->Parent(), canvas);
 
   h.TapElement("SettingsButton");
   h.Advance(0.1);
   ASSERT_TRUE(h.scene->HasOpenPopups());
   EXPECT_EQ(h.scene->OpenPanelCount(), 1u);
+  GameObject* settings = h.scene->CurrentPopups.back().Get();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_GT(index(button), index(settings)) << "lifted above the settings popup";
   // The popup's darkening panel takes every press on the scene's canvas, but not this one.
   h.TapElement("SettingsButton");
   EXPECT_FALSE(h.scene->HasOpenPopups());
   h.Advance(1.0);
   EXPECT_EQ(h.world->Find("InGameSettingsPopup"), nullptr);
+
+  // Any other popup draws above the button, so that its own close button is never covered.
+  h.scene->OpenLosePopup();
+  h.Advance(0.1);
+  ASSERT_TRUE(h.scene->HasOpenPopups());
+  EXPECT_LT(index(button), index(h.scene->CurrentPopups.back().Get()));
 }
 
 TEST(GameSceneControls, LevelButtonsExistOnlyInADevelopmentBuildAndMoveBetweenLevels) {

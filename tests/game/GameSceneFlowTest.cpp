@@ -111,7 +111,7 @@ TEST(GameSceneFlow, OutOfMovesOpensTheRevivePopupAfterAPraiseTextAndCountsIt) {
   def.goals = R"({"$type": "Brixel.Game.Common.ReachScoreGoal", "score": 100000})";
   GameHarness h(def);
   h.Tap(0, 0);
-  h.Advance(kMoveSettles + 0.75 + 1.4);
+  h.Advance(0.6 + 0.75 + 1.35);  // the end check 0.6 s after the tap, then 0.75 s and the text
   EXPECT_TRUE(OpenPopups(h).empty()) << "the failed text shows for 1.5 s first";
   h.Advance(0.2);
   EXPECT_EQ(OpenPopups(h), std::vector<std::string>{"NoMovesOrTimePopup"});

@@ -24,6 +24,7 @@
 #include "screens/Transition.h"
 #include "screens/UiBuild.h"
 #include "screens/Widgets.h"
+#include "screens/popups/BuyLivesPopup.h"
 
 using namespace Brixel::Engine;
 using namespace Brixel::Game::Scenes;
@@ -49,6 +50,12 @@ class TestScene : public BaseScene {
   ORVANE_MARKS(TestScene, BaseScene, CategoryAttribute{"scene_test"})
 };
 
+// A second popup type that declares a banner of its own and has no animator, so it goes at once.
+class RectPopup : public Popup {
+ public:
+  ORVANE_MARKS(RectPopup, Popup, CategoryAttribute{"popup_rect"}, BannerAdAttribute{BannerSize::Rect})
+};
+
 class Framework : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,9 +74,9 @@ class Framework : public ::testing::Test {
       root->AddComponent<AlertPopup>();
       return root;
     });
-    world.RegisterTemplate("Popups/ExitGamePopup", [](World& w) {
-      GameObject* root = Brixel::Game::UI::MakeElement(w, "ExitGamePopup", nullptr, {70, 300, 400, 300});
-      root->AddComponent<ExitGamePopup>();  // no animator: goes at once
+    world.RegisterTemplate("Popups/RectPopup", [](World& w) {
+      GameObject* root = Brixel::Game::UI::MakeElement(w, "RectPopup", nullptr, {70, 300, 400, 300});
+      root->AddComponent<RectPopup>();
       return root;
     });
     GameObject* canvas = Brixel::Game::UI::MakeCanvas(world, "Canvas");
@@ -94,7 +101,7 @@ class Framework : public ::testing::Test {
 
 TEST_F(Framework, TwoPopupsTwoPanelsAndOneCloseRemovesOnlyTheTop) {
   auto* first = Open<AlertPopup>("Popups/AlertPopup");
-  auto* second = Open<ExitGamePopup>("Popups/ExitGamePopup");
+  auto* second = Open<RectPopup>("Popups/RectPopup");
   ASSERT_TRUE(first && second);
   EXPECT_EQ(scene->CurrentPopups.size(), 2u);
   EXPECT_EQ(scene->OpenPanelCount(), 2u);
@@ -116,6 +123,81 @@ TEST_F(Framework, TwoPopupsTwoPanelsAndOneCloseRemovesOnlyTheTop) {
   for (auto* child : scene->gameObject->Children()) panels += child->name == "Panel";
   EXPECT_EQ(panels, 1) << "the closed popup's panel faded out and went";
   EXPECT_TRUE(first->gameObject->ActiveInHierarchy());
+}
+
+// The panel that sits right below a popup among the canvas's children (its own, when the stacks are right).
+GameObject* PanelBelow(GameObject* popup) {
+  const auto& children = popup->Parent()->Children();
+  auto it = std::find(children.begin(), children.end(), popup);
+  if (it == children.begin() || it == children.end()) return nullptr;
+  GameObject* before = *(it - 1);
+  return before->name == "Panel" ? before : nullptr;
+}
+
+TEST_F(Framework, ClosingThePopupBelowTheTopRemovesItsOwnPanel) {
+  auto* lower = Open<AlertPopup>("Popups/AlertPopup");
+  auto* upper = Open<RectPopup>("Popups/RectPopup");
+  ASSERT_TRUE(lower && upper);
+  ObjectRef lowerPanel = PanelBelow(lower->gameObject)->Ref();
+  ObjectRef upperPanel = PanelBelow(upper->gameObject)->Ref();
+  ObjectRef upperRef = upper->gameObject->Ref();
+
+  lower->Close();  // e.g. a timer running out under an alert
+  world.Advance(0.6);
+  EXPECT_FALSE(lowerPanel.Alive()) << "the closed popup's own panel fades out and goes";
+  EXPECT_TRUE(upperPanel.Alive()) << "the popup still open keeps its darkening";
+  EXPECT_NEAR(upperPanel.Get()->GetComponent<Image>()->color.a, BaseScene::kPanelAlpha, 1e-4);
+  ASSERT_EQ(scene->CurrentPopups.size(), 1u);
+  EXPECT_EQ(scene->CurrentPopups.back(), upperRef);
+  EXPECT_EQ(scene->OpenPanelCount(), 1u);
+
+  // The stacks stayed in step: closing the remaining popup removes the remaining panel.
+  scene->CloseCurrentPopup();
+  world.Advance(0.3);
+  EXPECT_FALSE(upperRef.Alive());
+  EXPECT_FALSE(upperPanel.Alive());
+  EXPECT_TRUE(scene->CurrentPopups.empty());
+  EXPECT_EQ(scene->OpenPanelCount(), 0u);
+}
+
+TEST_F(Framework, PopupOpenedWithoutDarkeningHasNoPanelAndKeepsTheStacksInStep) {
+  auto* lower = Open<RectPopup>("Popups/RectPopup");
+  AlertPopup* alert = nullptr;
+  scene->OpenPopup<AlertPopup>(
+      "Popups/AlertPopup", [&](AlertPopup* p) { alert = p; }, BaseScene::Backdrop::None);
+  world.RunFrames(2);
+  ASSERT_TRUE(lower && alert);
+  EXPECT_EQ(scene->CurrentPopups.size(), 2u);
+  EXPECT_EQ(scene->OpenPanelCount(), 1u) << "only the lower popup darkens the scene";
+  EXPECT_EQ(PanelBelow(alert->gameObject), nullptr);
+  ObjectRef lowerPanel = PanelBelow(lower->gameObject)->Ref();
+
+  alert->Close();
+  world.Advance(0.6);
+  EXPECT_TRUE(lowerPanel.Alive()) << "closing the alert leaves the lower popup's darkening alone";
+  EXPECT_EQ(scene->CurrentPopups.size(), 1u);
+  scene->CloseCurrentPopup();
+  world.Advance(0.3);
+  EXPECT_FALSE(lowerPanel.Alive());
+  EXPECT_TRUE(scene->CurrentPopups.empty());
+}
+
+TEST_F(Framework, PopupPlaysItsOpenStateOnItsFirstFrame) {
+  world.RegisterTemplate("Popups/Animated", [](World& w) {
+    GameObject* root = Brixel::Game::UI::MakeElement(w, "Animated", nullptr, {70, 300, 400, 300});
+    auto* animator = root->AddComponent<Animator>();
+    animator->AddState(Popup::kOpenState, AnimationClips::PopupOpen());
+    animator->AddState(Popup::kCloseState, AnimationClips::PopupClose(0.3f, {}));
+    root->AddComponent<AlertPopup>();
+    return root;
+  });
+  auto* popup = Open<AlertPopup>("Popups/Animated");
+  ASSERT_NE(popup, nullptr);
+  const auto& played = popup->GetComponent<Animator>()->PlayedStates();
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(played.front(), Popup::kOpenState);
+  popup->Close();
+  EXPECT_EQ(played.back(), Popup::kCloseState);
 }
 
 TEST_F(Framework, PanelFadesToItsAlphaAndBlocksPressesBelow) {
@@ -284,9 +366,6 @@ TEST(ScreenMarksTest, CategoriesAndBannersWithInheritance) {
   std::vector<Case> cases;
   cases.push_back({std::make_unique<AlertPopup>(), "popup_alert", false, BannerSize::Banner});
   cases.push_back({std::make_unique<BuyLivesPopup>(), "popup_buy_lives", false, BannerSize::Banner});
-  cases.push_back({std::make_unique<ExitGamePopup>(), "popup_exit", true, BannerSize::Rect});
-  cases.push_back(
-      {std::make_unique<InGameSettingsPopup>(), "popup_in_game_settings", false, BannerSize::Banner});
   cases.push_back({std::make_unique<SettingsPopup>(), "popup_settings", false, BannerSize::Banner});
   cases.push_back({std::make_unique<StartGamePopup>(), "popup_start_game", false, BannerSize::Banner});
   cases.push_back({std::make_unique<RatePopup>(), "RatePopup", false, BannerSize::Banner});

@@ -1,7 +1,118 @@
+// The booster purchase popup: the kind's picture and texts, its pack and price, and the purchase.
 #include "game/popups/BuyBoostersPopup.h"
 
-namespace Brixel::Game::Popups {
+#include <algorithm>
+#include <cctype>
+#include <string>
 
-void BuyBoostersPopup::SetBooster(UI::BuyBoosterButton* /*button*/) {}
+#include "analytics/AnalyticsManager.h"
+#include "analytics/Constants.h"
+#include "analytics/Events.h"
+#include "game/BuyBoosterButton.h"
+#include "game/GameScene.h"
+#include "game/popups/GamePopups.h"
+#include "progress/CoinsSystem.h"
+#include "progress/GameSettings.h"
+#include "progress/PuzzleMatchManager.h"
+#include "screens/Sound.h"
+
+namespace Brixel::Game::Popups {
+using Common::BoosterType;
+namespace Names = Orvane::Constants;
+
+namespace {
+
+int ValueFor(const std::map<BoosterType, int>& values, BoosterType type) {
+  auto it = values.find(type);
+  return it == values.end() ? 0 : it->second;
+}
+
+// The kind's declared name in lower case: "horizontalbomb".
+std::string ProductName(BoosterType type) {
+  std::string name(Common::ToString(type));
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name;
+}
+
+void PlaySound(Brixel::Core::SoundId id) {
+  if (auto* sound = Brixel::Core::SoundManager::Instance) sound->PlaySound(id);
+}
+
+}  // namespace
+
+const char* BuyBoostersPopup::BoosterName(BoosterType type) {
+  switch (type) {
+    case BoosterType::HorizontalBomb:
+      return "Horizontal bomb";
+    case BoosterType::VerticalBomb:
+      return "Vertical bomb";
+    case BoosterType::Dynamite:
+      return "Dynamite";
+    case BoosterType::ColorBomb:
+      return "Color bomb";
+  }
+  return "";
+}
+
+const char* BuyBoostersPopup::BoosterDescription(BoosterType type) {
+  switch (type) {
+    case BoosterType::HorizontalBomb:
+      return "Destroys all the blocks in the same row.";
+    case BoosterType::VerticalBomb:
+      return "Destroys all the blocks in the same column.";
+    case BoosterType::Dynamite:
+      return "Destroys all the adjacent blocks.";
+    case BoosterType::ColorBomb:
+      return "Destroys all the blocks of the same random color.";
+  }
+  return "";
+}
+
+void BuyBoostersPopup::SetBooster(UI::BuyBoosterButton* button) {
+  if (!button) return;
+  _buyButton = button->Ref<UI::BuyBoosterButton>();
+  _type = button->boosterType;
+  const std::string* sprites[] = {&horizontalBombSprite, &verticalBombSprite, &dynamiteSprite,
+                                  &colorBombSprite};
+  if (boosterImage) boosterImage->sprite = *sprites[static_cast<int>(_type)];
+  if (boosterNameText) boosterNameText->text = BoosterName(_type);
+  if (boosterDescriptionText) boosterDescriptionText->text = BoosterDescription(_type);
+  auto* scene = GameSceneOf(*this);
+  const Common::GameConfiguration defaults;
+  const Common::GameConfiguration& config = scene ? scene->GameConfig() : defaults;
+  if (boosterAmountText)
+    boosterAmountText->text = std::to_string(ValueFor(config.ingameBoosterAmount, _type));
+  if (boosterCostText) boosterCostText->text = std::to_string(ValueFor(config.ingameBoosterCost, _type));
+}
+
+void BuyBoostersPopup::OnBuyButtonPressed() {
+  ReportClick(Names::Buttons::Buy);
+  auto& settings = Brixel::Core::GameSettings::Instance();
+  const int owned = settings.GetNumBoosters(_type);
+  auto* scene = GameSceneOf(*this);
+  Close();
+  if (!scene) return;
+  const auto& config = scene->GameConfig();
+  const int cost = ValueFor(config.ingameBoosterCost, _type);
+  const int coins = settings.NumCoins();
+  Orvane::Analytics::AnalyticsManager::TrackEvent(
+      Orvane::Analytics::Events::BuyBoosterEvent(ScreenName(), ProductName(_type), owned, coins >= cost,
+                                                 Names::SinkTypes::Coin, Names::SourceTypes::Booster));
+  if (coins < cost) {
+    PlaySound(Brixel::Core::SoundId::Button);
+    return;
+  }
+  if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance(); manager && manager->coinsSystem)
+    manager->coinsSystem->SpendCoins(cost);
+  const int stock = ValueFor(config.ingameBoosterAmount, _type) + owned;
+  settings.SetNumBoosters(_type, stock);
+  if (auto* button = _buyButton.Get()) button->UpdateAmount(stock);
+  PlaySound(Brixel::Core::SoundId::CoinsPopButton);
+}
+
+void BuyBoostersPopup::OnCloseButtonPressed() {
+  Close();
+}
 
 }  // namespace Brixel::Game::Popups
