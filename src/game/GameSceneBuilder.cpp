@@ -30,9 +30,11 @@ namespace {
 constexpr float kCellSpacing = 0.04f;
 // A fall of any length takes this long.
 constexpr float kBlockFallSpeed = 0.3f;
-// The board area, in reference units from the top-left: below the display, above the booster bar and the
-// banner.
-constexpr Engine::ScreenRect kBoardArea{16, UI::kGameUiHeight + 16, 508, 960 - UI::kGameUiHeight - 16 - 140};
+// The board area, in reference units inset from the canvas's edges: below the display, above the booster
+// bar and the banner. It stretches with the screen, so a wide one gets a wide, low area.
+constexpr float kBoardAreaMargin = 16;
+constexpr float kBoardAreaTop = UI::kGameUiHeight + kBoardAreaMargin;
+constexpr float kBoardAreaBottom = 140;
 constexpr int kScoreTextPoolSize = 6;
 // Seconds a floating score lives: its rise and a little more.
 constexpr float kScoreTextLife = 1.1f;
@@ -116,7 +118,8 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
 
   GameObject* canvas = UI::MakeCanvas(world, "Canvas");
   UI::GameUi* gameUi = UI::BuildGameUi(world, canvas);
-  GameObject* boardArea = UI::MakeElement(world, "BoardArea", canvas, kBoardArea);
+  GameObject* boardArea = UI::MakeStretched(world, "BoardArea", canvas, kBoardAreaMargin, kBoardAreaTop,
+                                            kBoardAreaMargin, kBoardAreaBottom);
   auto* levelText = UI::MakeText(world, "TextLevel", canvas, {16, 960 - 140, 120, 28}, "", 18, Color::White(),
                                  Engine::HAlign::Left);
 
