@@ -19,9 +19,11 @@ class PacedBackend : public Backend {
   std::vector<InputEvent> PollEvents() override { return _backend.PollEvents(); }
   void Present(const DrawList& list) override {
     const int fps = _world.TargetFrameRate();
-    // Which frame interval this step falls in; without a target every step is a frame of its own.
+    // Which frame interval since the first frame this step falls in; without a target every step is a
+    // frame of its own.
     const double slots = fps > 0 ? static_cast<double>(fps) : 1.0 / World::kFixedStep;
-    const auto slot = static_cast<int64_t>(std::floor(_world.Time() * slots + 1e-6));
+    if (!_shownOnce) _start = _world.Time();
+    const auto slot = static_cast<int64_t>(std::floor((_world.Time() - _start) * slots + 1e-6));
     if (_shownOnce && slot == _lastSlot) return;
     _shownOnce = true;
     _lastSlot = slot;
@@ -37,6 +39,7 @@ class PacedBackend : public Backend {
   Backend& _backend;
   const World& _world;
   bool _shownOnce = false;
+  double _start = 0;  // game time of the first frame
   int64_t _lastSlot = 0;
 };
 
