@@ -51,8 +51,11 @@ class GameHarness {
 
   // withSound: the sound manager and the audio system, with the game scene's sounds as clips without files.
   GameHarness(const std::string& levelJson, int levelId, std::string configuration, int storedNextLevel,
-              uint64_t seed, bool withSound = false)
-      : services(std::move(configuration)), store(services.store), clock(services.clock) {
+              uint64_t seed, bool withSound = false, int screenWidth = 540, int screenHeight = 960)
+      : services(std::move(configuration)),
+        store(services.store),
+        clock(services.clock),
+        backend(screenWidth, screenHeight) {
     Brixel::Engine::Resources::OverrideText("Levels/" + std::to_string(levelId), levelJson);
 
     world = std::make_unique<Brixel::Engine::World>(seed);
