@@ -69,8 +69,8 @@ class SdlBackend : public Backend {
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   std::unique_ptr<SdlDrawListRenderer> _drawer;
-  DrawList _shown;       // what the window shows
-  bool _redraw = true;   // the window's contents are lost: the next frame is drawn whatever it holds
+  DrawList _shown;      // what the window shows
+  bool _redraw = true;  // the window's contents are lost: the next frame is drawn whatever it holds
   int _drawnFrames = 0;
   uint64_t _startCounter = 0;
   int _reportedWidth = 0, _reportedHeight = 0;
