@@ -2,6 +2,8 @@
 #include "game/GameScene.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "game/Blocker.h"
@@ -18,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Physics2D.h"
+#include "platform/render/SpriteClip.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Ui.h"
 #include "progress/FileUtils.h"
@@ -151,14 +154,31 @@ Engine::Random& GameScene::GameRandom() {
   return gameObject->GetWorld().GameRandom();
 }
 
-Vec3 GameScene::BoardAreaWorldCenter() const {
-  Engine::RectTransform* area = boardArea.Get();
-  Engine::Camera* camera = _mainCamera.Get();
-  if (!area || !camera) return {};
+namespace {
+
+// The board area in the world, for the camera as it is now; nullopt without either.
+std::optional<Engine::Bounds> AreaInWorld(const Engine::RectTransform* area, const Engine::Camera* camera) {
+  if (!area || !camera) return std::nullopt;
   auto corners = area->GetWorldCorners();
-  Vec3 screen{(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f, 0};
-  Vec3 world = camera->ScreenToWorldPoint(screen);
-  return {world.x, world.y, 0};
+  Vec3 lo = camera->ScreenToWorldPoint({corners[0].x, corners[0].y, 0});
+  Vec3 hi = camera->ScreenToWorldPoint({corners[2].x, corners[2].y, 0});
+  return Engine::Bounds{{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f}, {hi.x - lo.x, hi.y - lo.y}};
+}
+
+// Keeps the sprites below the object inside the board area: tiles falling in from above the board would
+// otherwise be drawn over the display.
+void ClipToArea(GameObject* object, const std::optional<Engine::Bounds>& area) {
+  if (!object || !area) return;
+  auto* clip = object->GetComponent<Engine::SpriteClip>();
+  if (!clip) clip = object->AddComponent<Engine::SpriteClip>();
+  clip->area = *area;
+}
+
+}  // namespace
+
+Vec3 GameScene::BoardAreaWorldCenter() const {
+  auto area = AreaInWorld(boardArea.Get(), _mainCamera.Get());
+  return area ? Vec3{area->center.x, area->center.y, 0} : Vec3{};
 }
 
 BoardPlacement GameScene::LevelLocation() const {
@@ -247,16 +267,15 @@ void GameScene::DrawLevel() {
       tileEntities.push_back(object);
       SetSortingOrder(object, y);
     }
-  // Pass 2: centre the board horizontally on the origin and vertically on the board area. The camera gets
-  // its size first, since the board area's world position depends on it.
+  // Pass 2: centre the board on the board area. The camera gets its size first, since the board area's
+  // world position depends on it.
   const float totalWidth = (_blockWidth + horizontalSpacing) * static_cast<float>(width - 1);
   const float totalHeight = (_blockHeight + verticalSpacing) * static_cast<float>(height - 1);
-  if (auto* camera = _mainCamera.Get())
-    camera->orthographicSize = ZoomedOrthographicSize(totalWidth, totalHeight);
-  const float areaY = BoardAreaWorldCenter().y;
+  AdjustZoomLevel(totalWidth, totalHeight);
+  const Vec3 areaCentre = BoardAreaWorldCenter();
   for (size_t i = 0; i < tileEntities.size(); ++i) {
     Vec3 p = positions[i];
-    Vec3 centred{p.x - totalWidth / 2, p.y + totalHeight / 2 + areaY, p.z};
+    Vec3 centred{p.x - totalWidth / 2 + areaCentre.x, p.y + totalHeight / 2 + areaCentre.y, p.z};
     if (GameObject* object = tileEntities[i]) object->transform.SetPosition(centred);
     tilePositions.push_back({centred.x, centred.y});
   }
@@ -284,26 +303,36 @@ void GameScene::DrawLevel() {
     else
       _blockers.emplace_back(std::move(list));
   }
-  AdjustZoomLevel(totalWidth, totalHeight);
+  // Every board object (tiles, overlays, their effects) lives under the pools.
+  ClipToArea(pools->gameObject, AreaInWorld(boardArea.Get(), _mainCamera.Get()));
 }
 
 float GameScene::ZoomedOrthographicSize(float totalWidth, float totalHeight) const {
   const auto& world = gameObject->GetWorld();
+  const float screenWidth = static_cast<float>(world.ScreenWidth());
+  const float screenHeight = static_cast<float>(world.ScreenHeight());
   const float zoom = _gameConfig.GetZoomLevel(world.ScreenWidth(), world.ScreenHeight());
-  Engine::RectTransform* area = boardArea.Get();
-  float areaWidth = static_cast<float>(world.ScreenWidth());
-  float areaHeight = static_cast<float>(world.ScreenHeight());
-  if (area) {
+  float areaWidth = screenWidth, areaHeight = screenHeight;
+  if (Engine::RectTransform* area = boardArea.Get()) {
     auto corners = area->GetWorldCorners();
     areaWidth = corners[2].x - corners[0].x;
     areaHeight = corners[2].y - corners[0].y;
   }
-  if (areaWidth <= 0 || areaHeight <= 0) return 5;
-  const float fit = std::max(totalWidth / areaWidth, totalHeight / areaHeight);
-  const float aspect = static_cast<float>(world.ScreenHeight()) / static_cast<float>(world.ScreenWidth());
-  const float size = zoom * areaWidth * fit * aspect * 0.5f;
-  // A one-cell board has no extent; keep a sensible view rather than a zero-sized one.
-  return size > 0 ? size : 5;
+  if (areaWidth <= 0 || areaHeight <= 0 || screenHeight <= 0) return 5;
+  // What the board covers: from the outer cells' centres half a cell (with its gap) further, as the
+  // backdrop squares do.
+  const float extentWidth = totalWidth + _blockWidth + horizontalSpacing;
+  const float extentHeight = totalHeight + _blockHeight + verticalSpacing;
+  if (extentWidth <= 0 || extentHeight <= 0) return 5;
+  // The zoom: the board, centre to centre, spans 1/zoom of the screen's width when its width is what
+  // limits it (a one-cell board by its whole cell).
+  float fit = std::max(totalWidth / areaWidth, totalHeight / areaHeight);
+  if (fit <= 0) fit = std::max(extentWidth / areaWidth, extentHeight / areaHeight);
+  float pixelsPerUnit = zoom > 0 ? screenWidth / (zoom * areaWidth * fit) : std::numeric_limits<float>::max();
+  // Whatever the zoom and the screen's shape, the whole board stays inside the area: on a screen wider
+  // than tall its height decides.
+  pixelsPerUnit = std::min({pixelsPerUnit, areaWidth / extentWidth, areaHeight / extentHeight});
+  return screenHeight / (2 * pixelsPerUnit);
 }
 
 void GameScene::AdjustZoomLevel(float totalWidth, float totalHeight) {
@@ -316,6 +345,7 @@ void GameScene::CreateBackgroundTiles() {
   if (GameObject* previous = _backgroundTiles.Get()) world.Destroy(previous);
   GameObject* parent = world.CreateObject("BackgroundTiles");
   _backgroundTiles = parent->Ref();
+  ClipToArea(parent, AreaInWorld(boardArea.Get(), _mainCamera.Get()));
   Engine::Color tint = Engine::Color::White();
   if (auto* background = gameBackground.Get()) tint = background->GetTileBackgroundColor();
   for (int y = 0; y < level.height; ++y)

@@ -130,8 +130,11 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   };
 
   Popups::RegisterGamePopups(world);
-  // Drawn in this order, the popups above all of it; the settings button has a canvas of its own above them.
+  // Drawn in this order, the popups above all of it.
   GameObject* canvas = UI::MakeCanvas(world, "Canvas", 0, UI::kGameCanvasMatch);
+  // The whole 540 x 960 reference fits on any screen: a tall phone follows its width, a wide window its
+  // height, so that the display, the board area and the bottom controls never overlap.
+  canvas->GetComponent<Engine::CanvasScaler>()->screenMatchMode = Engine::CanvasScaler::ScreenMatchMode::Expand;
   UI::GameUi* gameUi = UI::BuildGameUi(world, canvas);
   GameObject* boardArea = UI::MakeStretched(world, "BoardArea", canvas, kBoardAreaSide, kBoardAreaTop,
                                             kBoardAreaSide, kBoardAreaBottom);

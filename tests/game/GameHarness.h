@@ -56,8 +56,12 @@ class GameHarness {
   // withSound: the sound manager and the audio system, with the game scene's sounds as clips without files.
   // developmentBuild: the scene as a development build makes it (with the level buttons).
   GameHarness(const std::string& levelJson, int levelId, std::string configuration, int storedNextLevel,
-              uint64_t seed, bool withSound = false, bool developmentBuild = false)
-      : services(std::move(configuration)), store(services.store), clock(services.clock) {
+              uint64_t seed, bool withSound = false, bool developmentBuild = false, int screenWidth = 540,
+              int screenHeight = 960)
+      : services(std::move(configuration)),
+        store(services.store),
+        clock(services.clock),
+        backend(screenWidth, screenHeight) {
     Brixel::Engine::Resources::OverrideText("Levels/" + std::to_string(levelId), levelJson);
 
     world = std::make_unique<Brixel::Engine::World>(seed);

@@ -57,6 +57,7 @@ struct DrawCommand {
   // Clipping (for scroll views): when set, nothing is drawn outside `clip`, in the same pixels as `rect`.
   bool clipped = false;
   ScreenRect clip;
+  friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
 // Everything of one frame, already in back-to-front order.
@@ -72,6 +73,8 @@ struct DrawList {
     cmd.color = c;
     commands.push_back(std::move(cmd));
   }
+  // Equal lists draw the same pixels.
+  friend bool operator==(const DrawList&, const DrawList&) = default;
 };
 
 }  // namespace Brixel::Engine

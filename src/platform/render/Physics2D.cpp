@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/engine/World.h"
+#include "platform/render/SpriteClip.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace Brixel::Engine {
@@ -85,7 +86,10 @@ void ForEachHit(World& world, Vec2 point, Fn fn) {
   if (!registry) return;
   for (Collider2D* c : registry->colliders.Items()) {
     if (!c->IsActiveAndEnabled() || c->gameObject->IsDestroyed()) continue;
-    if (c->OverlapPoint(point)) fn(c);
+    if (!c->OverlapPoint(point)) continue;
+    // What a clip hides cannot be hit either.
+    if (auto area = SpriteClip::AreaFor(c->gameObject, *registry); area && !area->Contains(point)) continue;
+    fn(c);
   }
 }
 

@@ -60,7 +60,8 @@ class CircleCollider2D : public Collider2D {
   Bounds GetBounds() const override;
 };
 
-// Colliders of active objects (not being destroyed) whose collider is enabled.
+// Colliders of active objects (not being destroyed) whose collider is enabled, at points inside their
+// SpriteClip if they have one.
 namespace Physics2D {
 // The topmost collider containing the point, or null.
 Collider2D* OverlapPoint(World& world, Vec2 worldPoint);

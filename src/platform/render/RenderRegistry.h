@@ -11,6 +11,7 @@ class SpriteRenderer;
 class ParticleSystem;
 class Camera;
 class Collider2D;
+class SpriteClip;
 
 // An unordered list with O(1) removal: each member keeps its own slot index.
 template <typename T>
@@ -50,9 +51,11 @@ struct RenderRegistry {
   RegistryList<ParticleSystem> particleSystems;
   RegistryList<Camera> cameras;
   RegistryList<Collider2D> colliders;
+  RegistryList<SpriteClip> clips;
 
   bool Empty() const {
-    return renderers.Empty() && particleSystems.Empty() && cameras.Empty() && colliders.Empty();
+    return renderers.Empty() && particleSystems.Empty() && cameras.Empty() && colliders.Empty() &&
+           clips.Empty();
   }
 
   // The registry of a world, made on first use.

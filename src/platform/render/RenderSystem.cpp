@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/render/SpriteClip.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace Brixel::Engine {
@@ -33,16 +34,31 @@ struct View {
     float sy = halfH - (worldY - centreY) * ppu;
     return {sx - w * 0.5f, sy - h * 0.5f, w, h};
   }
-  // Whether any part of the rectangle, turned by degrees about its centre, can reach the screen.
-  bool Visible(const ScreenRect& r, float degrees) const {
-    float rx = r.w * 0.5f, ry = r.h * 0.5f;
-    if (degrees != 0) rx = ry = std::sqrt(rx * rx + ry * ry);
-    float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
-    return cx + rx >= 0 && cx - rx <= width && cy + ry >= 0 && cy - ry <= height;
+  // A world box as a top-left screen rectangle.
+  ScreenRect Rect(const Bounds& b) const {
+    return Rect(b.center.x, b.center.y, b.size.x * ppu, b.size.y * ppu);
   }
 };
 
-void DrawRenderer(DrawList& list, const View& view, const SpriteRenderer& renderer) {
+// Where a command may put pixels: the screen, or the part of its clip on the screen.
+struct Region {
+  ScreenRect rect;
+  bool clipped = false;
+
+  // Whether any part of the rectangle, turned by degrees about its centre, can reach the region.
+  bool Reaches(const ScreenRect& r, float degrees) const {
+    float rx = r.w * 0.5f, ry = r.h * 0.5f;
+    if (degrees != 0) rx = ry = std::sqrt(rx * rx + ry * ry);
+    float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+    return cx + rx >= rect.x && cx - rx <= rect.x + rect.w && cy + ry >= rect.y && cy - ry <= rect.y + rect.h;
+  }
+  void Apply(DrawCommand& cmd) const {
+    cmd.clipped = clipped;
+    if (clipped) cmd.clip = rect;
+  }
+};
+
+void DrawRenderer(DrawList& list, const View& view, const Region& region, const SpriteRenderer& renderer) {
   Vec2 size = renderer.Size();
   if (size.x == 0 || size.y == 0) return;
   const Transform& t = renderer.gameObject->transform;
@@ -52,7 +68,7 @@ void DrawRenderer(DrawList& list, const View& view, const SpriteRenderer& render
   if (w == 0 || h == 0) return;
   float rotation = -t.Rotation();  // world turns counter-clockwise, the draw list clockwise on screen
   ScreenRect rect = view.Rect(p.x, p.y, w, h);
-  if (!view.Visible(rect, rotation)) return;
+  if (!region.Reaches(rect, rotation)) return;
   DrawCommand cmd;
   cmd.kind = DrawCommand::Kind::Sprite;
   cmd.rect = rect;
@@ -62,10 +78,11 @@ void DrawRenderer(DrawList& list, const View& view, const SpriteRenderer& render
   // A negative scale mirrors the sprite, as a flip does.
   cmd.flipX = renderer.flipX != (size.x * s.x < 0);
   cmd.flipY = renderer.flipY != (size.y * s.y < 0);
+  region.Apply(cmd);
   list.commands.push_back(std::move(cmd));
 }
 
-void DrawParticles(DrawList& list, const View& view, const ParticleSystem& system) {
+void DrawParticles(DrawList& list, const View& view, const Region& region, const ParticleSystem& system) {
   float aspect = system.SpriteAspect();
   for (const Particle& p : system.Particles()) {
     float h = p.Size() * view.ppu, w = h * aspect;
@@ -74,7 +91,7 @@ void DrawParticles(DrawList& list, const View& view, const ParticleSystem& syste
     if (color.a <= 0) continue;
     float rotation = -p.rotation;
     ScreenRect rect = view.Rect(p.position.x, p.position.y, w, h);
-    if (!view.Visible(rect, rotation)) continue;
+    if (!region.Reaches(rect, rotation)) continue;
     DrawCommand cmd;
     cmd.rect = rect;
     cmd.color = color;
@@ -85,6 +102,7 @@ void DrawParticles(DrawList& list, const View& view, const ParticleSystem& syste
       cmd.sprite = system.sprite;
       cmd.rotation = rotation;
     }
+    region.Apply(cmd);
     list.commands.push_back(std::move(cmd));
   }
 }
@@ -117,11 +135,19 @@ void RenderSystem::OnDraw(DrawList& list) {
 
   list.commands.reserve(list.commands.size() + _items.size() + particleCount);
   View view(*camera);
+  const Region screen{{0, 0, view.width, view.height}, false};
   for (const Item& item : _items) {
+    const Component* component =
+        item.renderer ? static_cast<const Component*>(item.renderer) : item.particles;
+    Region region = screen;
+    if (auto area = SpriteClip::AreaFor(component->gameObject, *registry)) {
+      region = {view.Rect(*area).Intersect(screen.rect), true};
+      if (!(region.rect.w > 0 && region.rect.h > 0)) continue;  // nothing of it can show
+    }
     if (item.renderer)
-      DrawRenderer(list, view, *item.renderer);
+      DrawRenderer(list, view, region, *item.renderer);
     else
-      DrawParticles(list, view, *item.particles);
+      DrawParticles(list, view, region, *item.particles);
   }
 }
 

@@ -14,8 +14,9 @@ class ParticleSystem;
 
 // Reads the enabled renderers and particle systems that registered themselves (no walk over every object),
 // sorts them by (sorting layer, sorting order, object creation, component creation) and converts them
-// through the main camera into top-left screen rectangles. Without a camera nothing but the clear colour
-// is drawn. Sprites wholly outside the screen are left out.
+// through the main camera into top-left screen rectangles, clipped where a SpriteClip says so. Without a
+// camera nothing but the clear colour is drawn. Sprites wholly outside the screen or their clip are left
+// out.
 class RenderSystem : public System {
  public:
   static constexpr int kOrder = 0;

@@ -254,6 +254,42 @@ TEST_F(SdlBackendTest, SizeChangeGivesOneResizeWithTheDrawableSize) {
   for (auto& e : backend.PollEvents()) EXPECT_NE(e.kind, K::Resize);
 }
 
+TEST_F(SdlBackendTest, AnUnchangedFrameIsDrawnAgainOnlyWhenTheWindowLostIt) {
+  SdlBackend backend(64, 64);
+  backend.PollEvents();
+  DrawList still;
+  still.width = still.height = 64;
+  still.AddRect({0, 0, 10, 10}, Color::White());
+  DrawList moved = still;
+  moved.commands[0].rect.x = 1;
+  SDL_Window* w = backend.Window();
+  struct Step {
+    const char* name;
+    std::vector<SDL_Event> events;  // handed out before the frame
+    const DrawList& list;
+    bool drawn;
+  };
+  const std::vector<Step> steps = {
+      {"the first frame", {}, still, true},
+      {"the same again", {}, still, false},
+      {"a change", {}, moved, true},
+      {"back to the first", {}, still, true},
+      {"the same after an expose", {Window(w, SDL_WINDOWEVENT_EXPOSED)}, still, true},
+      {"the same after a size change", {Window(w, SDL_WINDOWEVENT_SIZE_CHANGED)}, still, true},
+      {"the same after a restore", {Window(w, SDL_WINDOWEVENT_RESTORED)}, still, true},
+      {"the same after a lost render target", {App(SDL_RENDER_TARGETS_RESET)}, still, true},
+      {"the same after other events", {Window(w, SDL_WINDOWEVENT_FOCUS_GAINED)}, still, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    for (const SDL_Event& e : step.events) Push(e);
+    backend.PollEvents();
+    int before = backend.DrawnFrames();
+    backend.Present(step.list);
+    EXPECT_EQ(backend.DrawnFrames() - before, step.drawn ? 1 : 0);
+  }
+}
+
 AudioCommand Play(int source, std::string clip, bool loop = false) {
   AudioCommand c;
   c.kind = AudioCommand::Kind::Play;

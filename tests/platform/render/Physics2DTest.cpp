@@ -3,6 +3,7 @@
 
 #include "platform/engine/World.h"
 #include "platform/render/Physics2D.h"
+#include "platform/render/SpriteClip.h"
 #include "platform/render/SpriteRenderer.h"
 
 using namespace Brixel::Engine;
@@ -150,3 +151,17 @@ TEST_F(Physics2DTest, OverlapPointAllListsTopmostFirst) {
 }
 
 }  // namespace
+
+TEST_F(Physics2DTest, AColliderIsNotHitWhereItsClipHidesIt) {
+  BoxCollider2D* tile = Box("tile", {0, 0}, SortingLayers::kTiles);
+  BoxCollider2D* under = Box("under", {0, 0}, SortingLayers::kBackground);
+  GameObject* board = world.CreateObject("board");
+  tile->gameObject->SetParent(board);
+  auto* clip = board->AddComponent<SpriteClip>();
+  clip->area = {{0, -0.5f}, {2, 1}};  // the tile's lower half
+  EXPECT_STREQ(Hit({0, -0.25f}), "tile");
+  EXPECT_STREQ(Hit({0, 0.25f}), "under") << "the hidden half lets the press through to what is below";
+  EXPECT_EQ(Physics2D::OverlapPointAll(world, {0, 0.25f}), std::vector<Collider2D*>{under});
+  clip->SetEnabled(false);
+  EXPECT_STREQ(Hit({0, 0.25f}), "tile");
+}

@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteClip.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/resources/Resources.h"
 
@@ -202,6 +205,118 @@ TEST_F(RenderSystemTest, ParticlesAreDrawnAtTheirSystemsSorting) {
   list = world.BuildDrawList();
   EXPECT_EQ(list.commands[1].kind, DrawCommand::Kind::Rect) << "no sprite: plain squares";
   EXPECT_EQ(list.commands[1].rect, (ScreenRect{350 - 20, 480 - 20, 40, 40}));
+}
+
+// A clipped tree: "board" clips to x, y in -1..1; "inner" below it clips to x in 0..2 as well.
+TEST_F(RenderSystemTest, SpriteClipKeepsItsTreeInsideItsArea) {
+  GameObject* board = world.CreateObject("board");
+  auto* clip = board->AddComponent<SpriteClip>();
+  clip->area = {{0, 0}, {2, 2}};
+  GameObject* inner = world.CreateObject("inner", board);
+  inner->AddComponent<SpriteClip>()->area = {{1, 0}, {2, 2}};
+
+  struct Case {
+    const char* name;
+    GameObject* parent;
+    Vec3 at;
+    std::optional<ScreenRect> clip;  // nullopt: drawn without a clip; an empty rect: not drawn
+  };
+  const ScreenRect boardRect{270 - 80, 480 - 80, 160, 160};
+  const ScreenRect innerRect{270, 480 - 80, 80, 160};
+  const std::vector<Case> cases = {
+      {"inside", board, {0, 0, 0}, boardRect},
+      {"across the edge", board, {1, 0.5f, 0}, boardRect},
+      {"wholly outside", board, {3, 0, 0}, ScreenRect{}},
+      {"below both clips", inner, {0.5f, 0, 0}, innerRect},
+      {"inside the board but outside the inner clip", inner, {-0.5f, 0, 0}, ScreenRect{}},
+      {"not below a clip", nullptr, {3, 0, 0}, std::nullopt},
+  };
+  std::vector<SpriteRenderer*> renderers;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SpriteRenderer* r = Sprite(cases[i].name, kSquare, cases[i].at);
+    r->gameObject->SetParent(cases[i].parent);
+    r->color = {1, 1, 1, 1.0f - 0.05f * static_cast<float>(i)};  // tells the commands apart
+    renderers.push_back(r);
+  }
+  auto find = [&](const DrawList& list, size_t i) -> const DrawCommand* {
+    for (const auto& c : list.commands)
+      if (c.color == renderers[i]->color) return &c;
+    return nullptr;
+  };
+
+  DrawList list = world.BuildDrawList();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const DrawCommand* c = find(list, i);
+    if (cases[i].clip && cases[i].clip->w == 0) {
+      EXPECT_EQ(c, nullptr) << "nothing of it can show";
+      continue;
+    }
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->clipped, cases[i].clip.has_value());
+    if (cases[i].clip) {
+      EXPECT_EQ(c->clip, *cases[i].clip);
+    }
+  }
+
+  // Particles below a clip are clipped like sprites.
+  GameObject* fx = world.CreateObject("fx", board);
+  auto* particles = fx->AddComponent<ParticleSystem>();
+  particles->burstCount = 1;
+  particles->startSpeed = {0, 0};
+  particles->startColor = particles->endColor = {0, 1, 0, 1};
+  world.Step();
+  particles->Play();
+  list = world.BuildDrawList();
+  auto spark = std::find_if(list.commands.begin(), list.commands.end(), [](const DrawCommand& c) {
+    return c.color == Color{0, 1, 0, 1};
+  });
+  ASSERT_NE(spark, list.commands.end());
+  EXPECT_TRUE(spark->clipped);
+  EXPECT_EQ(spark->clip, boardRect);
+
+  // The area is in the world: it moves on screen with the camera, as the sprites do.
+  camera->gameObject->transform.localPosition = {1, 0, -10};
+  const DrawCommand* moved = find(world.BuildDrawList(), 0);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->clip, (ScreenRect{270 - 160, 480 - 80, 160, 160}));
+  EXPECT_EQ(moved->rect, (ScreenRect{270 - 80 - 20, 480 - 20, 40, 40}));
+  camera->gameObject->transform.localPosition = {0, 0, -10};
+
+  // A disabled clip clips nothing; the inner one still applies to its own tree.
+  clip->SetEnabled(false);
+  list = world.BuildDrawList();
+  const DrawCommand* outside = find(list, 2);
+  ASSERT_NE(outside, nullptr) << "drawn again once the clip is off";
+  EXPECT_FALSE(outside->clipped);
+  const DrawCommand* below = find(list, 3);
+  ASSERT_NE(below, nullptr);
+  EXPECT_EQ(below->clip, (ScreenRect{270, 480 - 80, 160, 160}));
+}
+
+// What a world clip leaves on screen, through the desktop renderer.
+TEST_F(RenderSystemTest, ClippedSpritesLeaveNoPixelsOutsideTheirArea) {
+  world.SetScreenSize(80, 80);
+  camera->orthographicSize = 1;  // 40 px per unit
+  camera->backgroundColor = Color::White();
+  GameObject* board = world.CreateObject("board");
+  board->AddComponent<SpriteClip>()->area = {{0, -0.5f}, {1, 1}};  // x 20..60, y 40..80 on screen
+  Sprite("tile", kWide, {0, 0, 0})->gameObject->SetParent(board);  // black, x 0..80, y 20..60
+  auto image = HeadlessBackend::Rasterise(world.BuildDrawList());
+  ASSERT_TRUE(image);
+  struct Probe {
+    const char* name;
+    int x, y;
+    bool drawn;
+  };
+  for (const Probe& p : std::vector<Probe>{{"inside the area", 40, 50, true},
+                                           {"left of the area", 10, 50, false},
+                                           {"right of the area", 70, 50, false},
+                                           {"above the area", 40, 30, false},
+                                           {"in the area below the sprite", 40, 70, false}}) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(image->At(p.x, p.y).r < 128, p.drawn);
+  }
 }
 
 TEST_F(RenderSystemTest, InstallIsIdempotentAndNoCameraDrawsNothing) {

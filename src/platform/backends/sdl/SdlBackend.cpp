@@ -121,7 +121,13 @@ std::vector<InputEvent> SdlBackend::PollEvents() {
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         _background = false;
+        _redraw = true;
         setPaused(_minimised);
+        break;
+      // The renderer lost what it had drawn (a lost device, a changed display).
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        _redraw = true;
         break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
@@ -138,7 +144,12 @@ std::vector<InputEvent> SdlBackend::PollEvents() {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
             _minimised = false;
+            _redraw = true;
             setPaused(_background);
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            _redraw = true;
             break;
           default:
             break;
@@ -200,8 +211,12 @@ std::vector<InputEvent> SdlBackend::PollEvents() {
 }
 
 void SdlBackend::Present(const DrawList& list) {
+  if (!_redraw && list == _shown) return;
   _drawer->Draw(list);
   SDL_RenderPresent(_renderer);
+  _shown = list;
+  _redraw = false;
+  ++_drawnFrames;
 }
 
 void SdlBackend::OpenUrl(const std::string& url) {

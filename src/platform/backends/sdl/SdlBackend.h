@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Backend.h"
+#include "platform/render/DrawList.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -30,6 +31,8 @@ class SdlBackend : public Backend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   std::vector<InputEvent> PollEvents() override;
+  // Draws and shows the list, unless it equals the one on screen and nothing has spoilt the window's
+  // contents since (an expose, a restore, a lost render target): a still screen then costs next to nothing.
   void Present(const DrawList& list) override;
   void PlayAudio(const std::vector<AudioCommand>& commands) override;
   // The drawable size in pixels (larger than the window's size on high-density screens).
@@ -43,6 +46,8 @@ class SdlBackend : public Backend {
   bool SoundOn() const { return _soundOn; }
   // The mixer channel a source last played on, or -1.
   int ChannelOf(int source) const;
+  // Frames actually drawn and shown so far.
+  int DrawnFrames() const { return _drawnFrames; }
 
   // Whether a window can be opened (a display and a video driver exist). On failure *why says what is
   // missing; on success it names the video driver.
@@ -64,6 +69,9 @@ class SdlBackend : public Backend {
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   std::unique_ptr<SdlDrawListRenderer> _drawer;
+  DrawList _shown;      // what the window shows
+  bool _redraw = true;  // the window's contents are lost: the next frame is drawn whatever it holds
+  int _drawnFrames = 0;
   uint64_t _startCounter = 0;
   int _reportedWidth = 0, _reportedHeight = 0;
   bool _minimised = false, _background = false, _paused = false;

@@ -1,0 +1,80 @@
+// The desktop loop on a backend with a clock of its own: steps follow wall time, frames the target rate.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/engine/MainLoop.h"
+#include "platform/engine/World.h"
+
+using namespace Brixel::Engine;
+
+namespace {
+
+// A backend whose wall clock moves only when the loop waits.
+class ClockedBackend : public Backend {
+ public:
+  std::vector<InputEvent> PollEvents() override { return {}; }
+  void Present(const DrawList&) override { presentedAt.push_back(now); }
+  void PlayAudio(const std::vector<AudioCommand>&) override {}
+  int ScreenWidth() const override { return 540; }
+  int ScreenHeight() const override { return 960; }
+  double WallSeconds() override { return now; }
+
+  double now = 0;
+  std::vector<double> presentedAt;
+};
+
+struct LoopRun {
+  int steps = 0;
+  std::vector<double> presentedAt;
+  std::vector<double> waits;
+};
+
+LoopRun RunFor(double seconds, int targetFps) {
+  World world(1);
+  world.SetTargetFrameRate(targetFps);
+  ClockedBackend backend;
+  LoopRun run;
+  MainLoopOptions options;
+  options.maxGameSeconds = seconds;
+  options.wait = [&](double s) {
+    run.waits.push_back(s);
+    // A little late, as a real sleep is.
+    backend.now += s + 0.0007;
+  };
+  RunMainLoop(world, backend, options);
+  run.steps = static_cast<int>(world.Time() / World::kFixedStep + 0.5);
+  run.presentedAt = backend.presentedAt;
+  EXPECT_EQ(world.GetBackend(), &backend) << "the world is handed back its own backend";
+  return run;
+}
+
+}  // namespace
+
+TEST(MainLoop, StepsFollowWallTimeAndFramesTheTargetRate) {
+  struct Case {
+    int fps;
+    size_t frames;  // in one second of 60 steps
+  };
+  for (const Case& c : std::vector<Case>{{60, 60}, {30, 30}, {20, 20}, {120, 60}, {0, 60}}) {
+    SCOPED_TRACE("target " + std::to_string(c.fps));
+    LoopRun run = RunFor(1.0, c.fps);
+    EXPECT_EQ(run.steps, 60) << "game time is one step per 1/60 s of wall time";
+    EXPECT_EQ(run.presentedAt.size(), c.frames);
+    // No two frames closer than the target allows (the first is at once).
+    if (c.fps > 0) {
+      for (size_t i = 1; i < run.presentedAt.size(); ++i)
+        EXPECT_GT(run.presentedAt[i] - run.presentedAt[i - 1], 1.0 / c.fps - 1.0 / 60 / 2) << "frame " << i;
+    }
+  }
+}
+
+TEST(MainLoop, SleepsUntilTheNextStepInsteadOfPolling) {
+  LoopRun run = RunFor(1.0, 60);
+  // One wait between steps, each for about what is left of the step.
+  EXPECT_LE(run.waits.size(), 61u);
+  for (double w : run.waits) {
+    EXPECT_GT(w, 0);
+    EXPECT_LE(w, World::kFixedStep + 1e-9);
+  }
+}
