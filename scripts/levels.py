@@ -98,7 +98,7 @@ def board(width, height, fill="."):
 
 # 1-5: colours, groups and boosters, score goals, collect goals.
 level(mechanic="colours and groups", layout=board(6, 6), colors=(1, 2, 3), limit=13,
-      goals=[("score", 800)], stars=(500, 800, 1100), award="HorizontalBomb",
+      goals=[("score", 800)], stars=(800, 1490, 1660), award="HorizontalBomb",
       boosters=LINE_BOOSTERS)
 level(mechanic="boosters", layout="""
 . . . . . . .
@@ -108,13 +108,13 @@ level(mechanic="boosters", layout="""
 . . . . . . .
 . . . . . . .
 . . . . . . .
-""", colors=(1, 2, 3), limit=14, goals=[("score", 1300)], stars=(1300, 1700, 2100),
+""", colors=(1, 2, 3), limit=14, goals=[("score", 1300)], stars=(1300, 2140, 2300),
       award="VerticalBomb", boosters=LINE_BOOSTERS)
 level(mechanic="score goal, four colours", layout=board(7, 8), colors=(1, 2, 3, 4), limit=22,
-      goals=[("score", 1200)], stars=(1200, 1600, 2000), award="HorizontalBomb",
+      goals=[("score", 1200)], stars=(1200, 2000, 2430), award="HorizontalBomb",
       boosters=LINE_BOOSTERS)
 level(mechanic="collect goal", layout=board(7, 8), colors=(1, 2, 3, 4), limit=17,
-      goals=[("block", "Block1", 20)], stars=(600, 900, 1200), award="HorizontalBomb",
+      goals=[("block", "Block1", 20)], stars=(1000, 1360, 1650), award="HorizontalBomb",
       boosters=LINE_BOOSTERS)
 level(mechanic="two collect goals, shaped board", layout="""
 - . . . . . . -
@@ -126,7 +126,7 @@ level(mechanic="two collect goals, shaped board", layout="""
 . . . . . . . .
 - . . . . . . -
 """, colors=(1, 2, 3, 4), limit=17, goals=[("block", "Block2", 18), ("block", "Block4", 18)],
-      stars=(800, 1100, 1400), award="Dynamite")
+      stars=(1030, 1550, 1910), award="Dynamite")
 
 # 6-9: ice, then wood and lollipop.
 level(mechanic="ice", layout="""
@@ -138,7 +138,7 @@ level(mechanic="ice", layout="""
 .i .i . . . . .i .i
 .i .i .i . . .i .i .i
 .i .i .i .i .i .i .i .i
-""", colors=(1, 2, 3, 4), limit=20, goals=[("blocker", "Ice", 17)], stars=(800, 1100, 1400),
+""", colors=(1, 2, 3, 4), limit=20, goals=[("blocker", "Ice", 17)], stars=(1750, 2250, 2430),
       award="VerticalBomb")
 level(mechanic="ice in the middle, shaped board", layout="""
 - - . . . . - -
@@ -151,7 +151,7 @@ level(mechanic="ice in the middle, shaped board", layout="""
 - . . . . . . -
 - - . . . . - -
 """, colors=(1, 2, 3, 4), limit=18, goals=[("blocker", "Ice", 12), ("block", "Block3", 25)],
-      stars=(900, 1200, 1500), award="HorizontalBomb")
+      stars=(1400, 1890, 2300), award="HorizontalBomb")
 level(mechanic="wood", layout="""
 . . . . . . . .
 . . . . . . . .
@@ -161,7 +161,7 @@ level(mechanic="wood", layout="""
 . . . . . . . .
 W . W . . W . W
 W W W . . W W W
-""", colors=(1, 2, 3, 4), limit=17, goals=[("block", "Wood", 10)], stars=(800, 1100, 1400),
+""", colors=(1, 2, 3, 4), limit=17, goals=[("block", "Wood", 10)], stars=(1460, 1820, 1970),
       award="Dynamite")
 level(mechanic="lollipop", layout="""
 . . . . . . . .
@@ -174,7 +174,7 @@ level(mechanic="lollipop", layout="""
 . . . . . . . .
 . . . . . . . .
 """, colors=(1, 2, 3, 4), limit=19, goals=[("block", "Lollipop", 6), ("block", "Block2", 30)],
-      stars=(800, 1100, 1400), award="VerticalBomb")
+      stars=(1310, 1920, 2410), award="VerticalBomb")
 level(mechanic="wood, lollipop and ice together", layout="""
 . . . . . . . . .
 . . L . . . L . .
@@ -187,7 +187,7 @@ W . . . . . . . W
 W W . . . . . W W
 """, colors=(1, 2, 3, 4), limit=15, goals=[("block", "Wood", 6), ("blocker", "Ice", 6),
                                                 ("block", "Lollipop", 2)],
-      stars=(900, 1300, 1700), award="Dynamite")
+      stars=(1330, 1940, 2300), award="Dynamite")
 
 # 11-16: stone, chain; 12 and 17 are breathers.
 level(mechanic="stone", layout="""
@@ -200,9 +200,9 @@ level(mechanic="stone", layout="""
 c S c . . c S c
 S S S . . S S S
 """, colors=(1, 2, 3, 4), limit=18, goals=[("block", "Stone", 4), ("block", "CrackedStone", 4)],
-      stars=(900, 1300, 1700), award="HorizontalBomb")
+      stars=(1590, 1870, 2150), award="HorizontalBomb")
 level(mechanic="breather: a big score", layout=board(7, 8), colors=(1, 2, 3), limit=11,
-      goals=[("score", 1500)], stars=(1500, 1900, 2300), award="ColorBomb")
+      goals=[("score", 1500)], stars=(1500, 2960, 3190), award="ColorBomb")
 level(mechanic="chain", layout="""
 . . . . . . . .
 . . . . . . . .
@@ -213,7 +213,7 @@ level(mechanic="chain", layout="""
 . . . . . . . .
 .k . . . . . . .k
 . . . . . . . .
-""", colors=(1, 2, 3, 4), limit=21, goals=[("blocker", "Chain", 10)], stars=(800, 1100, 1400),
+""", colors=(1, 2, 3, 4), limit=21, goals=[("blocker", "Chain", 10)], stars=(1690, 2230, 2410),
       award="VerticalBomb")
 level(mechanic="chain on ice", layout="""
 . . . . . . . . .
@@ -226,7 +226,7 @@ level(mechanic="chain on ice", layout="""
 .i .x .i .i . .i .i .x .i
 .i .i .i . . . .i .i .i
 """, colors=(1, 2, 3, 4, 5), limit=16, goals=[("blocker", "Chain", 7), ("blocker", "Ice", 12)],
-      stars=(1100, 1500, 1900), award="HorizontalBomb")
+      stars=(1220, 1730, 2030), award="HorizontalBomb")
 level(mechanic="stone behind chains, shaped board", layout="""
 - . . . . . . . -
 . . . . . . . . .
@@ -239,7 +239,7 @@ S c . . . . . c S
 S S c . - . c S S
 """, colors=(1, 2, 3, 4), limit=24, goals=[("block", "Stone", 3), ("block", "CrackedStone", 4),
                                                 ("blocker", "Chain", 6)],
-      stars=(1100, 1500, 1900), award="Dynamite")
+      stars=(2460, 3180, 3420), award="Dynamite")
 level(mechanic="breather: lollipops", layout="""
 - . . . . . . -
 . . . . . . . .
@@ -249,7 +249,7 @@ level(mechanic="breather: lollipops", layout="""
 . . L . . L . .
 . . . . . . . .
 - . . . . . . -
-""", colors=(1, 2, 3, 4), limit=17, goals=[("block", "Lollipop", 4), ("score", 1200)], stars=(1200, 1500, 1800),
+""", colors=(1, 2, 3, 4), limit=17, goals=[("block", "Lollipop", 4), ("score", 1200)], stars=(1200, 2510, 3650),
       award="ColorBomb")
 
 # 18-22: double ice, collectables; 23 is a breather.
@@ -262,7 +262,7 @@ level(mechanic="double ice", layout="""
 . .I .I . . .I .I .
 .I .I .I .I .I .I .I .I
 .i .i .i .i .i .i .i .i
-""", colors=(1, 2, 3, 4), limit=9, goals=[("blocker", "IceX2", 10), ("blocker", "Ice", 24)], stars=(1000, 1400, 1800),
+""", colors=(1, 2, 3, 4), limit=9, goals=[("blocker", "IceX2", 10), ("blocker", "Ice", 24)], stars=(1200, 1630, 1930),
       award="HorizontalBomb")
 level(mechanic="double ice under chains", layout="""
 . . . . . . . . .
@@ -276,7 +276,7 @@ level(mechanic="double ice under chains", layout="""
 . . . . . . . . .
 . . . . . . . . .
 """, colors=(1, 2, 3, 4), limit=17, goals=[("blocker", "IceX2", 13), ("blocker", "Chain", 4)],
-      stars=(1100, 1500, 1900), award="Dynamite")
+      stars=(1940, 2830, 3310), award="Dynamite")
 level(mechanic="collectables", layout="""
 . . . . . . . .
 . . . . . . . .
@@ -287,7 +287,7 @@ level(mechanic="collectables", layout="""
 . . . . . . . .
 . . . . . . . .
 """, colors=(1, 2, 3, 4), limit=40, goals=[("block", "Collectable1", 3)],
-      stars=(600, 900, 1200), award="VerticalBomb")
+      stars=(2930, 3380, 3840), award="VerticalBomb")
 level(mechanic="two kinds of collectables", layout="""
 . . . . . . . . .
 . . . . . . . . .
@@ -301,7 +301,7 @@ level(mechanic="two kinds of collectables", layout="""
 """, colors=(1, 2, 3, 4, 5), limit=60, goals=[("block", "Collectable1", 1),
                                                 ("block", "Collectable2", 1),
                                                 ("blocker", "Ice", 3)],
-      stars=(900, 1300, 1700), award="HorizontalBomb")
+      stars=(3480, 4290, 4620), award="HorizontalBomb")
 level(mechanic="collectables and stone", layout="""
 . . . . . . . . .
 . . . . . . . . .
@@ -312,12 +312,12 @@ c . . . . . . . c
 S c . . . . . c S
 S S . . 1 . . S S
 S S c . . . c S S
-""", colors=(1, 2, 3, 4, 5), limit=60, goals=[("block", "Collectable1", 1), ("block", "Stone", 4)], stars=(1100, 1500, 1900), award="Dynamite")
+""", colors=(1, 2, 3, 4, 5), limit=60, goals=[("block", "Collectable1", 1), ("block", "Stone", 4)], stars=(3970, 5280, 5460), award="Dynamite")
 level(mechanic="breather: ice on a small board", layout=board(6, 7).replace(
     ". . . . . .\n. . . . . .\n. . . . . .\n. . . . . .\n. . . . . .",
     ". . . . . .\n. . . . . .\n. . . . . .\n. . . . . .\n.i .i . . .i .i", 1),
       colors=(1, 2, 3), limit=9, goals=[("blocker", "Ice", 4), ("score", 1200)],
-      stars=(1200, 1500, 1800), award="ColorBomb", boosters=LINE_BOOSTERS)
+      stars=(1200, 1910, 2120), award="ColorBomb", boosters=LINE_BOOSTERS)
 
 # 23-26: snow, time levels.
 level(mechanic="snow", layout="""
@@ -330,7 +330,7 @@ level(mechanic="snow", layout="""
 . . N . . . N . .
 . . . . . . . . .
 . N . N . N . N .
-""", colors=(1, 2, 3, 4, 5), limit=23, goals=[("block", "Snow", 11), ("block", "Block4", 25)], stars=(900, 1300, 1700),
+""", colors=(1, 2, 3, 4, 5), limit=23, goals=[("block", "Snow", 11), ("block", "Block4", 25)], stars=(1400, 1860, 2190),
       award="HorizontalBomb")
 level(mechanic="snow and lollipops, shaped board", layout="""
 - - . . . . . - -
@@ -343,9 +343,9 @@ level(mechanic="snow and lollipops, shaped board", layout="""
 - . . . . . . . -
 - - . . . . . - -
 """, colors=(1, 2, 3, 4, 5), limit=23, goals=[("block", "Snow", 6), ("block", "Lollipop", 4), ("block", "Block5", 25)],
-      stars=(900, 1300, 1700), award="VerticalBomb")
+      stars=(1300, 1750, 2100), award="VerticalBomb")
 level(mechanic="time level", layout=board(8, 9), colors=(1, 2, 3, 4), limit=24, time=True,
-      penalty=2, goals=[("score", 1500)], stars=(1500, 2000, 2500))
+      penalty=2, goals=[("score", 1500)], stars=(1500, 1580, 1650))
 level(mechanic="time level with ice", layout="""
 . . . . . . . .
 . . . . . . . .
@@ -357,9 +357,9 @@ level(mechanic="time level with ice", layout="""
 .i .i . . . . .i .i
 . . . . . . . .
 """, colors=(1, 2, 3, 4, 5), limit=35, time=True, penalty=3,
-      goals=[("blocker", "Ice", 16)], stars=(1100, 1500, 1900))
+      goals=[("blocker", "Ice", 16)], stars=(750, 1320, 1550))
 level(mechanic="breather: collect on a small board", layout=board(7, 7), colors=(1, 2, 3, 4),
-      limit=10, goals=[("block", "Block3", 16)], stars=(600, 900, 1200), award="ColorBomb")
+      limit=10, goals=[("block", "Block3", 16)], stars=(650, 1140, 1730), award="ColorBomb")
 
 # 28-30: combinations on the largest boards.
 level(mechanic="combination: chains, double ice, wood", layout="""
@@ -375,7 +375,7 @@ W W . . . . . W W
 W W W . . . W W W
 """, colors=(1, 2, 3, 4, 5), limit=39, penalty=1,
       goals=[("blocker", "Chain", 3), ("blocker", "IceX2", 6), ("block", "Wood", 10)],
-      stars=(1300, 1700, 2100), award="Dynamite")
+      stars=(3070, 3910, 4150), award="Dynamite")
 level(mechanic="combination on time: snow, collectables", layout="""
 . . . . . . . . .
 . . . . . . . . .
@@ -389,7 +389,7 @@ level(mechanic="combination on time: snow, collectables", layout="""
 . . . . . . . . .
 """, colors=(1, 2, 3, 4, 5), limit=103, time=True, penalty=3,
       goals=[("block", "Collectable2", 2), ("block", "Snow", 6)],
-      stars=(1300, 1700, 2100))
+      stars=(890, 2890, 3620))
 level(mechanic="finale: everything", layout="""
 - . . . . . . . -
 . . . . . . . . .
@@ -404,7 +404,7 @@ S c .i .i 1 .i .i c S
 S S c . . . c S S
 """, colors=(1, 2, 3, 4, 5), limit=46, penalty=1,
       goals=[("block", "Collectable1", 1), ("block", "Stone", 2), ("blocker", "Chain", 6),
-             ("blocker", "Ice", 8)], stars=(1500, 2000, 2500), award="ColorBomb")
+             ("blocker", "Ice", 8)], stars=(4580, 10740, 14220), award="ColorBomb")
 
 
 def main():
