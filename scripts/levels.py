@@ -201,8 +201,17 @@ c S c . . c S c
 S S S . . S S S
 """, colors=(1, 2, 3, 4), limit=18, goals=[("block", "Stone", 4), ("block", "CrackedStone", 4)],
       stars=(1590, 1870, 2150), award="HorizontalBomb")
-level(mechanic="breather: a big score", layout=board(7, 8), colors=(1, 2, 3), limit=11,
-      goals=[("score", 1500)], stars=(1500, 2960, 3190), award="ColorBomb")
+level(mechanic="breather: a big score", layout="""
+. . . . . . .
+. . . . . . .
+. . . . . . .
+. . . C . . .
+. . . . . . .
+. . . . . . .
+. . . . . . .
+. . . . . . .
+""", colors=(1, 2, 3), limit=11,
+      goals=[("score", 2200)], stars=(2200, 2980, 3300), award="ColorBomb")
 level(mechanic="chain", layout="""
 . . . . . . . .
 . . . . . . . .
@@ -213,7 +222,7 @@ level(mechanic="chain", layout="""
 . . . . . . . .
 .k . . . . . . .k
 . . . . . . . .
-""", colors=(1, 2, 3, 4), limit=21, goals=[("blocker", "Chain", 10)], stars=(1690, 2230, 2410),
+""", colors=(6, 7, 8, 9), limit=21, goals=[("blocker", "Chain", 10)], stars=(1690, 2230, 2410),
       award="VerticalBomb")
 level(mechanic="chain on ice", layout="""
 . . . . . . . . .
@@ -225,7 +234,7 @@ level(mechanic="chain on ice", layout="""
 .i .i .x .i .i .i .x .i .i
 .i .x .i .i . .i .i .x .i
 .i .i .i . . . .i .i .i
-""", colors=(1, 2, 3, 4, 5), limit=16, goals=[("blocker", "Chain", 7), ("blocker", "Ice", 12)],
+""", colors=(2, 4, 6, 8, 10), limit=16, goals=[("blocker", "Chain", 7), ("blocker", "Ice", 12)],
       stars=(1220, 1730, 2030), award="HorizontalBomb")
 level(mechanic="stone behind chains, shaped board", layout="""
 - . . . . . . . -
@@ -237,7 +246,7 @@ level(mechanic="stone behind chains, shaped board", layout="""
 c . . . . . . . c
 S c . . . . . c S
 S S c . - . c S S
-""", colors=(1, 2, 3, 4), limit=24, goals=[("block", "Stone", 3), ("block", "CrackedStone", 4),
+""", colors=(1, 3, 5, 7), limit=24, goals=[("block", "Stone", 3), ("block", "CrackedStone", 4),
                                                 ("blocker", "Chain", 6)],
       stars=(2460, 3180, 3420), award="Dynamite")
 level(mechanic="breather: lollipops", layout="""
@@ -249,7 +258,7 @@ level(mechanic="breather: lollipops", layout="""
 . . L . . L . .
 . . . . . . . .
 - . . . . . . -
-""", colors=(1, 2, 3, 4), limit=17, goals=[("block", "Lollipop", 4), ("score", 1200)], stars=(1200, 2510, 3650),
+""", colors=(6, 7, 8, 9), limit=17, goals=[("block", "Lollipop", 4), ("score", 1200)], stars=(1200, 2510, 3650),
       award="ColorBomb")
 
 # 18-22: double ice, collectables; 23 is a breather.
@@ -262,7 +271,7 @@ level(mechanic="double ice", layout="""
 . .I .I . . .I .I .
 .I .I .I .I .I .I .I .I
 .i .i .i .i .i .i .i .i
-""", colors=(1, 2, 3, 4), limit=9, goals=[("blocker", "IceX2", 10), ("blocker", "Ice", 24)], stars=(1200, 1630, 1930),
+""", colors=(2, 5, 8, 10), limit=9, goals=[("blocker", "IceX2", 10), ("blocker", "Ice", 24)], stars=(1200, 1630, 1930),
       award="HorizontalBomb")
 level(mechanic="double ice under chains", layout="""
 . . . . . . . . .
@@ -275,7 +284,7 @@ level(mechanic="double ice under chains", layout="""
 . .X . . . . . .X .
 . . . . . . . . .
 . . . . . . . . .
-""", colors=(1, 2, 3, 4), limit=17, goals=[("blocker", "IceX2", 13), ("blocker", "Chain", 4)],
+""", colors=(3, 6, 9, 10), limit=17, goals=[("blocker", "IceX2", 13), ("blocker", "Chain", 4)],
       stars=(1940, 2830, 3310), award="Dynamite")
 level(mechanic="collectables", layout="""
 . . . . . . . .
@@ -286,7 +295,7 @@ level(mechanic="collectables", layout="""
 . . . . . . . .
 . . . . . . . .
 . . . . . . . .
-""", colors=(1, 2, 3, 4), limit=40, goals=[("block", "Collectable1", 3)],
+""", colors=(1, 4, 7, 10), limit=40, goals=[("block", "Collectable1", 3)],
       stars=(2930, 3380, 3840), award="VerticalBomb")
 level(mechanic="two kinds of collectables", layout="""
 . . . . . . . . .
@@ -298,7 +307,7 @@ level(mechanic="two kinds of collectables", layout="""
 . . . . . . . . .
 . . 1 . . . 2 . .
 . . . . . . . . .
-""", colors=(1, 2, 3, 4, 5), limit=60, goals=[("block", "Collectable1", 1),
+""", colors=(2, 3, 6, 7, 9), limit=60, goals=[("block", "Collectable1", 1),
                                                 ("block", "Collectable2", 1),
                                                 ("blocker", "Ice", 3)],
       stars=(3480, 4290, 4620), award="HorizontalBomb")
@@ -312,11 +321,11 @@ c . . . . . . . c
 S c . . . . . c S
 S S . . 1 . . S S
 S S c . . . c S S
-""", colors=(1, 2, 3, 4, 5), limit=60, goals=[("block", "Collectable1", 1), ("block", "Stone", 4)], stars=(3970, 5280, 5460), award="Dynamite")
+""", colors=(4, 5, 8, 9, 10), limit=60, goals=[("block", "Collectable1", 1), ("block", "Stone", 4)], stars=(3970, 5280, 5460), award="Dynamite")
 level(mechanic="breather: ice on a small board", layout=board(6, 7).replace(
     ". . . . . .\n. . . . . .\n. . . . . .\n. . . . . .\n. . . . . .",
     ". . . . . .\n. . . . . .\n. . . . . .\n. . . . . .\n.i .i . . .i .i", 1),
-      colors=(1, 2, 3), limit=9, goals=[("blocker", "Ice", 4), ("score", 1200)],
+      colors=(6, 8, 10), limit=9, goals=[("blocker", "Ice", 4), ("score", 1200)],
       stars=(1200, 1910, 2120), award="ColorBomb", boosters=LINE_BOOSTERS)
 
 # 23-26: snow, time levels.
@@ -330,7 +339,7 @@ level(mechanic="snow", layout="""
 . . N . . . N . .
 . . . . . . . . .
 . N . N . N . N .
-""", colors=(1, 2, 3, 4, 5), limit=23, goals=[("block", "Snow", 11), ("block", "Block4", 25)], stars=(1400, 1860, 2190),
+""", colors=(1, 3, 5, 7, 9), limit=23, goals=[("block", "Snow", 11), ("block", "Block5", 25)], stars=(1400, 1870, 2200),
       award="HorizontalBomb")
 level(mechanic="snow and lollipops, shaped board", layout="""
 - - . . . . . - -
@@ -342,9 +351,9 @@ level(mechanic="snow and lollipops, shaped board", layout="""
 . . N . L . N . .
 - . . . . . . . -
 - - . . . . . - -
-""", colors=(1, 2, 3, 4, 5), limit=23, goals=[("block", "Snow", 6), ("block", "Lollipop", 4), ("block", "Block5", 25)],
-      stars=(1300, 1750, 2100), award="VerticalBomb")
-level(mechanic="time level", layout=board(8, 9), colors=(1, 2, 3, 4), limit=24, time=True,
+""", colors=(2, 4, 6, 8, 10), limit=23, goals=[("block", "Snow", 6), ("block", "Lollipop", 4), ("block", "Block6", 25)],
+      stars=(1300, 1760, 2080), award="VerticalBomb")
+level(mechanic="time level", layout=board(8, 9), colors=(5, 6, 7, 8), limit=24, time=True,
       penalty=2, goals=[("score", 1500)], stars=(1500, 1580, 1650))
 level(mechanic="time level with ice", layout="""
 . . . . . . . .
@@ -356,10 +365,10 @@ level(mechanic="time level with ice", layout="""
 .i .i .i . . .i .i .i
 .i .i . . . . .i .i
 . . . . . . . .
-""", colors=(1, 2, 3, 4, 5), limit=35, time=True, penalty=3,
+""", colors=(1, 2, 6, 9, 10), limit=35, time=True, penalty=3,
       goals=[("blocker", "Ice", 16)], stars=(750, 1320, 1550))
-level(mechanic="breather: collect on a small board", layout=board(7, 7), colors=(1, 2, 3, 4),
-      limit=10, goals=[("block", "Block3", 16)], stars=(650, 1140, 1730), award="ColorBomb")
+level(mechanic="breather: collect on a small board", layout=board(7, 7), colors=(3, 7, 9, 10),
+      limit=10, goals=[("block", "Block3", 16)], stars=(630, 1110, 1650), award="ColorBomb")
 
 # 28-30: combinations on the largest boards.
 level(mechanic="combination: chains, double ice, wood", layout="""
@@ -373,7 +382,7 @@ level(mechanic="combination: chains, double ice, wood", layout="""
 .i .I .i . . . .i .I .i
 W W . . . . . W W
 W W W . . . W W W
-""", colors=(1, 2, 3, 4, 5), limit=39, penalty=1,
+""", colors=(6, 7, 8, 9, 10), limit=39, penalty=1,
       goals=[("blocker", "Chain", 3), ("blocker", "IceX2", 6), ("block", "Wood", 10)],
       stars=(3070, 3910, 4150), award="Dynamite")
 level(mechanic="combination on time: snow, collectables", layout="""
@@ -387,7 +396,7 @@ level(mechanic="combination on time: snow, collectables", layout="""
 . N . . . . . N .
 . . . . . . . . .
 . . . . . . . . .
-""", colors=(1, 2, 3, 4, 5), limit=103, time=True, penalty=3,
+""", colors=(1, 4, 5, 8, 9), limit=103, time=True, penalty=3,
       goals=[("block", "Collectable2", 2), ("block", "Snow", 6)],
       stars=(890, 2890, 3620))
 level(mechanic="finale: everything", layout="""
@@ -402,7 +411,7 @@ level(mechanic="finale: everything", layout="""
 c .i .i . . . .i .i c
 S c .i .i 1 .i .i c S
 S S c . . . c S S
-""", colors=(1, 2, 3, 4, 5), limit=46, penalty=1,
+""", colors=(2, 3, 6, 7, 10), limit=46, penalty=1,
       goals=[("block", "Collectable1", 1), ("block", "Stone", 2), ("blocker", "Chain", 6),
              ("blocker", "Ice", 8)], stars=(4580, 10740, 14220), award="ColorBomb")
 
