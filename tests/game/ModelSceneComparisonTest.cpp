@@ -18,8 +18,8 @@ using Brixel::Game::Common::Cell;
 using Brixel::Game::Common::Tile;
 using Brixel::Game::Common::TurnResult;
 
-constexpr int kLevels = 8;
-constexpr uint64_t kSeeds = 200;
+constexpr int kLevels = 30;
+constexpr uint64_t kSeeds = 50;  // per level: the whole campaign in about the time of 8 levels x 200
 constexpr int kTapsPerPlay = 8;
 
 // Why the scene's objects disagree with its rules, or empty.

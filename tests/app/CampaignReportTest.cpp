@@ -1,0 +1,133 @@
+// The campaign report (docs/campaign.md, written by scripts/campaign.sh) against fresh sims: a few levels
+// are played again with the report's runs and seed, and every figure must stay inside the report's own
+// interval. A level or star score changed without regenerating the report fails here.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RunBrixel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using BrixelTest::Outcome;
+using BrixelTest::RunBrixel;
+
+const fs::path kRoot = fs::path(BRIXEL_TEST_DIR).parent_path().parent_path();
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Figures {
+  double pass = 0, low = 0, high = 0;
+  std::vector<int> stars;
+};
+
+// One bot's columns of a level's row: "0.55 [0.53, 0.57] | 952/196/295/557".
+struct Row {
+  Figures greedy, search;
+};
+
+std::vector<int> ParseStars(const std::string& text) {
+  std::vector<int> stars;
+  std::stringstream in(text);
+  std::string part;
+  while (std::getline(in, part, '/')) stars.push_back(std::stoi(part));
+  return stars;
+}
+
+std::map<int, Row> ParseReport(const std::string& text) {
+  static const std::regex row(
+      R"(^\| (\d+) \|[^|]*\|[^|]*\|[^|]*\|[^|]*\| ([0-9.]+) \[([0-9.]+), ([0-9.]+)\] \| ([0-9/]+) \| ([0-9.]+) \[([0-9.]+), ([0-9.]+)\] \| ([0-9/]+) \|)");
+  std::map<int, Row> rows;
+  std::stringstream in(text);
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (!std::regex_search(line, m, row)) continue;
+    Row r;
+    r.greedy = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), ParseStars(m[5])};
+    r.search = {std::stod(m[6]), std::stod(m[7]), std::stod(m[8]), ParseStars(m[9])};
+    rows[std::stoi(m[1])] = r;
+  }
+  return rows;
+}
+
+int ScriptSetting(const std::string& script, const std::string& name) {
+  std::smatch m;
+  const std::regex setting("\n" + name + "=(\\d+)\n");
+  if (!std::regex_search(script, m, setting)) return -1;
+  return std::stoi(m[1]);
+}
+
+class CampaignReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "brixel-campaign-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Plays the levels again and compares each with its row of the report.
+  void Compare(const std::string& bot, int runs, int seed, const std::vector<int>& levels,
+               const std::map<int, Row>& report) {
+    for (int level : levels) {
+      SCOPED_TRACE(bot + " on level " + std::to_string(level));
+      ASSERT_TRUE(report.count(level)) << "the report has no row for the level";
+      const Figures& committed = bot == "greedy" ? report.at(level).greedy : report.at(level).search;
+      const std::string out = (dir / (bot + std::to_string(level) + ".json")).string();
+      const std::string path = (kRoot / "assets" / "Levels" / (std::to_string(level) + ".json")).string();
+      Outcome run = RunBrixel("sim --level " + path + " --bot " + bot + " --runs " + std::to_string(runs) +
+                              " --seed " + std::to_string(seed) + " --jobs 2 --out " + out);
+      ASSERT_EQ(run.status, 0) << run.output;
+      const auto figures = nlohmann::json::parse(ReadAll(out)).at("levels").at(0);
+      const double pass = figures.at("passRate").get<double>();
+      EXPECT_GE(pass, committed.low) << "pass rate " << pass << ", the report says " << committed.pass;
+      EXPECT_LE(pass, committed.high) << "pass rate " << pass << ", the report says " << committed.pass;
+      // A star count may move by as many plays as the pass rate's interval is wide.
+      const double slack = (committed.high - committed.low) * runs;
+      const auto stars = figures.at("stars").get<std::vector<int>>();
+      ASSERT_EQ(committed.stars.size(), stars.size());
+      for (size_t s = 0; s < stars.size(); ++s)
+        EXPECT_LE(std::abs(stars[s] - committed.stars[s]), slack)
+            << s << " stars: " << stars[s] << " plays, the report says " << committed.stars[s];
+    }
+  }
+  fs::path dir;
+};
+
+TEST_F(CampaignReport, FreshSimsOfSomeLevelsMatchTheCommittedFigures) {
+  const std::string script = ReadAll(kRoot / "scripts" / "campaign.sh");
+  const int greedyRuns = ScriptSetting(script, "greedy_runs");
+  const int searchRuns = ScriptSetting(script, "search_runs");
+  const int seed = ScriptSetting(script, "seed");
+  ASSERT_GT(greedyRuns, 0);
+  ASSERT_GT(searchRuns, 0);
+  ASSERT_GE(seed, 0);
+
+  const auto report = ParseReport(ReadAll(kRoot / "docs" / "campaign.md"));
+  int levels = 0;
+  while (fs::exists(kRoot / "assets" / "Levels" / (std::to_string(levels + 1) + ".json"))) ++levels;
+  ASSERT_EQ(static_cast<int>(report.size()), levels) << "a row for every shipped level";
+
+  // The greedy bot is fast: the whole campaign. The search bot: the first level, a breather and the last.
+  std::vector<int> all;
+  for (int level = 1; level <= levels; ++level) all.push_back(level);
+  Compare("greedy", greedyRuns, seed, all, report);
+  Compare("search", searchRuns, seed, {1, 16, levels}, report);
+}
+
+}  // namespace
