@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -224,7 +225,35 @@ void AddSimOptions(CLI::App& sim, CLI::App& merge, SimOptions& options) {
   merge.add_option("--out", options.outPath, "Write the merged figures to FILE.json or FILE.csv");
 }
 
+// Why an output path cannot be written to, before any play runs, or empty.
+static std::string OutputProblem(const std::string& path, std::initializer_list<const char*> extensions) {
+  if (path.empty()) return {};
+  bool known = false;
+  std::string list;
+  for (const char* extension : extensions) {
+    known = known || EndsWith(path, extension);
+    list += (list.empty() ? "" : " or ") + std::string(extension);
+  }
+  if (!known) return Brixel::Engine::PrintableText(path) + ": must end in " + list;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+    return Brixel::Engine::PrintableText(path) + ": its folder does not exist";
+  return {};
+}
+
+static bool OutputsWritable(const SimOptions& options, std::ostream& err) {
+  for (const std::string& problem :
+       {OutputProblem(options.outPath, {".json", ".csv"}), OutputProblem(options.plotPath, {".png", ".svg"})})
+    if (!problem.empty()) {
+      err << "brixel sim: " << problem << "\n";
+      return false;
+    }
+  return true;
+}
+
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+  if (!OutputsWritable(options, err)) return kBadInput;
   Shard shard;
   ParseShard(options.shard, shard);
   GameConfiguration config;
@@ -277,6 +306,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 int RunSimMerge(const SimOptions& options, std::ostream& out, std::ostream& err) {
+  if (!OutputsWritable(options, err)) return kBadInput;
   std::vector<std::vector<LevelStats>> byLevel;
   std::vector<int> order;
   nlohmann::ordered_json head;

@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     // The message may quote an argument, which may hold anything.
-    std::cerr << "brixel: " << Brixel::Engine::PrintableText(e.what(), 1000) << "\n"
-              << "Run 'brixel --help' for the subcommands and their options.\n";
+    std::cerr << "brixel: " << Brixel::Engine::PrintableText(e.what(), 1000)
+              << " (brixel --help lists the options)\n";
     return 2;
   }
 

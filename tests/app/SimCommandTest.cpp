@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -99,13 +100,15 @@ TEST_F(SimCommand, BadInputIsAnErrorWithStatusTwo) {
       {"sim --level " + Path("broken.json"), "broken.json"},
       {"sim --level 0", "levels start at 1"},
       {"sim merge " + Path("shard.json"), "shard.json"},
-      {"sim --level 1 --runs 2 --plot " + Path("plot.gif"), ".png or a .svg"},
+      {"sim --level 1 --runs 2 --plot " + Path("plot.gif"), "must end in .png or .svg"},
+      {"sim --level 1 --runs 2 --out " + Path("figures.txt"), "must end in .json or .csv"},
       {"sim --level 1 --runs 2 --plot " + Path("no/such/folder/plot.png"), "folder does not exist"},
   };
   for (const Case& c : cases) {
     Outcome run = RunBrixel(c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
   }
 }
 
