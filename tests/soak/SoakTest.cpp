@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ long EnvNumber(const char* name, long fallback) {
 int ShippedLevels() {
   int n = 0;
   while (Resources::LoadText("Levels/" + std::to_string(n + 1))) ++n;
+  return n;
+}
+
+size_t CountActive(GameObject* object) {
+  if (!object->ActiveSelf()) return 0;
+  size_t n = 1;
+  for (GameObject* child : object->Children()) n += CountActive(child);
   return n;
 }
 
@@ -108,28 +116,38 @@ TEST(Soak, TheGameRoundHoldsUpToThousandsOfTapsAtAnyMoment) {
   // Each level gets this many taps at most before the bot leaves it for the next.
   const long tapsPerLevel = std::max(20L, taps / (2L * levels));
   long tapped = 0, tappedInLevel = 0;
-  int loads = world.SceneLoadCount();
-  int levelStarts = 0;
-  // The world's size when each level starts: on its first visit, and the largest on later visits.
-  std::vector<size_t> firstVisit(static_cast<size_t>(levels), 0), laterVisits(static_cast<size_t>(levels), 0);
+  // The launch loaded the first level's scene: it counts as a visit like every later one.
+  int loads = world.SceneLoadCount() - 1;
+  int nextLevel = 2;
+  // The live objects once each level has started (its goals popup gone): on its first visit, and the most
+  // on a later one. Idle pooled objects do not count: a pool keeps what its busiest moment needed.
+  std::map<int, size_t> firstVisit, laterVisits;
+  auto liveObjects = [&world] {
+    size_t n = 0;
+    for (GameObject* root : world.RootObjects()) n += CountActive(root);
+    return n;
+  };
   while (tapped < taps) {
     GameScene* scene = world.FindObjectOfType<GameScene>();
     if (world.SceneLoadCount() != loads || tappedInLevel >= tapsPerLevel) {
       if (tappedInLevel >= tapsPerLevel) {
-        // Leave the level mid-play, as a player quitting to the map would.
-        tappedInLevel = 0;
+        // Leave the level mid-play for the next one, as a player quitting to the map would.
+        manager->lastSelectedLevel = nextLevel;
+        nextLevel = nextLevel % levels + 1;
         world.LoadScene(std::string(Brixel::Game::Scenes::kGameSceneName));
         world.Step();
       }
+      tappedInLevel = 0;
       loads = world.SceneLoadCount();
-      const int index = levelStarts % levels;
-      manager->lastSelectedLevel = 1 + index;
-      ++levelStarts;
-      world.RunFrames(3);
-      const size_t objects = world.ObjectCount();
-      size_t& slot = levelStarts <= levels ? firstVisit[static_cast<size_t>(index)]
-                                           : laterVisits[static_cast<size_t>(index)];
-      slot = std::max(slot, objects);
+      world.Advance(3.0);
+      if (GameScene* started = world.FindObjectOfType<GameScene>()) {
+        const int id = started->level.id;
+        const size_t objects = liveObjects();
+        if (!firstVisit.count(id))
+          firstVisit[id] = objects;
+        else
+          laterVisits[id] = std::max(laterVisits[id], objects);
+      }
       continue;
     }
     // Enough to buy continues and boosters now and then, and a life to replay with.
@@ -176,12 +194,10 @@ TEST(Soak, TheGameRoundHoldsUpToThousandsOfTapsAtAnyMoment) {
       world.LoadScene(std::string(Brixel::Game::Scenes::kGameSceneName));
   }
   world.SetBackend(nullptr);
-  // Pools and popups come and go with each level; what one level left behind would show on its next visit.
-  for (int i = 0; i < levels; ++i) {
-    const size_t first = firstVisit[static_cast<size_t>(i)], later = laterVisits[static_cast<size_t>(i)];
-    if (first > 0 && later > 0) {
-      EXPECT_LE(later, first + first / 10) << "level " << i + 1 << ": the world grew between its visits";
-    }
+  // What one level left behind would show on its next visit.
+  for (const auto& [id, later] : laterVisits) {
+    const size_t first = firstVisit[id];
+    EXPECT_LE(later, first + first / 10) << "level " << id << ": the world grew between its visits";
   }
 }
 

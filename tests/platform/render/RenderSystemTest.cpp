@@ -277,7 +277,8 @@ TEST_F(RenderSystemTest, SpriteClipKeepsItsTreeInsideItsArea) {
 
   // The area is in the world: it moves on screen with the camera, as the sprites do.
   camera->gameObject->transform.localPosition = {1, 0, -10};
-  const DrawCommand* moved = find(world.BuildDrawList(), 0);
+  const DrawList movedList = world.BuildDrawList();
+  const DrawCommand* moved = find(movedList, 0);
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(moved->clip, (ScreenRect{270 - 160, 480 - 80, 160, 160}));
   EXPECT_EQ(moved->rect, (ScreenRect{270 - 80 - 20, 480 - 20, 40, 40}));
