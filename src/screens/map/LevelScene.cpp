@@ -312,6 +312,7 @@ void LevelScene::Start() {
   const float scale = UnitPixels() / kUnit;
   const float bottom = std::max(0.0f, content->Rect().height - view->Rect().height);
   content->anchoredPosition.y = bottom;
+  Canvas::ForceUpdateCanvases();
   auto corners = view->GetWorldCorners();
   const float viewCentre = (corners[0].y + corners[2].y) / 2;
   const float wanted =
