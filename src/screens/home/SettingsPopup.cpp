@@ -32,7 +32,7 @@ namespace {
 
 // Template data: sizes and places in reference pixels, from the panel's top-left corner.
 constexpr float kWidth = 480;
-constexpr float kHeight = 720;
+constexpr float kHeight = 740;
 constexpr float kAvatarSize = 124;
 constexpr float kAvatarTop = 74;
 constexpr float kRowTop = 232;
@@ -43,7 +43,7 @@ constexpr float kSwitchHeight = 68;
 constexpr float kKnob = 60;
 constexpr float kWideButtonWidth = 196;
 constexpr float kWideButtonHeight = 80;
-constexpr float kButtonsTop = 548;
+constexpr float kButtonsTop = 536;
 constexpr float kButtonGap = 12;
 constexpr const char* kSwitchOn = "Sprites/UI/SwitchOn";
 constexpr const char* kSwitchOff = "Sprites/UI/SwitchOff";
@@ -127,13 +127,15 @@ GameObject* Build(World& world) {
       world, "MusicSlider", root,
       {kWidth - 40 - kSwitchWidth, rowTop(1) + (kRowIcon - kSwitchHeight) / 2, kSwitchWidth, kSwitchHeight});
 
-  MakeRowLabel(world, "NotificationsLabel", root, rowTop(2), "Notifications")
-      ->GetComponent<RectTransform>()
-      ->sizeDelta.x = 260;
+  // No icon on this row: the longer label starts where the icons do.
+  auto* notificationsLabel = MakeRowLabel(world, "NotificationsLabel", root, rowTop(2), "Notifications");
+  auto* labelRect = notificationsLabel->GetComponent<RectTransform>();
+  labelRect->anchoredPosition.x = 44;
+  labelRect->sizeDelta.x = kWidth - 40 - kSwitchWidth - 44 - 8;
   Image* track = MakeImage(
       world, "NotificationsToggle", root,
       {kWidth - 40 - kSwitchWidth, rowTop(2) + (kRowIcon - kSwitchHeight) / 2, kSwitchWidth, kSwitchHeight},
-      kSwitchOff);
+      "Sprites/UI/SwitchOffWithKnob");
   auto* notifications = track->gameObject->AddComponent<Toggle>();
   notifications->targetGraphic = track->Ref<Graphic>();
   auto* onPicture = MakeStretched(world, "On", track->gameObject)->AddComponent<Image>();

@@ -76,6 +76,10 @@ LevelButton* MakeLevelButton(World& world, GameObject* content, int level, Vec2 
   GameObject* root =
       MakeElement(world, "Level" + std::to_string(level) + "Button", content,
                   {centre.x - kButtonSize / 2, centre.y - kButtonSize / 2, kButtonSize, kButtonSize});
+  // Placed by its centre, which is the button's position for the avatar.
+  auto* rect = root->GetComponent<RectTransform>();
+  rect->pivot = {0.5f, 0.5f};
+  rect->anchoredPosition = {centre.x, -centre.y};
   // The whole square takes the press; the pictures under it do not.
   root->AddComponent<Image>()->color = Color::Clear();
   auto* animator = root->AddComponent<Animator>();
@@ -198,7 +202,7 @@ void Build(World& world) {
 
   // The fixed strip on top: lives on the left, coins on the right.
   auto* strip = MakeImage(world, "TopStrip", canvas, {0, 0, 540, kBarTop * 2 + kBarHeight}, "",
-                          Color::FromHex(0x1D2340, 0.35f));
+                          Color::FromHex(0x1D2340, 0.55f));
   strip->raycastTarget = false;
   Image* heart = nullptr;
   GameObject* livesBar = MakeBar(world, "LivesButton", canvas, 14, "Sprites/UI/IconHeart", &heart);
@@ -218,8 +222,8 @@ void Build(World& world) {
   GameObject* coinsBar =
       MakeBar(world, "CoinsButton", canvas, 540 - 14 - kBarWidth, "Sprites/UI/IconCoin", &coin);
   auto* coins = coinsBar->AddComponent<BuyCoinsBar>();
-  coins->numCoinsText =
-      BarText(world, "NumCoins", coinsBar, {kBarHeight, 6, kBarWidth - kBarHeight - 12, kBarHeight - 12}, 30);
+  coins->numCoinsText = BarText(world, "NumCoins", coinsBar,
+                                {kBarHeight + 2, 6, kBarWidth - kBarHeight - 20, kBarHeight - 12}, 28);
 
   // The bottom controls: home on the left, the rewarded coins on the right.
   GameObject* bottom = MakeElement(world, "BottomControls", canvas, {0, 0, 540, kBottomControls});
@@ -240,7 +244,10 @@ void Build(World& world) {
   auto* film = MakeImage(world, "Icon", rewardedPress->gameObject, {14, 14, 62, 62}, "Sprites/UI/IconVideo");
   film->raycastTarget = false;
   auto* reward =
-      MakeText(world, "Amount", rewardedPress->gameObject, {80, 12, 136, 64}, "", 32, kMenuLightText);
+      MakeText(world, "Amount", rewardedPress->gameObject, {78, 12, 88, 64}, "", 32, kMenuLightText);
+  auto* rewardCoin =
+      MakeImage(world, "Coin", rewardedPress->gameObject, {166, 16, 54, 54}, "Sprites/UI/IconCoin");
+  rewardCoin->raycastTarget = false;
   reward->bold = true;
   reward->raycastTarget = false;
   auto* row = rewardedPress->gameObject->AddComponent<RewardedRow>();
