@@ -261,6 +261,17 @@ TEST(RewardedCoins, ASkippedAdShowsTheFailureAndGrantsNothing) {
   EXPECT_TRUE(warned);
 }
 
+TEST(RewardedCoins, TheCoinBarOffersTheSameAd) {
+  MenuWorld m(3);
+  m.Enter(LevelScene::kSceneName);
+  ScriptedRewarded ads;
+  Map(m)->buttonRewardedAd->adManager = &ads;
+  const int coins = m.Settings().NumCoins();
+  m.Press("CoinsButton");
+  EXPECT_EQ(ads.shown, 1);
+  EXPECT_EQ(m.Settings().NumCoins(), coins + 25);
+}
+
 TEST(RewardedCoins, AWatchedAdGrantsTheCoinsAndTellsHalfASecondLater) {
   MenuWorld m(3);
   m.Enter(LevelScene::kSceneName);

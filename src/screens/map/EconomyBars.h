@@ -40,7 +40,6 @@ class BuyLivesBar : public Brixel::Engine::Component {
 
 class BuyCoinsBar : public Brixel::Engine::Component {
  public:
-  Brixel::Engine::Handle<BaseScene> levelScene;
   Brixel::Engine::Text* numCoinsText = nullptr;
   // The shown number counts up (or down) to a new balance over this time.
   float countTime = 0.6f;

@@ -255,6 +255,9 @@ void Build(World& world) {
   auto* rewarded = rewardedPress->gameObject->AddComponent<RewardedAdButton>();
   row->rewardedAdButton = rewarded;
   rewardedPress->OnClick.AddListener([rewarded] { rewarded->ShowRewardedAd(); });
+  // The coin bar is the other way to the same offer: coins are earned, not bought, on this map.
+  auto* coinsPress = coinsBar->AddComponent<AnimatedButton>();
+  coinsPress->OnClick.AddListener([rewarded] { rewarded->ShowRewardedAd(); });
 
   GameObject* burstLayer = MakeStretched(world, "CoinBurst", canvas);
   auto* burst = burstLayer->AddComponent<CoinBurst>();
@@ -270,7 +273,6 @@ void Build(World& world) {
   rewarded->currentScene = scene->Ref<BaseScene>();
   rewarded->onRewardEarned.AddListener([scene] { scene->OnReceivedReward(true); });
   lives->levelScene = scene->Ref<BaseScene>();
-  coins->levelScene = scene->Ref<BaseScene>();
 }
 
 Vec3 Lifted(GameObject* object, float lift) {
