@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/SPrefs.h"
+#include "screens/LaunchScene.h"
 #include "screens/home/HomeScene.h"
 #include "screens/home/RatePopup.h"
 #include "screens/home/SettingsPopup.h"
@@ -251,6 +252,29 @@ TEST(MenuText, ThousandsSeparators) {
   for (Case c : {Case{0, "0"}, Case{999, "999"}, Case{1000, "1,000"}, Case{1234567, "1,234,567"},
                  Case{-1234567, "-1,234,567"}, Case{INT64_MIN, "-9,223,372,036,854,775,808"}})
     EXPECT_EQ(Brixel::Game::UI::FormatThousands(c.value), c.text);
+}
+
+}  // namespace
+
+namespace {
+
+// The wiring the program uses: the launch scene hands over to the home screen, which reaches the map.
+TEST(MenuWiring, TheLaunchLeadsToTheHomeScreenAndOnToTheMap) {
+  BrixelTest::AppServices services(BrixelTest::kMenuConfiguration);
+  Orvane::GUI::AnimatedButton::ResetInputBlock();
+  World world(3);
+  world.SetScreenSize(540, 960);
+  InstallUiSystem(world);
+  Brixel::Core::RegisterLaunchScene(world);
+  RegisterMenuScenes(world);
+  world.LoadScene(Brixel::Core::LaunchScene::kSceneName);
+  world.RunFrames(3);
+  EXPECT_EQ(world.ActiveScene(), HomeScene::kSceneName);
+  ASSERT_NE(world.Find("PlayButton"), nullptr);
+  ExecuteClick(world.Find("PlayButton"));
+  world.Advance(1.2);
+  EXPECT_EQ(world.ActiveScene(), LevelScene::kSceneName);
+  EXPECT_NE(world.Find("Level1Button"), nullptr);
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST(StartGame, ShowsTheLevelItsStarsAndGoalsAndPlaysIt) {
   m.Settings().SetNextLevel(3);
   m.Settings().SetLevelStars(2, 2);
   m.Enter(LevelScene::kSceneName);
-  m.Press("Level2Button");
+  m.Tap("Level2Button");  // through the real input path, past the scroll view
   auto* popup = m.Top<StartGamePopup>();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->levelText->text, "Level 2");
@@ -216,7 +216,7 @@ TEST(StartGame, ShowsTheLevelItsStarsAndGoalsAndPlaysIt) {
   EXPECT_EQ(popup->scoreGoalAmountText->text, "1500");
 
   m.recorder->events.clear();
-  m.Press("PlayButton");
+  m.Tap("PlayButton");
   EXPECT_EQ(m.Manager()->lastSelectedLevel, 2);
   ASSERT_EQ(m.recorder->events.size(), 2u);
   EXPECT_EQ(m.recorder->Clicks(), std::vector<std::string>{"popup_start_game/button_play"});
