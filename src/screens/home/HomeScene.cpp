@@ -28,9 +28,10 @@ namespace {
 
 // Scene data: the layout in reference pixels of the 540 x 960 canvas, and the pictures.
 constexpr float kRoundButton = 88;
-constexpr ScreenRect kSoundRect{24, 36, kRoundButton, kRoundButton};
+constexpr float kEdge = 24;
+constexpr ScreenRect kSoundRect{kEdge, 36, kRoundButton, kRoundButton};
 constexpr ScreenRect kMusicRect{126, 36, kRoundButton, kRoundButton};
-constexpr ScreenRect kSettingsRect{540 - 24 - kRoundButton, 36, kRoundButton, kRoundButton};
+constexpr ScreenRect kSettingsRect{540 - kEdge - kRoundButton, 36, kRoundButton, kRoundButton};
 constexpr ScreenRect kLogoRect{70, 210, 400, 250};
 constexpr ScreenRect kPlayRect{130, 600, 280, 110};
 constexpr ScreenRect kRateRect{170, 740, 200, 80};
@@ -60,6 +61,7 @@ void Build(World& world) {
   auto* logo = MakeImage(world, "Logo", canvas, kLogoRect, "Sprites/UI/Logo");
   logo->preserveAspect = true;
   logo->raycastTarget = false;
+  PlaceCentred(logo->gameObject, kLogoRect.y);
 
   // The scene component comes after the widgets it drives, which it finds through its fields.
   auto* sound = MakeAnimatedButton(world, "SoundButton", canvas, kSoundRect, "Sprites/UI/ButtonRound");
@@ -71,9 +73,11 @@ void Build(World& world) {
   auto* settings =
       MakeAnimatedButton(world, "SettingsButton", canvas, kSettingsRect, "Sprites/UI/ButtonRound");
   AddIcon(world, settings->gameObject, "Sprites/UI/IconSettings", kIconInset);
+  PinRight(settings->gameObject, kEdge);
 
   auto* play =
       MakeAnimatedButton(world, "PlayButton", canvas, kPlayRect, "Sprites/UI/ButtonGreen", "Play", 44);
+  PlaceCentred(play->gameObject, kPlayRect.y);
   auto* toMap = play->gameObject->AddComponent<SceneTransition>();
   toMap->scene = kMapScene;
   toMap->duration = kMapFadeTime;
@@ -82,6 +86,7 @@ void Build(World& world) {
   auto* rate =
       MakeAnimatedButton(world, "RateButton", canvas, kRateRect, "Sprites/UI/ButtonOrange", "Rate", 30);
   AddSwapper(rate->GetComponent<Image>(), "Sprites/UI/ButtonOrange", "Sprites/UI/ButtonOrange");
+  PlaceCentred(rate->gameObject, kRateRect.y);
 
   auto* scene = root->AddComponent<HomeScene>();
   scene->canvas = canvas->Ref();

@@ -47,7 +47,9 @@ constexpr float kPathDotSize = 18;
 constexpr float kBackgroundHeight = 960;
 constexpr float kBarTop = 18;
 constexpr float kBarHeight = 80;
-constexpr float kBarWidth = 246;
+constexpr float kBarEdge = 14;
+constexpr float kBarGap = 14;
+constexpr float kPlusSize = 56;
 constexpr float kBottomControls = 104;
 constexpr const char* kHomeScene = "HomeScene";
 constexpr const char* kNoLevelText = "This level does not exist.";
@@ -125,10 +127,15 @@ LevelButton* MakeLevelButton(World& world, GameObject* content, int level, Vec2 
 }
 
 // A bar on the top strip: a rounded frame with an icon on its left.
-GameObject* MakeBar(World& world, std::string name, GameObject* parent, float x, const char* icon,
+// A bar on the top strip: a rounded frame over one half of the strip's width, with an icon on its left.
+GameObject* MakeBar(World& world, std::string name, GameObject* parent, bool rightHalf, const char* icon,
                     Image** iconImage) {
-  auto* frame =
-      MakeImage(world, std::move(name), parent, {x, kBarTop, kBarWidth, kBarHeight}, "Sprites/UI/BarFrame");
+  auto* frame = MakeImage(world, std::move(name), parent, {0, kBarTop, 0, kBarHeight}, "Sprites/UI/BarFrame");
+  auto* rect = frame->GetComponent<RectTransform>();
+  rect->anchorMin = {rightHalf ? 0.5f : 0.0f, 1};
+  rect->anchorMax = {rightHalf ? 1.0f : 0.5f, 1};
+  rect->SetOffsetMin({rightHalf ? kBarGap / 2 : kBarEdge, -kBarTop - kBarHeight});
+  rect->SetOffsetMax({rightHalf ? -kBarEdge : -kBarGap / 2, -kBarTop});
   auto* picture = MakeImage(world, "Icon", frame->gameObject, {-6, -4, kBarHeight + 8, kBarHeight + 8}, icon);
   picture->preserveAspect = true;
   picture->raycastTarget = false;
@@ -136,8 +143,10 @@ GameObject* MakeBar(World& world, std::string name, GameObject* parent, float x,
   return frame->gameObject;
 }
 
-Text* BarText(World& world, std::string name, GameObject* parent, ScreenRect rect, float size) {
-  Text* text = MakeText(world, std::move(name), parent, rect, "", size, kBarText);
+Text* BarText(World& world, std::string name, GameObject* parent, float left, float right, float size) {
+  Text* text = MakeStretched(world, std::move(name), parent, left, 6, right, 6)->AddComponent<Text>();
+  text->fontSize = size;
+  text->color = kBarText;
   text->bold = true;
   text->raycastTarget = false;
   return text;
@@ -201,29 +210,30 @@ void Build(World& world) {
     MakeLevelButton(world, content, level, ButtonCentre(level, height));
 
   // The fixed strip on top: lives on the left, coins on the right.
-  auto* strip = MakeImage(world, "TopStrip", canvas, {0, 0, 540, kBarTop * 2 + kBarHeight}, "",
-                          Color::FromHex(0x1D2340, 0.55f));
+  auto* strip = MakeStretched(world, "TopStrip", canvas)->AddComponent<Image>();
+  auto* stripRect = strip->GetComponent<RectTransform>();
+  stripRect->anchorMin = {0, 1};
+  stripRect->SetOffsetMin({0, -(kBarTop * 2 + kBarHeight)});
+  strip->color = Color::FromHex(0x1D2340, 0.55f);
   strip->raycastTarget = false;
   Image* heart = nullptr;
-  GameObject* livesBar = MakeBar(world, "LivesButton", canvas, 14, "Sprites/UI/IconHeart", &heart);
+  GameObject* livesBar = MakeBar(world, "LivesButton", canvas, false, "Sprites/UI/IconHeart", &heart);
   auto* livesPress = livesBar->AddComponent<AnimatedButton>();
   auto* lives = livesBar->AddComponent<BuyLivesBar>();
   lives->lifeImage = heart;
-  lives->numLivesText =
-      BarText(world, "NumLives", heart->gameObject, {0, 10, kBarHeight + 8, kBarHeight - 8}, 30);
-  lives->timeToNextLifeText =
-      BarText(world, "TimeToNextLife", livesBar, {kBarHeight, 6, 104, kBarHeight - 12}, 28);
-  auto* plus = MakeImage(world, "Plus", livesBar, {kBarWidth - 62, 12, 56, 56}, "Sprites/UI/ButtonPlus");
+  lives->numLivesText = BarText(world, "NumLives", heart->gameObject, 0, 0, 30);
+  lives->timeToNextLifeText = BarText(world, "TimeToNextLife", livesBar, kBarHeight, kPlusSize + 10, 26);
+  auto* plus = MakeImage(world, "Plus", livesBar, {0, (kBarHeight - kPlusSize) / 2, kPlusSize, kPlusSize},
+                         "Sprites/UI/ButtonPlus");
+  PinRight(plus->gameObject, 8);
   plus->raycastTarget = false;
   lives->buttonImage = plus;
   livesPress->OnClick.AddListener([lives] { lives->OnBuyButtonPressed(); });
 
   Image* coin = nullptr;
-  GameObject* coinsBar =
-      MakeBar(world, "CoinsButton", canvas, 540 - 14 - kBarWidth, "Sprites/UI/IconCoin", &coin);
+  GameObject* coinsBar = MakeBar(world, "CoinsButton", canvas, true, "Sprites/UI/IconCoin", &coin);
   auto* coins = coinsBar->AddComponent<BuyCoinsBar>();
-  coins->numCoinsText = BarText(world, "NumCoins", coinsBar,
-                                {kBarHeight + 2, 6, kBarWidth - kBarHeight - 20, kBarHeight - 12}, 28);
+  coins->numCoinsText = BarText(world, "NumCoins", coinsBar, kBarHeight + 2, 16, 26);
 
   // The bottom controls: home on the left, the rewarded coins on the right.
   GameObject* bottom = MakeElement(world, "BottomControls", canvas, {0, 0, 540, kBottomControls});
@@ -241,6 +251,7 @@ void Build(World& world) {
 
   auto* rewardedPress = MakeAnimatedButton(world, "RewardedAdButton", bottom, {540 - 20 - 232, 0, 232, 96},
                                            "Sprites/UI/ButtonOrange");
+  PinRight(rewardedPress->gameObject, 20);
   auto* film = MakeImage(world, "Icon", rewardedPress->gameObject, {14, 14, 62, 62}, "Sprites/UI/IconVideo");
   film->raycastTarget = false;
   auto* reward =

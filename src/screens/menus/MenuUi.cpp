@@ -99,6 +99,20 @@ SpriteSwapper* AddSwapper(Image* image, std::string enabledSprite, std::string d
   return swapper;
 }
 
+void PinRight(GameObject* element, float right) {
+  auto* rect = element->GetComponent<RectTransform>();
+  rect->anchorMin.x = rect->anchorMax.x = 1;
+  rect->pivot.x = 1;
+  rect->anchoredPosition.x = -right;
+}
+
+void PlaceCentred(GameObject* element, float top) {
+  auto* rect = element->GetComponent<RectTransform>();
+  rect->SetAnchor({0.5f, 1 - top / 960});
+  rect->pivot = {0.5f, 1};
+  rect->anchoredPosition = {0, 0};
+}
+
 std::string FormatThousands(int64_t value) {
   const bool negative = value < 0;
   // Through the unsigned magnitude, so that the most negative value has one too.

@@ -45,6 +45,12 @@ Brixel::Engine::Image* AddIcon(World& world, GameObject* button, std::string spr
 Orvane::GUI::SpriteSwapper* AddSwapper(Brixel::Engine::Image* image, std::string enabledSprite,
                                        std::string disabledSprite, GameObject* host = nullptr);
 
+// On screens wider or narrower than the reference the canvas is not 540 units wide: these keep an element
+// (made by MakeElement) at its distance from the parent's right edge, or centred across it with its top at
+// the same fraction of the parent's height as at 540 x 960.
+void PinRight(GameObject* element, float right);
+void PlaceCentred(GameObject* element, float top);
+
 // An integer with thousands separators and no decimals ("n0" under an English number format): 1,234,567.
 std::string FormatThousands(int64_t value);
 
