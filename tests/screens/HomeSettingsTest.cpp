@@ -73,7 +73,18 @@ TEST_F(Home, TheBoyAvatarIsStoredAtOnceEvenWhenThePopupIsClosed) {
 TEST_F(Home, ADraggedSliderIsNotSavedButThePressedSwitchIsAtOnce) {
   auto* popup = OpenSettings();
   ASSERT_NE(popup, nullptr);
-  popup->soundSlider->SetValue(0);  // what a drag to "off" does
+  // A drag of the knob from the right end to the left end, through the input path.
+  auto rect = popup->soundSlider->GetComponent<RectTransform>()->GetScreenRect();
+  const float y = rect.y + rect.h / 2;
+  m.backend.PushPointerDown(rect.x + rect.w - 4, y);
+  m.world->Step();
+  m.backend.PushPointerMove(rect.x + rect.w / 2, y);
+  m.world->Step();
+  m.backend.PushPointerMove(rect.x + 4, y);
+  m.world->Step();
+  m.backend.PushPointerUp(rect.x + 4, y);
+  m.world->Step();
+  EXPECT_EQ(popup->soundSlider->Value(), 0);
   EXPECT_TRUE(m.Settings().SoundEnabled());
   m.Press("CloseButton");
   EXPECT_TRUE(m.Settings().SoundEnabled()) << "closing does not save";
