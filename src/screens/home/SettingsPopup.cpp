@@ -88,7 +88,7 @@ Toggle* MakeAvatarToggle(World& world, std::string name, GameObject* parent, Scr
 }
 
 Text* MakeRowLabel(World& world, std::string name, GameObject* parent, float top, std::string text) {
-  Text* label = MakeText(world, std::move(name), parent, {136, top, 180, kRowIcon}, std::move(text), 28,
+  Text* label = MakeText(world, std::move(name), parent, {136, top, 150, kRowIcon}, std::move(text), 28,
                          kMenuInk, HAlign::Left);
   label->bold = true;
   label->raycastTarget = false;

@@ -222,7 +222,7 @@ void Build(World& world) {
   auto* lives = livesBar->AddComponent<BuyLivesBar>();
   lives->lifeImage = heart;
   lives->numLivesText = BarText(world, "NumLives", heart->gameObject, 0, 0, 30);
-  lives->timeToNextLifeText = BarText(world, "TimeToNextLife", livesBar, kBarHeight, kPlusSize + 10, 26);
+  lives->timeToNextLifeText = BarText(world, "TimeToNextLife", livesBar, kBarHeight + 4, kPlusSize + 10, 26);
   auto* plus = MakeImage(world, "Plus", livesBar, {0, (kBarHeight - kPlusSize) / 2, kPlusSize, kPlusSize},
                          "Sprites/UI/ButtonPlus");
   PinRight(plus->gameObject, 8);
