@@ -1,0 +1,131 @@
+// Shared pieces of the menu screens.
+#include "screens/menus/MenuUi.h"
+
+#include "platform/render/AnimationClips.h"
+#include "platform/render/Animator.h"
+#include "progress/FileUtils.h"
+#include "screens/UiBuild.h"
+
+namespace Brixel::Game::UI {
+using namespace Brixel::Engine;
+using Orvane::GUI::AnimatedButton;
+using Orvane::GUI::SpriteSwapper;
+
+namespace {
+
+constexpr float kHeaderHeight = 84;
+constexpr float kHeaderOverhang = 34;
+
+AnimationClips::OpacitySetter GroupOpacity() {
+  return [](GameObject& object, float alpha) {
+    if (auto* group = object.GetComponent<CanvasGroup>()) group->alpha = alpha;
+  };
+}
+
+}  // namespace
+
+GameObject* MakePopupFrame(World& world, std::string name, float width, float height, std::string title,
+                           Text** titleText) {
+  GameObject* root = world.CreateObject(std::move(name));
+  auto* rect = root->AddComponent<RectTransform>();
+  rect->SetAnchor({0.5f, 0.5f});
+  rect->pivot = {0.5f, 0.5f};
+  rect->anchoredPosition = {0, -kHeaderOverhang / 2};
+  rect->sizeDelta = {width, height};
+  root->AddComponent<CanvasGroup>();
+  auto* animator = root->AddComponent<Animator>();
+  animator->AddState("Open", AnimationClips::PopupOpen(kPopupOpenTime, GroupOpacity()));
+  animator->AddState("Close", AnimationClips::PopupClose(kPopupCloseTime, GroupOpacity()));
+  auto* panel = root->AddComponent<Image>();
+  panel->sprite = kPanelSprite;
+
+  const float headerWidth = width * 0.8f;
+  Image* header =
+      MakeImage(world, "Header", root,
+                {(width - headerWidth) / 2, -kHeaderOverhang, headerWidth, kHeaderHeight}, kHeaderSprite);
+  header->raycastTarget = false;
+  // Inset far enough to keep clear of the close button on the panel's corner.
+  const float titleInset = 44;
+  Text* label = MakeText(world, "Title", header->gameObject,
+                         {titleInset, 8, headerWidth - 2 * titleInset, kHeaderHeight - 30}, std::move(title),
+                         34, kMenuLightText);
+  label->bold = true;
+  label->raycastTarget = false;
+  if (titleText) *titleText = label;
+  return root;
+}
+
+void PlayPopupOpen(GameObject* frame) {
+  if (auto* animator = frame->GetComponent<Animator>()) animator->Play("Open");
+}
+
+AnimatedButton* MakeAnimatedButton(World& world, std::string name, GameObject* parent, ScreenRect rect,
+                                   std::string sprite, std::string label, float fontSize) {
+  Image* image = MakeImage(world, std::move(name), parent, rect, std::move(sprite));
+  GameObject* object = image->gameObject;
+  auto* animator = object->AddComponent<Animator>();
+  animator->AddState("Pressed", AnimationClips::Press());
+  animator->AddTrigger("Pressed", "Pressed");
+  auto* button = object->AddComponent<AnimatedButton>();
+  if (!label.empty()) {
+    auto* text = MakeStretched(world, "Label", object, 8, 4, 8, 10)->AddComponent<Text>();
+    text->text = std::move(label);
+    text->fontSize = fontSize;
+    text->color = kMenuLightText;
+    text->bold = true;
+    text->raycastTarget = false;
+  }
+  return button;
+}
+
+Image* AddIcon(World& world, GameObject* button, std::string sprite, float inset) {
+  auto* icon = MakeStretched(world, "Icon", button, inset, inset, inset, inset)->AddComponent<Image>();
+  icon->sprite = std::move(sprite);
+  icon->preserveAspect = true;
+  icon->raycastTarget = false;
+  return icon;
+}
+
+SpriteSwapper* AddSwapper(Image* image, std::string enabledSprite, std::string disabledSprite,
+                          GameObject* host) {
+  auto* swapper = (host ? host : image->gameObject)->AddComponent<SpriteSwapper>();
+  swapper->enabledSprite = std::move(enabledSprite);
+  swapper->disabledSprite = std::move(disabledSprite);
+  swapper->image = image;
+  return swapper;
+}
+
+void PinRight(GameObject* element, float right) {
+  auto* rect = element->GetComponent<RectTransform>();
+  rect->anchorMin.x = rect->anchorMax.x = 1;
+  rect->pivot.x = 1;
+  rect->anchoredPosition.x = -right;
+}
+
+void PlaceCentred(GameObject* element, float top) {
+  auto* rect = element->GetComponent<RectTransform>();
+  rect->SetAnchor({0.5f, 1 - top / 960});
+  rect->pivot = {0.5f, 1};
+  rect->anchoredPosition = {0, 0};
+}
+
+std::string FormatThousands(int64_t value) {
+  const bool negative = value < 0;
+  // Through the unsigned magnitude, so that the most negative value has one too.
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  std::string digits = std::to_string(magnitude);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return negative ? "-" + out : out;
+}
+
+int CountLevelFiles() {
+  int count = 0;
+  while (Brixel::Core::FileUtils::FileExists("Levels/" + std::to_string(count + 1))) ++count;
+  return count;
+}
+
+}  // namespace Brixel::Game::UI
