@@ -14,12 +14,13 @@ class World;
 namespace Brixel::App {
 
 struct PlayOptions {
+  bool gallery = false;  // the gallery of sprites and sounds instead of the game
   std::string dataDir;
   uint64_t seed = 0;  // 0: a seed from the clock, printed so a session can be replayed
   bool seedGiven = false;
   std::string size = "540x960";
   std::string eventsFile;  // analytics events as JSON lines; default: events.jsonl in the data folder
-  int level = 0;           // open this level (0: the gallery)
+  int level = 0;           // open this level at once (0: the home screen)
   bool levelGiven = false;
   bool developmentBuild = false;  // --dev: the buttons that jump to the next and the previous level
 };

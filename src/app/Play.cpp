@@ -27,6 +27,9 @@
 #include "progress/PuzzleMatchManager.h"
 #include "screens/GalleryScene.h"
 #include "screens/LaunchScene.h"
+#include "screens/MenuScenes.h"
+#include "screens/home/HomeScene.h"
+#include "screens/map/LevelScene.h"
 
 namespace Brixel::App {
 using namespace Brixel::Engine;
@@ -169,17 +172,18 @@ int RunPlay(const PlayOptions& options) {
     InstallAudioSystem(world);
     Sdk::Ads::InstallHouseAds(world);
     Brixel::Game::Scenes::GalleryScene::Register(world);
-    // A level starts with its goals popup; leaving it goes where the launch goes without a level.
+    Brixel::Game::Scenes::RegisterMenuScenes(world);
+    // A level starts with its goals popup; leaving it goes to the level map.
     Brixel::Game::Scenes::GameSceneOptions sceneOptions;
     sceneOptions.playStartsAtOnce = false;
     sceneOptions.developmentBuild = options.developmentBuild;
-    sceneOptions.exitScene = std::string(Brixel::Game::Scenes::GalleryScene::kSceneName);
+    sceneOptions.exitScene = std::string(Brixel::Game::Scenes::LevelScene::kSceneName);
     Brixel::Game::Scenes::RegisterGameScene(world, sceneOptions);
     Brixel::Core::LaunchSceneData launch;
-    // Until the home screen is built, the launch moves on to the gallery of sprites and sounds,
-    // or straight to the level asked for.
+    // The launch moves on to the home screen, the level asked for, or the gallery.
     launch.nextScene = options.level > 0 ? std::string(Brixel::Game::Scenes::kGameSceneName)
-                                         : std::string(Brixel::Game::Scenes::GalleryScene::kSceneName);
+                       : options.gallery ? std::string(Brixel::Game::Scenes::GalleryScene::kSceneName)
+                                         : std::string(Brixel::Game::Scenes::HomeScene::kSceneName);
     Brixel::Core::RegisterLaunchScene(world, launch);
     world.LoadScene(Brixel::Core::LaunchScene::kSceneName);
     if (options.level > 0) {

@@ -20,6 +20,11 @@ int main(int argc, char** argv) {
   // Without a subcommand the top level takes the play options too.
   Brixel::App::AddPlayOptions(app, play);
 
+  Brixel::App::PlayOptions gallery;
+  gallery.gallery = true;
+  auto* galleryCommand = app.add_subcommand("gallery", "Show every sprite and play every sound in a window");
+  Brixel::App::AddPlayOptions(*galleryCommand, gallery);
+
   Brixel::App::ScriptOptions script;
   auto* scriptCommand = app.add_subcommand(
       "script", "Run a level headless, driven by a script of taps, button presses and waits");
@@ -54,5 +59,6 @@ int main(int argc, char** argv) {
   if (mergeCommand->parsed()) return Brixel::App::RunSimMerge(sim, std::cout, std::cerr);
   if (simCommand->parsed()) return Brixel::App::RunSim(sim, std::cout, std::cerr);
   if (scriptCommand->parsed()) return Brixel::App::RunScript(script, std::cin, std::cout, std::cerr);
+  if (galleryCommand->parsed()) return Brixel::App::RunPlay(gallery);
   return Brixel::App::RunPlay(play);
 }

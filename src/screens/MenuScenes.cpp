@@ -6,6 +6,7 @@
 #include "screens/home/SettingsPopup.h"
 #include "screens/map/LevelScene.h"
 #include "screens/map/StartGamePopup.h"
+#include "screens/popups/ScreenPopups.h"
 
 namespace Brixel::Game::Scenes {
 
@@ -15,6 +16,8 @@ void RegisterMenuScenes(Brixel::Engine::World& world) {
   Popups::RegisterSettingsPopup(world);
   Popups::RegisterRatePopup(world);
   Popups::RegisterStartGamePopup(world);
+  // The alert and the lives popup open on the menus too, before any level was played.
+  Popups::RegisterScreenPopups(world);
 }
 
 }  // namespace Brixel::Game::Scenes

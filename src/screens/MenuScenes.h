@@ -6,7 +6,8 @@
 namespace Brixel::Game::Scenes {
 
 // Registers the scenes "HomeScene" and "LevelScene" and the templates "Popups/SettingsPopup",
-// "Popups/RatePopup", "Popups/StartGamePopup" (with its goal rows) and "Map/LevelAvatar".
+// "Popups/RatePopup", "Popups/StartGamePopup" (with its goal rows) and "Map/LevelAvatar", and the alert and
+// lives popups they open.
 void RegisterMenuScenes(Brixel::Engine::World& world);
 
 }  // namespace Brixel::Game::Scenes
