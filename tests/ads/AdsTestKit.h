@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "EventRecorder.h"
 #include "ads/AdManager.h"
 #include "ads/Utils.h"
 #include "analytics/AnalyticsManager.h"
@@ -38,27 +39,7 @@ using Brixel::Engine::Sdk::Ads::Reward;
 using Brixel::Engine::Sdk::Ads::ScriptedAds;
 
 // What the analytics manager handed on: event names with their parameters as texts.
-class RecordingAnalytics : public Orvane::Analytics::IAnalytics {
- public:
-  struct Event {
-    std::string name;
-    std::map<std::string, std::string> params;
-  };
-
-  Orvane::Analytics::AnalyticsType Type() const override {
-    return Orvane::Analytics::AnalyticsType::Firebase;
-  }
-  void LogEvent(std::string_view, const std::optional<Orvane::Analytics::ParamMap>&) override {}
-  void TrackScene(std::string_view) override {}
-  void TrackEvent(const Orvane::Analytics::IEvent& event) override {
-    Event e{event.Name(), {}};
-    for (const auto& [key, value] : event.Params())
-      if (const auto* text = std::get_if<std::string>(&value)) e.params[key] = *text;
-    events.push_back(std::move(e));
-  }
-
-  std::vector<Event> events;
-};
+using RecordingAnalytics = BrixelTest::EventRecorder;
 
 // A file in a fresh temporary folder, removed with the object.
 class TempFile {
