@@ -61,21 +61,7 @@ void PlayPopupOpen(GameObject* frame) {
 
 AnimatedButton* MakeAnimatedButton(World& world, std::string name, GameObject* parent, ScreenRect rect,
                                    std::string sprite, std::string label, float fontSize) {
-  Image* image = MakeImage(world, std::move(name), parent, rect, std::move(sprite));
-  GameObject* object = image->gameObject;
-  auto* animator = object->AddComponent<Animator>();
-  animator->AddState("Pressed", AnimationClips::Press());
-  animator->AddTrigger("Pressed", "Pressed");
-  auto* button = object->AddComponent<AnimatedButton>();
-  if (!label.empty()) {
-    auto* text = MakeStretched(world, "Label", object, 8, 4, 8, 10)->AddComponent<Text>();
-    text->text = std::move(label);
-    text->fontSize = fontSize;
-    text->color = kMenuLightText;
-    text->bold = true;
-    text->raycastTarget = false;
-  }
-  return button;
+  return MakePopupButton(world, std::move(name), parent, rect, std::move(sprite), std::move(label), fontSize);
 }
 
 Image* AddIcon(World& world, GameObject* button, std::string sprite, float inset) {

@@ -33,7 +33,8 @@ GameObject* MakePopupFrame(World& world, std::string name, float width, float he
 // Plays the frame's "Open" state; popups call it when they start.
 void PlayPopupOpen(GameObject* frame);
 
-// An image that presses like a button: debounced, with a "Pressed" animation and an optional label.
+// The popups' button (an image that presses like a button, debounced, with a "Pressed" animation and an
+// optional label), with the menus' smaller label.
 Orvane::GUI::AnimatedButton* MakeAnimatedButton(World& world, std::string name, GameObject* parent,
                                                 ScreenRect rect, std::string sprite, std::string label = "",
                                                 float fontSize = 26);

@@ -70,6 +70,7 @@ Orvane::GUI::AnimatedButton* MakePopupButton(World& world, std::string name, Gam
     text->fontSize = fontSize;
     text->color = Color::White();
     text->bold = true;
+    text->raycastTarget = false;
   }
   return button;
 }
