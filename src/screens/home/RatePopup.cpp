@@ -66,7 +66,6 @@ void RatePopup::Awake() {
 
 void RatePopup::Start() {
   Popup::Start();
-  PlayPopupOpen(gameObject);
   SetRateEnabled(_rating > 0);
 }
 

@@ -197,7 +197,6 @@ void SetSwitch(Slider* slider, bool on) {
 
 void SettingsPopup::Start() {
   Popup::Start();
-  PlayPopupOpen(gameObject);
   const auto& settings = GameSettings::Instance();
   const int avatar = settings.AvatarSelected();
   for (size_t i = 0; i < avatarToggles.size(); ++i)

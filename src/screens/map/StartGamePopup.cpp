@@ -114,7 +114,6 @@ void StartGameGoal::Fill(const Goal& goal) {
 
 void StartGamePopup::Start() {
   Popup::Start();
-  PlayPopupOpen(gameObject);
 }
 
 bool StartGamePopup::LoadLevelData(int levelNum) {

@@ -13,50 +13,19 @@ using Orvane::GUI::SpriteSwapper;
 
 namespace {
 
-constexpr float kHeaderHeight = 84;
 constexpr float kHeaderOverhang = 34;
-
-AnimationClips::OpacitySetter GroupOpacity() {
-  return [](GameObject& object, float alpha) {
-    if (auto* group = object.GetComponent<CanvasGroup>()) group->alpha = alpha;
-  };
-}
 
 }  // namespace
 
 GameObject* MakePopupFrame(World& world, std::string name, float width, float height, std::string title,
                            Text** titleText) {
-  GameObject* root = world.CreateObject(std::move(name));
-  auto* rect = root->AddComponent<RectTransform>();
-  rect->SetAnchor({0.5f, 0.5f});
-  rect->pivot = {0.5f, 0.5f};
-  rect->anchoredPosition = {0, -kHeaderOverhang / 2};
-  rect->sizeDelta = {width, height};
-  root->AddComponent<CanvasGroup>();
-  auto* animator = root->AddComponent<Animator>();
-  animator->AddState("Open", AnimationClips::PopupOpen(kPopupOpenTime, GroupOpacity()));
-  animator->AddState("Close", AnimationClips::PopupClose(kPopupCloseTime, GroupOpacity()));
-  auto* panel = root->AddComponent<Image>();
-  panel->sprite = kPanelSprite;
-
-  const float headerWidth = width * 0.8f;
-  Image* header =
-      MakeImage(world, "Header", root,
-                {(width - headerWidth) / 2, -kHeaderOverhang, headerWidth, kHeaderHeight}, kHeaderSprite);
-  header->raycastTarget = false;
-  // Inset far enough to keep clear of the close button on the panel's corner.
-  const float titleInset = 44;
-  Text* label = MakeText(world, "Title", header->gameObject,
-                         {titleInset, 8, headerWidth - 2 * titleInset, kHeaderHeight - 30}, std::move(title),
-                         34, kMenuLightText);
-  label->bold = true;
+  GameObject* root = MakePopupRoot(world, std::move(name), width, height);
+  // Half the title's overhang lower, so that the popup and its ribbon together sit in the middle.
+  root->GetComponent<RectTransform>()->anchoredPosition = {0, -kHeaderOverhang / 2};
+  Text* label = MakePopupTitle(world, root, std::move(title), "Title");
   label->raycastTarget = false;
   if (titleText) *titleText = label;
   return root;
-}
-
-void PlayPopupOpen(GameObject* frame) {
-  if (auto* animator = frame->GetComponent<Animator>()) animator->Play("Open");
 }
 
 AnimatedButton* MakeAnimatedButton(World& world, std::string name, GameObject* parent, ScreenRect rect,

@@ -16,12 +16,6 @@ inline const Color kMenuInk = Color::FromHex(0x26306B);
 inline const Color kMenuLightText = Color::FromHex(0xFFFFFF);
 inline const Color kMenuBodyText = Color::FromHex(0x3A4378);
 
-// Popup pictures shared by the menu popups.
-inline constexpr const char* kPanelSprite = "Sprites/UI/Panel";
-inline constexpr const char* kHeaderSprite = "Sprites/UI/PanelHeader";
-// Popups open with a short pop and close with the framework's "Close" state.
-inline constexpr float kPopupOpenTime = 0.3f;
-inline constexpr float kPopupCloseTime = 0.25f;
 // No control of these screens is smaller than this (reference pixels at 540 x 960), so a thumb finds it.
 inline constexpr float kMenuMinTapSize = 64;
 
@@ -30,8 +24,6 @@ inline constexpr float kMenuMinTapSize = 64;
 // top-left corner. The popup component must be added after this, so that it finds the animator.
 GameObject* MakePopupFrame(World& world, std::string name, float width, float height, std::string title,
                            Brixel::Engine::Text** titleText = nullptr);
-// Plays the frame's "Open" state; popups call it when they start.
-void PlayPopupOpen(GameObject* frame);
 
 // The popups' button (an image that presses like a button, debounced, with a "Pressed" animation and an
 // optional label), with the menus' smaller label.
