@@ -5,7 +5,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -16,6 +18,18 @@
 namespace Brixel::Engine {
 
 namespace {
+
+// Names a file that receives the wall-clock moment (nanoseconds since 1970) of the first frame shown, for
+// scripts/startup.sh to measure how soon the window shows something.
+constexpr const char* kFirstFrameFileVariable = "BRIXEL_FIRST_FRAME_FILE";
+
+void NoteFirstFrame() {
+  const char* file = std::getenv(kFirstFrameFileVariable);
+  if (!file || !*file) return;
+  const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  std::ofstream(file) << now.count() << "\n";
+}
 
 }  // namespace
 
@@ -216,7 +230,7 @@ void SdlBackend::Present(const DrawList& list) {
   SDL_RenderPresent(_renderer);
   _shown = list;
   _redraw = false;
-  ++_drawnFrames;
+  if (++_drawnFrames == 1) NoteFirstFrame();
 }
 
 void SdlBackend::OpenUrl(const std::string& url) {
