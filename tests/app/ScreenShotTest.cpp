@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "TestSupport.h"
@@ -93,11 +92,9 @@ Comparison Compare(const RgbaImage& reference, const RgbaImage& shot) {
 // (they answer nothing on their own), a fresh store, a calendar clock that stands still and a fixed seed.
 class ScreenTour {
  public:
-  ScreenTour() : backend(540, 960), world(5) {
-    BrixelTest::QuietAnalytics();
-    store = std::make_shared<MemoryStore>();
-    KeyValueStore::SetCurrent(store);
-    CalendarClock::SetCurrent(std::make_shared<ManualClock>());
+  // The services outlive the world, whose objects may still save settings as they go.
+  ScreenTour()
+      : services(Resources::LoadText("game_configuration").value_or("")), backend(540, 960), world(5) {
     Orvane::GUI::AnimatedButton::ResetInputBlock();
     world.SetBackend(&backend);
     InstallRenderSystem(world);
@@ -112,11 +109,7 @@ class ScreenTour {
     world.LoadScene(Brixel::Core::LaunchScene::kSceneName);
     world.Advance(1.0);
   }
-  ~ScreenTour() {
-    world.SetBackend(nullptr);
-    KeyValueStore::SetCurrent(nullptr);
-    CalendarClock::SetCurrent(nullptr);
-  }
+  ~ScreenTour() { world.SetBackend(nullptr); }
   ScreenTour(const ScreenTour&) = delete;
   ScreenTour& operator=(const ScreenTour&) = delete;
 
@@ -178,9 +171,9 @@ class ScreenTour {
                   << "changes are in " << out;
   }
 
+  BrixelTest::AppServices services;  // the shipped configuration, a memory store, a still calendar clock
   HeadlessBackend backend;
   World world;
-  std::shared_ptr<MemoryStore> store;
 };
 
 TEST(ScreenShots, MenuScreensAndTheirPopupsLookAsTheirReferences) {
