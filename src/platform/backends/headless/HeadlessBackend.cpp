@@ -147,6 +147,45 @@ bool HeadlessBackend::SaveScreenshot(const DrawList& list, const std::filesystem
   return true;
 }
 
+std::optional<RgbaImage> HeadlessBackend::ReadPng(const std::filesystem::path& png) {
+  SurfacePtr loaded(IMG_Load(png.string().c_str()));
+  if (!loaded) {
+    Log::Error("Cannot read " + png.string() + ": " + IMG_GetError());
+    return std::nullopt;
+  }
+  SurfacePtr surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!surface) {
+    Log::Error("Cannot convert " + png.string() + ": " + SDL_GetError());
+    return std::nullopt;
+  }
+  RgbaImage image;
+  image.width = surface->w;
+  image.height = surface->h;
+  image.pixels.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4);
+  const auto* rows = static_cast<const uint8_t*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y)
+    std::memcpy(&image.pixels[static_cast<size_t>(y) * static_cast<size_t>(surface->w) * 4],
+                rows + static_cast<ptrdiff_t>(y) * surface->pitch, static_cast<size_t>(surface->w) * 4);
+  return image;
+}
+
+bool HeadlessBackend::SavePng(const RgbaImage& image, const std::filesystem::path& png) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+    Log::Error("Cannot write " + png.string() + ": the image has no pixels");
+    return false;
+  }
+  // SDL only reads the pixels here, through a surface that borrows them.
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()),
+                                                        image.width, image.height, 32, image.width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32));
+  if (!surface || IMG_SavePNG(surface.get(), png.string().c_str()) != 0) {
+    Log::Error("Cannot write " + png.string() + ": " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
 bool HeadlessBackend::SaveScreenshot(const std::filesystem::path& png) const {
   if (_lastList.width > 0 && _lastList.height > 0) return SaveScreenshot(_lastList, png);
   // Nothing presented yet (or a list without size): the screen's size, cleared.

@@ -65,6 +65,9 @@ class HeadlessBackend : public Backend {
   // Failures are logged and give nullopt / false.
   static std::optional<RgbaImage> Rasterise(const DrawList& list, const SdlRendererOptions& options = {});
   static bool SaveScreenshot(const DrawList& list, const std::filesystem::path& png);
+  // PNG files of RGBA images, for reference pictures; failures are logged and give nullopt / false.
+  static std::optional<RgbaImage> ReadPng(const std::filesystem::path& png);
+  static bool SavePng(const RgbaImage& image, const std::filesystem::path& png);
   // The last presented frame.
   bool SaveScreenshot(const std::filesystem::path& png) const;
 

@@ -5,7 +5,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -17,12 +19,35 @@ namespace Brixel::Engine {
 
 namespace {
 
+// Names a file that receives the wall-clock moment (nanoseconds since 1970) at which the first screen was
+// shown, for scripts/startup.sh to measure how soon the window shows something.
+constexpr const char* kFirstFrameFileVariable = "BRIXEL_FIRST_FRAME_FILE";
+
+void NoteFirstScreen() {
+  const char* file = std::getenv(kFirstFrameFileVariable);
+  if (!file || !*file) return;
+  const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  std::ofstream(file) << now.count() << "\n";
+}
+
+// Set while a successful DisplayAvailable keeps SDL's video started for the window that follows: starting
+// it again would connect to the display a second time, a good part of the wait for the first screen.
+bool videoHeldForWindow = false;
+
+void ReleaseHeldVideo() {
+  if (!videoHeldForWindow) return;
+  videoHeldForWindow = false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(int width, int height) {
   std::fill(std::begin(_channelOwner), std::end(_channelOwner), -1);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("Cannot start SDL video: ") + SDL_GetError());
+  ReleaseHeldVideo();  // this window holds video itself now
   // A game window should not switch off the desktop compositor.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -46,7 +71,11 @@ SdlBackend::SdlBackend(int width, int height) {
   _reportedWidth = ScreenWidth();
   _reportedHeight = ScreenHeight();
   _startCounter = SDL_GetPerformanceCounter();
+}
 
+void SdlBackend::OpenSound() {
+  if (_soundTried) return;
+  _soundTried = true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("Sound is off: no audio device could be opened (") + SDL_GetError() + ")");
   } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -217,6 +246,11 @@ void SdlBackend::Present(const DrawList& list) {
   _shown = list;
   _redraw = false;
   ++_drawnFrames;
+  // The first screen: the first frame that draws something over the cleared window.
+  if (!_screenShown && !list.commands.empty()) {
+    _screenShown = true;
+    NoteFirstScreen();
+  }
 }
 
 void SdlBackend::OpenUrl(const std::string& url) {
@@ -284,6 +318,7 @@ void SdlBackend::Play(const AudioCommand& cmd) {
 }
 
 void SdlBackend::PlayAudio(const std::vector<AudioCommand>& commands) {
+  OpenSound();
   if (!_soundOn) return;
   for (const auto& cmd : commands) {
     switch (cmd.kind) {
@@ -305,6 +340,7 @@ void SdlBackend::PlayAudio(const std::vector<AudioCommand>& commands) {
 }
 
 bool SdlBackend::DisplayAvailable(std::string* why) {
+  ReleaseHeldVideo();  // every check looks afresh, with the drivers the environment names now
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (why) *why = SDL_GetError();
     return false;
@@ -330,7 +366,10 @@ bool SdlBackend::DisplayAvailable(std::string* why) {
     ok = false;
     if (why) *why = SDL_GetError();
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (ok)
+    videoHeldForWindow = true;
+  else
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return ok;
 }
 

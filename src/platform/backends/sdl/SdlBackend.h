@@ -23,8 +23,9 @@ class SdlBackend : public Backend {
  public:
   static constexpr int kChannels = 32;
 
-  // Opens the window "Brixel" (resizable) and the sound device; throws std::runtime_error when no window
-  // can be opened. Without a sound device the game runs silent.
+  // Opens the window "Brixel" (resizable); throws std::runtime_error when no window can be opened. The
+  // sound device opens when sound is first wanted (in a frame, after its picture is shown): finding it
+  // can take a tenth of a second that the first screen does not wait for. Without one the game runs silent.
   explicit SdlBackend(int width = 540, int height = 960);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
@@ -43,7 +44,10 @@ class SdlBackend : public Backend {
 
   // For the program's window tweaks (icon, full screen) and tests.
   SDL_Window* Window() const { return _window; }
-  bool SoundOn() const { return _soundOn; }
+  bool SoundOn() {
+    OpenSound();
+    return _soundOn;
+  }
   // The mixer channel a source last played on, or -1.
   int ChannelOf(int source) const;
   // Frames actually drawn and shown so far.
@@ -51,6 +55,7 @@ class SdlBackend : public Backend {
 
   // Whether a window can be opened (a display and a video driver exist). On failure *why says what is
   // missing; on success it names the video driver.
+  // On success SDL's video stays started until the next window opens, so that it opens sooner.
   static bool DisplayAvailable(std::string* why);
 
  private:
@@ -61,6 +66,7 @@ class SdlBackend : public Backend {
     int MixVolume() const;
   };
 
+  void OpenSound();
   void Play(const AudioCommand& cmd);
   Mix_Chunk* Chunk(const std::string& clip);
   int FreeChannel() const;
@@ -72,12 +78,14 @@ class SdlBackend : public Backend {
   DrawList _shown;      // what the window shows
   bool _redraw = true;  // the window's contents are lost: the next frame is drawn whatever it holds
   int _drawnFrames = 0;
+  bool _screenShown = false;  // a frame with something drawn in it has been shown
   uint64_t _startCounter = 0;
   int _reportedWidth = 0, _reportedHeight = 0;
   bool _minimised = false, _background = false, _paused = false;
   bool _fingerDown = false;
   int64_t _finger = 0;
 
+  bool _soundTried = false;  // the sound device has been looked for
   bool _soundOn = false;
   std::map<std::string, Mix_Chunk*> _chunks;  // nullptr: the clip is missing (already warned)
   std::map<int, SourceState> _sources;
