@@ -113,7 +113,7 @@ TEST(ScriptParserTest, BadRoundCommandsNameTheLineAndWhatIsExpected) {
       {"set booster Dynamite", "set booster KIND N\" with N from 0 to 1000"},
       {"set booster Dynamite 1001", "with N from 0 to 1000"},
       {"shot", "expected \"shot FILE\""},
-      {"fly away", "unknown command (expected tap, press, wait, ads, set, shot or dump)"},
+      {"fly away", "unknown command (expected tap, press, wait, background, ads, set, shot or dump)"},
   };
   for (const auto& c : cases) {
     std::istringstream in(std::string(c.text) + "\n");
