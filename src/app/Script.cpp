@@ -32,6 +32,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/CoinsSystem.h"
 #include "progress/FileUtils.h"
@@ -86,12 +87,13 @@ std::vector<GameObject*> OpenPopups(const BaseScene& scene) {
   return popups;
 }
 
-// A button a player can press now: active, interactable, laid out on the screen.
+// A button (or a switch) a player can press now: active, interactable, laid out on the screen.
 bool Pressable(const GameObject* object) {
   if (!object->ActiveInHierarchy() || !object->GetComponent<RectTransform>()) return false;
   if (auto* animated = object->GetComponent<AnimatedButton>(); animated && animated->interactable)
     return true;
   if (auto* button = object->GetComponent<Button>(); button && button->IsInteractable()) return true;
+  if (auto* toggle = object->GetComponent<Toggle>(); toggle && toggle->IsInteractable()) return true;
   return false;
 }
 
@@ -362,7 +364,7 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
     AnimatedButton::ResetInputBlock();
     world.SetBackend(&backend);
     InstallRenderSystem(world);
-    InstallUiSystem(world);
+    UiSystem& ui = InstallUiSystem(world);
     InstallAudioSystem(world);
     // Scripted ads answer nothing on their own, so a run never depends on a worker thread's timing.
     Sdk::Ads::ScriptedAds& ads = Sdk::Ads::InstallScriptedAds(world);
@@ -495,6 +497,14 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
           }
           const ScreenRect rect = button->GetComponent<RectTransform>()->GetScreenRect();
           const float x = rect.x + rect.w / 2, y = rect.y + rect.h / 2;
+          // A popup that has just closed still darkens the screen for a moment, and a press would land on
+          // its panel: in the game a player waits until the button can be reached.
+          const auto reached = [&] {
+            for (const GameObject* hit = ui.RaycastTop({x, y}); hit; hit = hit->Parent())
+              if (hit == button) return true;
+            return false;
+          };
+          for (int i = 0; wholeGame && !reached() && i < kPressReachLimit / World::kFixedStep; ++i) frame();
           const int loads = world.SceneLoadCount();
           backend.PushTap(x, y);
           frames(2);

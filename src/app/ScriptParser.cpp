@@ -73,7 +73,7 @@ std::string Rest(std::istringstream& words) {
 double PressSeconds() {
   using Orvane::GUI::AnimatedButton;
   return AnimatedButton::kBlockTime + AnimatedButton::kClickDelay + 3 * Engine::World::kFixedStep +
-         kAdResultLimit + kSceneChangeLimit + Engine::World::kFixedStep;
+         kPressReachLimit + kAdResultLimit + kSceneChangeLimit + Engine::World::kFixedStep;
 }
 
 double BackgroundSeconds() {

@@ -45,12 +45,14 @@ inline constexpr int kMaxScriptLives = 1000;
 inline constexpr int kMaxScriptBoosters = 1000;
 // Game time a press waits at most for the result of a full-screen ad it asked for.
 inline constexpr double kAdResultLimit = 1.0;
+// Game time a press waits at most for its button to come out from under the panel of a popup that closes.
+inline constexpr double kPressReachLimit = 1.0;
 // Game time a press waits at most for the scene it changes to: the fades of the game take a second.
 inline constexpr double kSceneChangeLimit = 5.0;
 // Calendar time a background command may let pass: a month is long enough for any countdown of the game.
 inline constexpr double kMaxBackgroundSeconds = 30.0 * 24 * 3600;
-// Game time a press takes at most: the buttons' input block, its two frames, the click's delay, an ad and a
-// change of scenes.
+// Game time a press takes at most: the buttons' input block, the wait for a closing popup, its two frames,
+// the click's delay, an ad and a change of scenes.
 double PressSeconds();
 // Game time a background command takes at most: a frame to leave, a frame to come back and an ad.
 double BackgroundSeconds();

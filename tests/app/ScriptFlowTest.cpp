@@ -60,6 +60,7 @@ class ScriptFlowTest : public ::testing::Test {
               std::function<void(World&)> prepare = {}, const std::string& levelOne = "") {
     Brixel::App::ScriptOptions options;
     options.dataDir = dataDir;
+    options.eventsFile = (dir / "events.jsonl").string();
     options.prepareWorld = std::move(prepare);
     if (!levelOne.empty()) Brixel::Engine::Resources::OverrideText("Levels/1", levelOne);
     std::istringstream in(script);
@@ -70,6 +71,17 @@ class ScriptFlowTest : public ::testing::Test {
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) run.states.push_back(json::parse(line));
     return run;
+  }
+
+  // The analytics events of the last run that show a full-screen ad of this format.
+  std::vector<json> AdShows(const std::string& format) const {
+    std::vector<json> shows;
+    std::ifstream events(dir / "events.jsonl");
+    for (std::string line; std::getline(events, line);) {
+      const json event = json::parse(line);
+      if (event["event"] == "track_show_ad" && event["params"]["ad_format"] == format) shows.push_back(event);
+    }
+    return shows;
   }
 
   fs::path dir;
@@ -97,14 +109,17 @@ TEST_F(ScriptFlowTest, AFreshStartShowsTheHomeScreenAndItsPlayButtonOpensTheMap)
   EXPECT_FALSE(Has(map["buttons"], "Level30Button")) << map["buttons"];
 }
 
-TEST_F(ScriptFlowTest, ASettingsPopupOverTheHomeScreenTakesThePresses) {
-  Outcome run = Run("press SettingsButton\ndump\npress CloseButton\ndump\n");
+// The popup takes the presses while it is open; once closed, the next press reaches the screen under it even
+// while its darkening fades out.
+TEST_F(ScriptFlowTest, ASettingsPopupOverTheHomeScreenTakesThePressesUntilItCloses) {
+  Outcome run = Run("press SettingsButton\ndump\npress CloseButton\npress PlayButton\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  ASSERT_GE(run.states.size(), 2u);
+  ASSERT_EQ(run.states.size(), 2u);
   EXPECT_EQ(run.states[0]["popups"], json({"SettingsPopup"}));
+  for (const char* name : {"GirlButton", "BoyButton", "CloseButton"})
+    EXPECT_TRUE(Has(run.states[0]["buttons"], name)) << name << " in " << run.states[0]["buttons"];
   EXPECT_FALSE(Has(run.states[0]["buttons"], "PlayButton")) << "the screen under the popup takes no press";
-  EXPECT_EQ(run.states[1]["popups"], json::array());
-  EXPECT_TRUE(Has(run.states[1]["buttons"], "PlayButton"));
+  EXPECT_EQ(run.states[1]["scene"], "LevelScene");
 }
 
 // Level 1 replaced by a board whose first tap wins it; the map then shows level 2 to play and level 1's
@@ -140,7 +155,7 @@ TEST_F(ScriptFlowTest, WinningLevel1ReturnsToTheMapWithLevel2CurrentAndSavesIt) 
 }
 
 // Leaving a level costs a life; the regeneration time spent in the background gives it back, half of it
-// does not.
+// does not. Coming back shows the app-open ad.
 TEST_F(ScriptFlowTest, ALifeLostByLeavingComesBackAfterTheRegenerationTimeInTheBackground) {
   const auto config = Brixel::Core::FileUtils::LoadJsonFile<Brixel::Game::Common::GameConfiguration>(
       std::string(Brixel::Core::PuzzleMatchManager::kGameConfigurationPath));
@@ -155,6 +170,8 @@ TEST_F(ScriptFlowTest, ALifeLostByLeavingComesBackAfterTheRegenerationTimeInTheB
   EXPECT_EQ(run.states[1]["lives"], config.maxLives - 1);
   EXPECT_EQ(run.states[2]["lives"], config.maxLives - 1) << "half the time is not enough";
   EXPECT_EQ(run.states[3]["lives"], config.maxLives);
+  // Each return from the background shows the app-open ad, as for a player.
+  EXPECT_EQ(AdShows("appopen").size(), 2u);
 }
 
 TEST_F(ScriptFlowTest, CommandsThatDoNotFitTheScreenShowingAreErrors) {
