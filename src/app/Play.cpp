@@ -8,6 +8,7 @@
 #include <random>
 
 #include "app/Commands.h"
+#include "app/GameFlow.h"
 #include "base/PrintableText.h"
 #include "board/GameConfiguration.h"
 #include "board/Level.h"
@@ -27,9 +28,7 @@
 #include "progress/PuzzleMatchManager.h"
 #include "screens/GalleryScene.h"
 #include "screens/LaunchScene.h"
-#include "screens/MenuScenes.h"
 #include "screens/home/HomeScene.h"
-#include "screens/map/LevelScene.h"
 
 namespace Brixel::App {
 using namespace Brixel::Engine;
@@ -172,19 +171,13 @@ int RunPlay(const PlayOptions& options) {
     InstallAudioSystem(world);
     Sdk::Ads::InstallHouseAds(world);
     Brixel::Game::Scenes::GalleryScene::Register(world);
-    Brixel::Game::Scenes::RegisterMenuScenes(world);
-    // A level starts with its goals popup; leaving it goes to the level map.
-    Brixel::Game::Scenes::GameSceneOptions sceneOptions;
-    sceneOptions.playStartsAtOnce = false;
-    sceneOptions.developmentBuild = options.developmentBuild;
-    sceneOptions.exitScene = std::string(Brixel::Game::Scenes::LevelScene::kSceneName);
-    Brixel::Game::Scenes::RegisterGameScene(world, sceneOptions);
-    Brixel::Core::LaunchSceneData launch;
+    GameFlowOptions flow;
+    flow.developmentBuild = options.developmentBuild;
     // The launch moves on to the home screen, the level asked for, or the gallery.
-    launch.nextScene = options.level > 0 ? std::string(Brixel::Game::Scenes::kGameSceneName)
-                       : options.gallery ? std::string(Brixel::Game::Scenes::GalleryScene::kSceneName)
-                                         : std::string(Brixel::Game::Scenes::HomeScene::kSceneName);
-    Brixel::Core::RegisterLaunchScene(world, launch);
+    flow.launchNextScene = options.level > 0 ? std::string(Brixel::Game::Scenes::kGameSceneName)
+                           : options.gallery ? std::string(Brixel::Game::Scenes::GalleryScene::kSceneName)
+                                             : std::string(Brixel::Game::Scenes::HomeScene::kSceneName);
+    RegisterGameFlow(world, flow);
     world.LoadScene(Brixel::Core::LaunchScene::kSceneName);
     if (options.level > 0) {
       world.Step();  // the launch scene makes the manager

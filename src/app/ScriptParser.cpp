@@ -73,7 +73,11 @@ std::string Rest(std::istringstream& words) {
 double PressSeconds() {
   using Orvane::GUI::AnimatedButton;
   return AnimatedButton::kBlockTime + AnimatedButton::kClickDelay + 3 * Engine::World::kFixedStep +
-         kAdResultLimit;
+         kPressReachLimit + kAdResultLimit + kSceneChangeLimit + Engine::World::kFixedStep;
+}
+
+double BackgroundSeconds() {
+  return 2 * Engine::World::kFixedStep + kAdResultLimit;
 }
 
 std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scriptName) {
@@ -105,6 +109,14 @@ std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scri
       if (!(words >> command.seconds) || !std::isfinite(command.seconds) || command.seconds < 0)
         Fail(scriptName, line, text, "expected \"wait S\" with S seconds of game time, 0 or more");
       gameSeconds += command.seconds;
+    } else if (verb == "background") {
+      command.kind = ScriptCommand::Kind::Background;
+      if (!(words >> command.seconds) || !std::isfinite(command.seconds) || command.seconds < 0 ||
+          command.seconds > kMaxBackgroundSeconds)
+        Fail(scriptName, line, text,
+             "expected \"background S\" with S seconds of calendar time, from 0 to " +
+                 std::to_string(static_cast<int>(kMaxBackgroundSeconds)) + " (30 days)");
+      gameSeconds += BackgroundSeconds();
     } else if (verb == "press") {
       command.kind = ScriptCommand::Kind::Press;
       command.name = Rest(words);
@@ -160,7 +172,8 @@ std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scri
     } else if (verb == "dump") {
       command.kind = ScriptCommand::Kind::Dump;
     } else {
-      Fail(scriptName, line, text, "unknown command (expected tap, press, wait, ads, set, shot or dump)");
+      Fail(scriptName, line, text,
+           "unknown command (expected tap, press, wait, background, ads, set, shot or dump)");
     }
     if (words >> rest) Fail(scriptName, line, text, "unexpected text after the command");
     if (gameSeconds > kMaxScriptGameSeconds)

@@ -1,5 +1,5 @@
-// The script language of `brixel script`: one command a line (tap, press, wait, ads, set, shot, dump), #
-// comments.
+// The script language of `brixel script`: one command a line (tap, press, wait, background, ads, set, shot,
+// dump), # comments.
 #pragma once
 
 #include <cstddef>
@@ -13,13 +13,13 @@
 namespace Brixel::App {
 
 struct ScriptCommand {
-  enum class Kind { Tap, Press, Wait, Ads, Set, Shot, Dump } kind = Kind::Dump;
+  enum class Kind { Tap, Press, Wait, Background, Ads, Set, Shot, Dump } kind = Kind::Dump;
   // How the next full-screen advertisement ends.
   enum class AdEnd { Watch, Close, Fail };
   // What a set command writes.
   enum class Value { Coins, Lives, Booster };
   int x = 0, y = 0;    // Tap: the cell
-  double seconds = 0;  // Wait: game time
+  double seconds = 0;  // Wait: game time; Background: calendar time
   std::string name;    // Press: the button's object name; Shot: the file
   AdEnd adEnd = AdEnd::Watch;
   Value value = Value::Coins;
@@ -45,8 +45,17 @@ inline constexpr int kMaxScriptLives = 1000;
 inline constexpr int kMaxScriptBoosters = 1000;
 // Game time a press waits at most for the result of a full-screen ad it asked for.
 inline constexpr double kAdResultLimit = 1.0;
-// Game time a press takes at most: the buttons' input block, its two frames, the click's delay and an ad.
+// Game time a press waits at most for its button to come out from under the panel of a popup that closes.
+inline constexpr double kPressReachLimit = 1.0;
+// Game time a press waits at most for the scene it changes to: the fades of the game take a second.
+inline constexpr double kSceneChangeLimit = 5.0;
+// Calendar time a background command may let pass: a month is long enough for any countdown of the game.
+inline constexpr double kMaxBackgroundSeconds = 30.0 * 24 * 3600;
+// Game time a press takes at most: the buttons' input block, the wait for a closing popup, its two frames,
+// the click's delay, an ad and a change of scenes.
 double PressSeconds();
+// Game time a background command takes at most: a frame to leave, a frame to come back and an ad.
+double BackgroundSeconds();
 
 // Reads every command; a line that is not a command, a line longer than kMaxScriptLineBytes, more than
 // kMaxScriptCommands commands and more than kMaxScriptGameSeconds of game time in all are errors naming the

@@ -7,6 +7,7 @@
 #include "progress/GameSettings.h"
 #include "progress/PuzzleMatchManager.h"
 #include "screens/Sound.h"
+#include "screens/StoreNotice.h"
 
 namespace Brixel::Core {
 using namespace Brixel::Engine;
@@ -43,6 +44,7 @@ void RegisterLaunchScene(World& world, LaunchSceneData data) {
     if (!w.Find(LaunchScene::kAppObjectName)) {
       GameObject* app = w.CreateObject(LaunchScene::kAppObjectName);
       app->AddComponent<Orvane::Ads::AdManager>();
+      app->AddComponent<Brixel::Game::Scenes::StoreWriteNotice>();
       CreateSoundObjects(w);
     }
 

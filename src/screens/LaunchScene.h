@@ -32,8 +32,9 @@ struct LaunchSceneData {
   std::string nextScene = "HomeScene";
 };
 
-// Registers the launch scene and the manager's template. The "__app" object carries the ad manager;
-// the manager (through its Loader), the sound manager and the music are made alongside and survive too.
+// Registers the launch scene and the manager's template. The "__app" object carries the ad manager and the
+// notice of a failed save; the manager (through its Loader), the sound manager and the music are made
+// alongside and survive too.
 void RegisterLaunchScene(Brixel::Engine::World& world, LaunchSceneData data = {});
 
 }  // namespace Brixel::Core

@@ -113,7 +113,7 @@ TEST(ScriptParserTest, BadRoundCommandsNameTheLineAndWhatIsExpected) {
       {"set booster Dynamite", "set booster KIND N\" with N from 0 to 1000"},
       {"set booster Dynamite 1001", "with N from 0 to 1000"},
       {"shot", "expected \"shot FILE\""},
-      {"fly away", "unknown command (expected tap, press, wait, ads, set, shot or dump)"},
+      {"fly away", "unknown command (expected tap, press, wait, background, ads, set, shot or dump)"},
   };
   for (const auto& c : cases) {
     std::istringstream in(std::string(c.text) + "\n");
@@ -187,3 +187,49 @@ TEST(ScriptParserTest, AnEndlessLineIsRefusedAtOnce) {
 }
 
 }  // namespace
+
+// Calendar time in the background: from nothing to a month, and nothing but one number.
+TEST(ScriptParserTest, BackgroundTakesCalendarSecondsUpToAMonth) {
+  struct Case {
+    const char* text;
+    double seconds;  // accepted with these seconds; below 0: refused
+  };
+  const Case cases[] = {
+      {"background 0", 0},        {"background 1200", 1200},
+      {"background 1.5", 1.5},    {"background 2592000", 2592000},
+      {"background", -1},         {"background -1", -1},
+      {"background 2592001", -1}, {"background soon", -1},
+      {"background nan", -1},     {"background inf", -1},
+      {"background 5 6", -1},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(std::string(c.text) + "\n");
+    if (c.seconds < 0) {
+      try {
+        ParseScript(in, "s.txt");
+        ADD_FAILURE() << "accepted: " << c.text;
+      } catch (const ScriptError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("s.txt:1: "), std::string::npos) << what;
+        EXPECT_TRUE(what.find("from 0 to 2592000 (30 days)") != std::string::npos ||
+                    what.find("unexpected text after the command") != std::string::npos)
+            << what;
+      }
+      continue;
+    }
+    auto commands = ParseScript(in, "s.txt");
+    ASSERT_EQ(commands.size(), 1u) << c.text;
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Background) << c.text;
+    EXPECT_DOUBLE_EQ(commands[0].seconds, c.seconds) << c.text;
+  }
+}
+
+// A background command costs game time too, so that endless ones are refused before the run.
+TEST(ScriptParserTest, BackgroundCommandsCountTowardsTheGameTime) {
+  const int count = static_cast<int>(Brixel::App::kMaxScriptGameSeconds / Brixel::App::BackgroundSeconds());
+  std::string fits;
+  for (int i = 0; i < count; ++i) fits += "background 1\n";
+  std::istringstream ok(fits), refused(fits + "background 1\n");
+  EXPECT_EQ(ParseScript(ok, "s.txt").size(), static_cast<size_t>(count));
+  EXPECT_THROW(ParseScript(refused, "s.txt"), ScriptError);
+}

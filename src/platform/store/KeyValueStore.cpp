@@ -244,7 +244,8 @@ void FileStore::SetAside(const std::string& problem) {
 bool FileStore::Write(bool syncFolder) {
   if (!_writable) return false;
   const auto fail = [this](const std::string& reason) {
-    Log::Warning("Preference store " + _path.string() + " could not be written: " + reason);
+    _lastWriteProblem = "Preference store " + _path.string() + " could not be written: " + reason;
+    Log::Warning(_lastWriteProblem);
     return false;
   };
 
@@ -283,6 +284,7 @@ bool FileStore::Write(bool syncFolder) {
 
   if (::rename(temporary.c_str(), _path.c_str()) != 0) return abandon("cannot rename over the store file");
   if (syncFolder && SyncDirectory(_directory)) ++_syncCount;
+  _lastWriteProblem.clear();
   _dirty = false;
   _durablePending = false;
   return true;

@@ -101,6 +101,8 @@ class FileStore : public KeyValueStore {
   const std::string& LastLoadProblem() const { return _lastLoadProblem; }
   // Where an unreadable file was set aside; empty when none was.
   const std::filesystem::path& SetAsidePath() const { return _setAsidePath; }
+  // Why the last write failed, as logged; empty when none has failed or the last one succeeded.
+  const std::string& LastWriteProblem() const { return _lastWriteProblem; }
   // Whether the memory contents are newer than the file (a write failed or was interrupted).
   bool HasUnsavedChanges() const { return _dirty; }
 
@@ -126,6 +128,7 @@ class FileStore : public KeyValueStore {
   std::filesystem::path _path;
   std::map<std::string, std::string, std::less<>> _entries;
   std::string _lastLoadProblem;
+  std::string _lastWriteProblem;
   std::filesystem::path _setAsidePath;
   BeforeRenameHook _beforeRename;
   bool _dirty = false;

@@ -331,6 +331,23 @@ TEST_F(FileStoreTest, WriteFailureIsLoggedAndKeptInMemory) {
   EXPECT_EQ(ReadFile(blocked), "a file where the folder should be");
 }
 
+// The reason of a failed write stays for the game to tell until a write succeeds again.
+TEST_F(FileStoreTest, TheLastWriteProblemSaysWhyUntilAWriteSucceeds) {
+  const fs::path blocked = _dir.Path() / "not-a-folder";
+  WriteFile(blocked, "a file where the folder should be");
+  LogCapture log;
+  FileStore store(blocked);
+  EXPECT_EQ(store.LastWriteProblem(), "");
+  store.Set("k", "v");
+  EXPECT_NE(store.LastWriteProblem().find("could not be written: cannot create the folder"),
+            std::string::npos)
+      << store.LastWriteProblem();
+  EXPECT_TRUE(log.Contains(store.LastWriteProblem(), LogLevel::Warning)) << "the same words as the log";
+  fs::remove(blocked);
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(store.LastWriteProblem(), "");
+}
+
 struct CorruptCase {
   const char* name;
   std::string content;

@@ -1,0 +1,35 @@
+// The alert about saved progress that cannot be written.
+#include "screens/StoreNotice.h"
+
+#include "platform/engine/World.h"
+#include "screens/BaseScene.h"
+#include "screens/Transition.h"
+#include "screens/popups/AlertPopup.h"
+
+namespace Brixel::Game::Scenes {
+using namespace Brixel::Engine;
+
+std::string StoreWriteNotice::Text(const std::string& problem) {
+  return "Your progress could not be saved: it will be lost when the game closes unless the data folder can "
+         "be written again. " +
+         problem;
+}
+
+void StoreWriteNotice::Update() {
+  std::shared_ptr<KeyValueStore> store = KeyValueStore::Current();
+  const auto* file = dynamic_cast<const FileStore*>(store.get());
+  if (!file || file->LastWriteProblem().empty() || _told.lock() == store) return;
+  // A failure during the launch or a fade is told on the scene that comes next.
+  if (Transition::canvasObject.Get()) return;
+  const std::vector<BaseScene*> scenes = gameObject->GetWorld().FindObjectsOfType<BaseScene>();
+  if (scenes.empty()) return;
+  _told = store;
+  const std::string text = Text(file->LastWriteProblem());
+  scenes.back()->OpenPopup<Popups::AlertPopup>(Popups::AlertPopup::kTemplate,
+                                               [text](Popups::AlertPopup* alert) {
+                                                 alert->SetTitle(kTitle);
+                                                 alert->SetText(text);
+                                               });
+}
+
+}  // namespace Brixel::Game::Scenes
