@@ -119,19 +119,25 @@ void HeadlessBackend::OpenUrl(const std::string& url) {
   Backend::OpenUrl(url);
 }
 
+namespace {
+// The pixels of an SDL_PIXELFORMAT_RGBA32 surface, which is R, G, B, A in memory on every byte order.
+RgbaImage ImageOf(const SDL_Surface& surface) {
+  RgbaImage image;
+  image.width = surface.w;
+  image.height = surface.h;
+  image.pixels.resize(static_cast<size_t>(surface.w) * static_cast<size_t>(surface.h) * 4);
+  const auto* rows = static_cast<const uint8_t*>(surface.pixels);
+  for (int y = 0; y < surface.h; ++y)
+    std::memcpy(&image.pixels[static_cast<size_t>(y) * static_cast<size_t>(surface.w) * 4],
+                rows + static_cast<ptrdiff_t>(y) * surface.pitch, static_cast<size_t>(surface.w) * 4);
+  return image;
+}
+}  // namespace
+
 std::optional<RgbaImage> HeadlessBackend::Rasterise(const DrawList& list, const SdlRendererOptions& options) {
   SurfacePtr surface = RasteriseToSurface(list, options);
   if (!surface) return std::nullopt;
-  RgbaImage image;
-  image.width = surface->w;
-  image.height = surface->h;
-  image.pixels.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4);
-  // SDL_PIXELFORMAT_RGBA32 is R, G, B, A in memory on every byte order.
-  const auto* rows = static_cast<const uint8_t*>(surface->pixels);
-  for (int y = 0; y < surface->h; ++y)
-    std::memcpy(&image.pixels[static_cast<size_t>(y) * static_cast<size_t>(surface->w) * 4],
-                rows + static_cast<ptrdiff_t>(y) * surface->pitch, static_cast<size_t>(surface->w) * 4);
-  return image;
+  return ImageOf(*surface);
 }
 
 bool HeadlessBackend::SaveScreenshot(const DrawList& list, const std::filesystem::path& png) {
@@ -158,15 +164,7 @@ std::optional<RgbaImage> HeadlessBackend::ReadPng(const std::filesystem::path& p
     Log::Error("Cannot convert " + png.string() + ": " + SDL_GetError());
     return std::nullopt;
   }
-  RgbaImage image;
-  image.width = surface->w;
-  image.height = surface->h;
-  image.pixels.resize(static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4);
-  const auto* rows = static_cast<const uint8_t*>(surface->pixels);
-  for (int y = 0; y < surface->h; ++y)
-    std::memcpy(&image.pixels[static_cast<size_t>(y) * static_cast<size_t>(surface->w) * 4],
-                rows + static_cast<ptrdiff_t>(y) * surface->pitch, static_cast<size_t>(surface->w) * 4);
-  return image;
+  return ImageOf(*surface);
 }
 
 bool HeadlessBackend::SavePng(const RgbaImage& image, const std::filesystem::path& png) {
