@@ -71,10 +71,6 @@ std::vector<Level> LoadLevels(const std::string& which) {
   return levels;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 std::string Fixed(double value, int digits) {
   std::ostringstream s;
   s << std::fixed << std::setprecision(digits) << value;
@@ -111,7 +107,7 @@ std::string Csv(const nlohmann::ordered_json& report) {
 
 // Writes the report as JSON or CSV by the file's extension; false (with the reason on err) when it cannot.
 bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
-  const bool csv = EndsWith(path, ".csv");
+  const bool csv = std::filesystem::path(path).extension() == ".csv";
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) {
     err << "brixel sim: " << Brixel::Engine::PrintableText(path) << ": cannot be written\n";
@@ -228,10 +224,11 @@ void AddSimOptions(CLI::App& sim, CLI::App& merge, SimOptions& options) {
 // Why an output path cannot be written to, before any play runs, or empty.
 static std::string OutputProblem(const std::string& path, std::initializer_list<const char*> extensions) {
   if (path.empty()) return {};
+  const std::string given = std::filesystem::path(path).extension().string();
   bool known = false;
   std::string list;
   for (const char* extension : extensions) {
-    known = known || EndsWith(path, extension);
+    known = known || given == extension;
     list += (list.empty() ? "" : " or ") + std::string(extension);
   }
   if (!known) return Brixel::Engine::PrintableText(path) + ": must end in " + list;

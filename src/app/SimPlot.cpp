@@ -11,10 +11,6 @@ namespace Brixel::App {
 
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // A filled bar from y0 to y1 around x.
 void Bar(double x, double halfWidth, double y0, double y1) {
   PLFLT xs[4] = {x - halfWidth, x + halfWidth, x + halfWidth, x - halfWidth};
@@ -25,8 +21,7 @@ void Bar(double x, double halfWidth, double y0, double y1) {
 }  // namespace
 
 void PlotReport(const nlohmann::ordered_json& report, const std::string& path) {
-  const bool svg = EndsWith(path, ".svg");
-  if (!svg && !EndsWith(path, ".png")) throw std::runtime_error(path + ": the plot must be a .png or a .svg");
+  const bool svg = std::filesystem::path(path).extension() == ".svg";
   const auto& levels = report.at("levels");
   const auto n = static_cast<PLINT>(levels.size());
   if (n == 0) throw std::runtime_error("nothing to plot");
@@ -45,10 +40,6 @@ void PlotReport(const nlohmann::ordered_json& report, const std::string& path) {
   const double xMin = *std::min_element(x.begin(), x.end()) - 0.7;
   const double xMax = *std::max_element(x.begin(), x.end()) + 0.7;
 
-  // PLplot reports a file it cannot open by exiting; look first.
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty() && !std::filesystem::is_directory(parent))
-    throw std::runtime_error(path + ": its folder does not exist");
   plsdev(svg ? "svgcairo" : "pngcairo");
   plsfnam(path.c_str());
   plspage(0, 0, 1200, 800, 0, 0);

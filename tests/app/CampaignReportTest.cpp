@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "RunBrixel.h"
+#include "TempFolder.h"
 
 namespace {
+
+using BrixelTest::TempFolder;
 
 namespace fs = std::filesystem;
 using BrixelTest::Outcome;
@@ -74,13 +77,6 @@ int ScriptSetting(const std::string& script, const std::string& name) {
 
 class CampaignReport : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brixel-campaign-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Plays the levels again and compares each with its row of the report.
   void Compare(const std::string& bot, int runs, int seed, const std::vector<int>& levels,
                const std::map<int, Row>& report) {
@@ -106,7 +102,8 @@ class CampaignReport : public ::testing::Test {
             << s << " stars: " << stars[s] << " plays, the report says " << committed.stars[s];
     }
   }
-  fs::path dir;
+  TempFolder temp{"brixel-campaign"};
+  const fs::path dir = temp.path;
 };
 
 TEST_F(CampaignReport, FreshSimsOfSomeLevelsMatchTheCommittedFigures) {

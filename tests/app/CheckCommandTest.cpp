@@ -9,8 +9,11 @@
 
 #include "LevelLayout.h"
 #include "RunBrixel.h"
+#include "TempFolder.h"
 
 namespace {
+
+using BrixelTest::TempFolder;
 
 namespace fs = std::filesystem;
 using BrixelTest::LevelLayout;
@@ -19,17 +22,12 @@ using BrixelTest::RunBrixel;
 
 class CheckCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brixel-check-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Write(const std::string& name, const std::string& text) const {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
   }
-  fs::path dir;
+  TempFolder temp{"brixel-check"};
+  const fs::path dir = temp.path;
 };
 
 // A level every rule accepts: pairs to play, a reachable goal, rising stars.
@@ -54,32 +52,31 @@ TEST_F(CheckCommand, EachRuleIsCaughtOnASmallBrokenFile) {
   };
   const Case cases[] = {
       {"cut short", R"({"id": 1, "width": 4)", "1.json"},
-      {"a collect goal of a colour that never comes",
-       with([](LevelLayout& d) {
+      {"a collect goal of a colour that never comes", with([](LevelLayout& d) {
          d.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Block9", "amount": 3})";
        }),
        "goals[0]: asks for 3 Block9, which is not in availableColors"},
-      {"collectables that never come",
-       with([](LevelLayout& d) {
+      {"collectables that never come", with([](LevelLayout& d) {
          d.rows[2] = "K1 R R R";
-         d.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 2})";
+         d.goals =
+             R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 2})";
        }),
        "collectableChance is 0"},
-      {"more overlays asked than the board holds",
-       with([](LevelLayout& d) {
+      {"more overlays asked than the board holds", with([](LevelLayout& d) {
          d.rows[0] = "1/I 1 2/I2 2";
          d.goals = R"({"$type": "Brixel.Game.Common.CollectBlockerGoal", "blockerType": "Ice", "amount": 4})";
        }),
        "goals[0]: asks for 4 Ice but the board holds only 3"},
-      {"stars that do not rise",
-       with([](LevelLayout& d) {
+      {"stars that do not rise", with([](LevelLayout& d) {
          d.score1 = 300;
          d.score2 = 200;
        }),
        "score2: is 200, not above score1 (300)"},
       {"a board too wide to tap", with([](LevelLayout& d) { d.rows = {"1 1 2 2 3 3 4 4 5 5 6 6 7 7"}; }),
        "below the 40 px a tap needs"},
-      {"no playable group", with([](LevelLayout& d) { d.rows = {"1 2 1 2", "2 1 2 1"}; }),
+      {"no playable group", with([](LevelLayout& d) {
+         d.rows = {"1 2 1 2", "2 1 2 1"};
+       }),
        "starts without a playable group in 20 of 20 deals"},
       {"a limit of 0", with([](LevelLayout& d) { d.limit = 0; }), "limit"},
   };

@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "platform/store/DataFolderLock.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/GameSettings.h"
 
 namespace {
+
+using BrixelTest::TempFolder;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -46,13 +49,6 @@ Outcome RunBrixel(const std::string& arguments, const std::string& environment =
 
 class HostileInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brixel-hostile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(_dir); }
-
   fs::path Write(const std::string& name, const std::string& text) const {
     std::ofstream(_dir / name, std::ios::binary) << text;
     return _dir / name;
@@ -77,7 +73,8 @@ class HostileInputTest : public ::testing::Test {
   std::string Script(const fs::path& level, const std::string& rest) const {
     return "script --level " + level.string() + " " + rest;
   }
-  fs::path _dir;
+  TempFolder temp{"brixel-hostile"};
+  const fs::path _dir = temp.path;
 };
 
 TEST_F(HostileInputTest, EachIsOneLineNamingTheFileAndThePlace) {

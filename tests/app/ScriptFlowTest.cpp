@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "app/Commands.h"
 #include "board/GameConfiguration.h"
 #include "platform/engine/World.h"
@@ -19,6 +20,8 @@
 #include "progress/PuzzleMatchManager.h"
 
 namespace {
+
+using BrixelTest::TempFolder;
 
 namespace fs = std::filesystem;
 using Brixel::Engine::World;
@@ -48,13 +51,6 @@ const std::string kUntilPlay = "wait 5\n";
 
 class ScriptFlowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brixel-flow-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // levelOne, when given, takes the place of the shipped level 1.
   Outcome Run(const std::string& script, const std::string& dataDir = "",
               std::function<void(World&)> prepare = {}, const std::string& levelOne = "") {
@@ -84,7 +80,8 @@ class ScriptFlowTest : public ::testing::Test {
     return shows;
   }
 
-  fs::path dir;
+  TempFolder temp{"brixel-flow"};
+  const fs::path dir = temp.path;
 };
 
 TEST_F(ScriptFlowTest, AFreshStartShowsTheHomeScreenAndItsPlayButtonOpensTheMap) {

@@ -14,17 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "ads/AdManager.h"
 #include "app/Commands.h"
-#include "game/GameScene.h"
 #include "board/GameConfiguration.h"
-#include "progress/FileUtils.h"
+#include "game/GameScene.h"
 #include "platform/engine/World.h"
+#include "progress/FileUtils.h"
 #include "screens/Popup.h"
 #include "screens/UiBuild.h"
 #include "screens/Widgets.h"
 
 namespace {
+
+using BrixelTest::TempFolder;
 
 namespace fs = std::filesystem;
 using Brixel::Engine::Component;
@@ -117,13 +120,6 @@ struct Outcome {
 
 class ScriptRoundTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brixel-round-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   Outcome Play(const std::string& levelText, const std::string& script,
                std::function<void(World&)> prepare = {}, bool goalsPopup = false) {
     const fs::path level = dir / "level.json";
@@ -142,7 +138,8 @@ class ScriptRoundTest : public ::testing::Test {
     return run;
   }
 
-  fs::path dir;
+  TempFolder temp{"brixel-round"};
+  const fs::path dir = temp.path;
 };
 
 const std::string kOutOfMoves = LevelText(3, 1, 100000);
@@ -212,7 +209,8 @@ TEST_F(ScriptRoundTest, HowTheAdEndsDecidesTheContinue) {
       EXPECT_EQ(state["limit"], 5) << c.name << ": the configuration's extra moves";
       EXPECT_EQ(state["gameFinished"], false) << c.name;
     } else {
-      EXPECT_EQ(state["popups"], json({"NoMovesOrTimePopup", "AlertPopup"})) << c.name << ": told why, over it";
+      EXPECT_EQ(state["popups"], json({"NoMovesOrTimePopup", "AlertPopup"}))
+          << c.name << ": told why, over it";
       EXPECT_EQ(state["limit"], 0) << c.name;
     }
   }
@@ -228,12 +226,12 @@ TEST_F(ScriptRoundTest, GivingUpShowsTheLosePopupAndTakesALife) {
   EXPECT_TRUE(Has(run.states.back()["buttons"], "MapButton"));
 }
 
-// A winning last move: the run ends once the win popup is open, with the level's stars and score saved and the
-// win's coins paid. From level 5 an interstitial comes first, and the popup follows however the ad ends.
+// A winning last move: the run ends once the win popup is open, with the level's stars and score saved and
+// the win's coins paid. From level 5 an interstitial comes first, and the popup follows however the ad ends.
 TEST_F(ScriptRoundTest, TheRunEndsWithTheWinPopupOpen) {
-  const int reward = Brixel::Core::FileUtils::LoadJsonFile<Brixel::Game::Common::GameConfiguration>(
-                         "game_configuration")
-                         .rewardedAdCoins;
+  const int reward =
+      Brixel::Core::FileUtils::LoadJsonFile<Brixel::Game::Common::GameConfiguration>("game_configuration")
+          .rewardedAdCoins;
   struct Case {
     int level;
     const char* script;

@@ -11,8 +11,11 @@
 #include <string>
 
 #include "RunBrixel.h"
+#include "TempFolder.h"
 
 namespace {
+
+using BrixelTest::TempFolder;
 
 namespace fs = std::filesystem;
 using BrixelTest::Outcome;
@@ -27,14 +30,9 @@ std::string ReadAll(const fs::path& path) {
 
 class SimCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brixel-sim-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
-  fs::path dir;
+  TempFolder temp{"brixel-sim"};
+  const fs::path dir = temp.path;
 };
 
 TEST_F(SimCommand, TheFiguresAreTheSameWhateverTheThreadsAndShardsMergeIntoOneRun) {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "app/Commands.h"
 #include "board/TileTypes.h"
 #include "platform/resources/Resources.h"
@@ -45,9 +46,8 @@ std::string ScriptOf(const Brixel::Sim::RoundResult& play, int width) {
 
 TEST(SimFaithfulness, PlaysOfTheBotsEndTheSameThroughTheGame) {
   const auto config = Brixel::Core::FileUtils::LoadJsonFile<GameConfiguration>("game_configuration");
-  std::string pattern = (fs::temp_directory_path() / "brixel-faithful-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const BrixelTest::TempFolder temp("brixel-faithful");
+  const fs::path& dir = temp.path;
   int compared = 0;
   for (int id = 1;; ++id) {
     const auto text = Brixel::Engine::Resources::LoadText("Levels/" + std::to_string(id));
@@ -84,7 +84,6 @@ TEST(SimFaithfulness, PlaysOfTheBotsEndTheSameThroughTheGame) {
       ++compared;
     }
   }
-  fs::remove_all(dir);
   EXPECT_GT(compared, 0);
 }
 
