@@ -33,6 +33,11 @@ class KeyValueStore {
   // Writes what is newer in memory than in permanent storage (deferred values, and changes whose write
   // failed); nothing when there is nothing. False when that write failed.
   virtual bool Flush() { return true; }
+  // Empty when the store's permanent contents were read cleanly (or there were none); otherwise a sentence
+  // for the player's notice. Stores in memory never have one.
+  virtual const std::string& LastLoadProblem() const;
+  // Why the last write failed, as logged; empty when none has failed or the last one succeeded.
+  virtual const std::string& LastWriteProblem() const;
 
   // The store the game uses: a MemoryStore until the application installs another one.
   static std::shared_ptr<KeyValueStore> Current();
@@ -98,11 +103,10 @@ class FileStore : public KeyValueStore {
   // The disk syncs (fsync of the file or of its folder) this store has asked for: what its writes cost.
   int SyncCount() const { return _syncCount; }
   // Empty when the file was read cleanly or did not exist; otherwise a sentence for the player's notice.
-  const std::string& LastLoadProblem() const { return _lastLoadProblem; }
+  const std::string& LastLoadProblem() const override { return _lastLoadProblem; }
   // Where an unreadable file was set aside; empty when none was.
   const std::filesystem::path& SetAsidePath() const { return _setAsidePath; }
-  // Why the last write failed, as logged; empty when none has failed or the last one succeeded.
-  const std::string& LastWriteProblem() const { return _lastWriteProblem; }
+  const std::string& LastWriteProblem() const override { return _lastWriteProblem; }
   // Whether the memory contents are newer than the file (a write failed or was interrupted).
   bool HasUnsavedChanges() const { return _dirty; }
 
@@ -117,6 +121,8 @@ class FileStore : public KeyValueStore {
     std::string problem;
   };
   static Contents ParseContents(std::string_view text);
+  // The text of a store file holding these entries.
+  static std::string ContentsText(const std::map<std::string, std::string, std::less<>>& entries);
 
  private:
   void Load();
@@ -136,6 +142,54 @@ class FileStore : public KeyValueStore {
   bool _durablePending = false;
   bool _writable = true;
   int _syncCount = 0;
+};
+
+// Named texts in a storage that outlives the program, such as the browser's localStorage: each read and
+// write takes a whole text.
+class TextSlots {
+ public:
+  virtual ~TextSlots() = default;
+  virtual std::optional<std::string> Read(const std::string& slot) const = 0;
+  // False when the text could not be stored (the storage is full or refused); the old text stays.
+  virtual bool Write(const std::string& slot, const std::string& text) = 0;
+};
+
+// The store in one slot of a TextSlots, in the text of a store file, so that a saved game moves between the
+// desktop's file and the browser unchanged. Changes are written at once, deferred ones at the next write, a
+// Flush or a Save. A text that cannot be parsed is copied to the slot "<slot>.corrupt-<UTC timestamp>", the
+// problem is logged and told by LastLoadProblem, and the store starts empty; when it cannot be copied, the
+// slot is never written over and the store works in memory only.
+class SlotStore : public KeyValueStore {
+ public:
+  SlotStore(std::shared_ptr<TextSlots> slots, std::string slot, std::string timestamp);
+  ~SlotStore() override;
+  SlotStore(const SlotStore&) = delete;
+  SlotStore& operator=(const SlotStore&) = delete;
+
+  void Set(std::string_view key, std::string_view value) override;
+  std::optional<std::string> Get(std::string_view key) const override;
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  bool Save() override;
+  void SetDeferred(std::string_view key, std::string_view value) override;
+  bool Flush() override;
+  const std::string& LastLoadProblem() const override { return _lastLoadProblem; }
+  const std::string& LastWriteProblem() const override { return _lastWriteProblem; }
+  // The slot an unreadable text was copied to; empty when none was.
+  const std::string& SetAsideSlot() const { return _setAsideSlot; }
+  bool HasUnsavedChanges() const { return _dirty; }
+
+ private:
+  bool Write();
+  std::shared_ptr<TextSlots> _slots;
+  std::string _slot;
+  std::map<std::string, std::string, std::less<>> _entries;
+  std::string _lastLoadProblem;
+  std::string _lastWriteProblem;
+  std::string _setAsideSlot;
+  bool _dirty = false;
+  bool _writable = true;
 };
 
 // The folder of the player's data, first found of: the override set by the program (for example from a
