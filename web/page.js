@@ -124,17 +124,20 @@
       return sprite;
     }
     const url = URL.createObjectURL(new Blob([stretchableSvg(text)], { type: 'image/svg+xml' }));
-    sprite.image.src = url;
-    sprite.loaded = sprite.image
-      .decode()
-      .then(() => {
+    sprite.loaded = new Promise((resolve) => {
+      sprite.image.onload = () => {
         sprite.ready = true;
-      })
-      .catch(() => {
+        URL.revokeObjectURL(url);
+        resolve();
+      };
+      sprite.image.onerror = () => {
         sprite.failed = true;
-        warnSprite(name, 'its SVG could not be decoded');
-      })
-      .finally(() => URL.revokeObjectURL(url));
+        URL.revokeObjectURL(url);
+        warnSprite(name, 'its SVG could not be read');
+        resolve();
+      };
+    });
+    sprite.image.src = url;
     return sprite;
   }
 
@@ -144,14 +147,19 @@
     console.warn(`Sprite "${name}" is not drawn: ${why}`);
   }
 
-  // Every sprite of the bundle, decoded before the game starts so its first frame is whole.
-  function preloadSprites() {
+  // Every sprite of the bundle, decoded one at a time while the page is idle once the home screen shows,
+  // so that later screens rarely wait for a picture. (An SVG image costs a few milliseconds to load, too
+  // long to load them all before the first frame.)
+  let idleLoading = false;
+  function loadSpritesWhenIdle() {
+    if (idleLoading) return;
+    idleLoading = true;
     const names = [];
     const walk = (dir, name) => {
       for (const entry of Module.FS.readdir(dir)) {
         if (entry === '.' || entry === '..') continue;
-        const path = dir + '/' + entry;
-        if (Module.FS.isDir(Module.FS.stat(path).mode)) walk(path, name + '/' + entry);
+        const file = dir + '/' + entry;
+        if (Module.FS.isDir(Module.FS.stat(file).mode)) walk(file, name + '/' + entry);
         else if (entry.endsWith('.svg')) names.push(name + '/' + entry.slice(0, -4));
       }
     };
@@ -159,8 +167,16 @@
       walk('/assets/Sprites', 'Sprites');
     } catch (e) {
       console.warn('The sprites folder is not in the bundle');
+      return;
     }
-    return Promise.all(names.map((n) => loadSprite(n).loaded));
+    const idle = window.requestIdleCallback || ((fn) => setTimeout(fn, 50));
+    const next = () => {
+      while (names.length && sprites.has(names[names.length - 1])) names.pop();
+      if (!names.length) return;
+      const sprite = loadSprite(names.pop());
+      (sprite.loaded || Promise.resolve()).then(() => idle(next, { timeout: 1000 }));
+    };
+    idle(next, { timeout: 1000 });
   }
 
   // Rasterised sprites, by name, pixel size and tint, most recently used last. Drawing an SVG image
@@ -255,8 +271,12 @@
 
   const snap = (v) => Math.round(v * dpr) / dpr;
 
+  // Sprites of the last frame not drawn because their pictures were still loading.
+  let frameMissing = 0;
+
   function present(f32, first, count, u8, stringsAt, stringsLength, clear, width, height) {
     presented = true;
+    frameMissing = 0;
     beginStrings(u8, stringsAt, stringsLength);
     const sx = width > 0 ? cssWidth / width : 1;
     const sy = height > 0 ? cssHeight / height : 1;
@@ -328,6 +348,7 @@
     }
     if (clipOn) ctx.restore();
     ctx.globalAlpha = 1;
+    if (homeShown === false && frameMissing === 0) homeComplete();
   }
 
   function drawSprite(b, f32, x, y, w, h, a, flags, visX0, visY0, visX1, visY1) {
@@ -341,7 +362,10 @@
 
     const name = stringAt(f32[b + 9]);
     const sprite = sprites.get(name) || loadSprite(name);
-    if (!sprite.ready) return;
+    if (!sprite.ready) {
+      if (!sprite.failed) frameMissing++;
+      return;
+    }
     // Rasterised at the whole rectangle's size, so a fill animation reuses one picture.
     const pw = Math.min(kMaxRasterSide, Math.max(1, Math.round(w * dpr)));
     const ph = Math.min(kMaxRasterSide, Math.max(1, Math.round(h * dpr)));
@@ -607,8 +631,15 @@
   if (query.has('test')) args.push('--test');
   args.push('--size', `${cssWidth}x${cssHeight}`);
 
-  let spritesWaiting = false;
-  let spritesStarted = false;
+  // null until the game marks its home screen, false while that screen's pictures still load, then true.
+  let homeShown = null;
+
+  function homeComplete() {
+    homeShown = true;
+    window.brixel.homeFrameTime = performance.now();
+    resolveHome();
+    loadSpritesWhenIdle();
+  }
 
   window.Module = {
     arguments: args,
@@ -617,33 +648,23 @@
       present,
       audio,
       mark(what) {
-        if (what === 'home' && window.brixel.homeFrameTime === null) {
-          window.brixel.homeFrameTime = performance.now();
-          resolveHome();
+        // The home screen counts as shown with its first frame that lacks no picture.
+        if (what === 'home' && homeShown === null) {
+          homeShown = false;
+          if (frameMissing === 0) homeComplete();
         }
       },
       openUrl(url) {
         window.open(url, '_blank', 'noopener');
       },
     },
-    preRun: [
-      () => {
-        spritesWaiting = true;
-        Module.addRunDependency('brixel-sprites');
-      },
-    ],
-    // The sprites are decoded once the bundle's files are in place (every other dependency is met), and
-    // the game starts after them.
-    monitorRunDependencies(left) {
-      if (!spritesWaiting || spritesStarted || left !== 1) return;
-      spritesStarted = true;
-      preloadSprites().finally(() => Module.removeRunDependency('brixel-sprites'));
-    },
     onRuntimeInitialized() {
       gameReady = true;
       // The game may have been laid out while it loaded.
       if (layout() || args[args.length - 1] !== `${cssWidth}x${cssHeight}`) Module._brixel_resize(cssWidth, cssHeight);
       if (document.hidden) Module._brixel_visibility(0);
+      // A start that skips the home screen (?level=N) loads the other pictures all the same.
+      setTimeout(loadSpritesWhenIdle, 2000);
       resolveReady();
     },
     print: (text) => console.log(text),

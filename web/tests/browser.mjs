@@ -49,8 +49,7 @@ export async function launchBrowser() {
 }
 
 // Console errors and uncaught page errors of every page opened in the context, with the page's address.
-export function collectErrors(context) {
-  const errors = [];
+export function collectErrors(context, errors = []) {
   const watch = (page) => {
     page.on('console', (msg) => {
       if (msg.type() === 'error') errors.push(`${page.url()}: console: ${msg.text()}`);
