@@ -602,9 +602,7 @@
 
   let gameReady = false;
   let resolveReady;
-  let resolveHome;
   const ready = new Promise((resolve) => (resolveReady = resolve));
-  const home = new Promise((resolve) => (resolveHome = resolve));
 
   function callText(fn, text) {
     const size = Module.lengthBytesUTF8(text) + 1;
@@ -629,7 +627,8 @@
   if (query.has('level')) args.push('--level', query.get('level'));
   if (query.has('dev')) args.push('--dev');
   if (query.has('test')) args.push('--test');
-  args.push('--size', `${cssWidth}x${cssHeight}`);
+  const initialSize = `${cssWidth}x${cssHeight}`;
+  args.push('--size', initialSize);
 
   // null until the game marks its home screen, false while that screen's pictures still load, then true.
   let homeShown = null;
@@ -637,7 +636,6 @@
   function homeComplete() {
     homeShown = true;
     window.brixel.homeFrameTime = performance.now();
-    resolveHome();
     loadSpritesWhenIdle();
   }
 
@@ -659,13 +657,15 @@
       },
     },
     onRuntimeInitialized() {
-      gameReady = true;
-      // The game may have been laid out while it loaded.
-      if (layout() || args[args.length - 1] !== `${cssWidth}x${cssHeight}`) Module._brixel_resize(cssWidth, cssHeight);
-      if (document.hidden) Module._brixel_visibility(0);
-      // A start that skips the home screen (?level=N) loads the other pictures all the same.
-      setTimeout(loadSpritesWhenIdle, 2000);
-      resolveReady();
+      // The game's main() runs right after this, in the same turn; the page talks to it once it has.
+      Promise.resolve().then(() => {
+        gameReady = true;
+        if (layout() || initialSize !== `${cssWidth}x${cssHeight}`) Module._brixel_resize(cssWidth, cssHeight);
+        if (document.hidden) Module._brixel_visibility(0);
+        // A start that skips the home screen (?level=N) loads the other pictures all the same.
+        setTimeout(loadSpritesWhenIdle, 2000);
+        resolveReady();
+      });
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
@@ -676,7 +676,6 @@
 
   window.brixel = {
     ready,
-    home,
     homeFrameTime: null,
     state: () => Module.UTF8ToString(Module._brixel_state()),
     run: (text) => ready.then(() => JSON.parse(callText(Module._brixel_run, text))),
