@@ -239,6 +239,22 @@ test('a seeded script gives the same state in the page as in the native program'
   assert.equal(pageStates[0], nativeStates[0]);
 });
 
+test('after the first visit the game starts with no network', async () => {
+  const context = await newContext();
+  const page = await context.newPage();
+  await openGame(page, url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
+  assert.equal((await state(page)).scene, 'HomeScene');
+  assert.ok((await canvasColours(page)) > 50, 'the canvas is (nearly) blank');
+  // A page address with a query is the same page.
+  await page.goto(`${url}?seed=3`);
+  await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
+  await context.setOffline(false);
+});
+
 test('no page logged an error', () => {
   assert.deepEqual(errors, []);
 });
