@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release and the sanitizer builds, runs every test of both, and runs
-# each fuzz target briefly.
+# Installs what is missing, builds the release and the sanitizer builds, runs every test of both, tests the
+# browser build in headless Chromium, and runs each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -16,6 +16,13 @@ for preset in release asan; do
 done
 echo "== levels and configuration"
 build/release/src/brixel check
+# The page in headless Chromium, against the release's own results for the same script.
+echo "== web: bundle, page tests and budgets"
+./scripts/web-deps.sh
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
+node --test web/tests/
+node scripts/web-budget.mjs --quick
 # A few seconds per fuzz target from its corpus; scripts/fuzz.sh runs them long.
 echo "== fuzz: build and smoke runs"
 JOBS="$jobs" ./scripts/fuzz.sh all 5

@@ -11,7 +11,12 @@ PACKAGES=(
   libplplot-dev plplot-driver-cairo
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core
+  emscripten node-acorn nodejs chromium
 )
+# A Node.js from outside Debian brings its own npm, which Debian's npm package would conflict with.
+if ! command -v npm >/dev/null 2>&1; then
+  PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

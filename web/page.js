@@ -1,0 +1,704 @@
+// The page side of Brixel in the browser: lays out the canvas, starts the game's module (brixel.js), draws
+// the frames it presents on a Canvas 2D context, plays its sounds with Web Audio, and feeds it pointer,
+// size and visibility changes. window.brixel is the hook the page tests and the budget script use.
+'use strict';
+
+(function () {
+  const query = new URLSearchParams(location.search);
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('game');
+  const notice = document.getElementById('notice');
+  const ctx = canvas.getContext('2d', { alpha: false });
+
+  // The game is laid out for portrait phones; on a wider window it keeps this shape, centred.
+  const kWidestAspect = 0.75;
+  const kFontFamily = '"DejaVu Sans", Verdana, sans-serif';
+  const kRecordFloats = 20;
+
+  // ---- Layout ---------------------------------------------------------------------------------------
+
+  let cssWidth = 0;
+  let cssHeight = 0;
+  let dpr = 1;
+
+  // Sizes the canvas to the stage (the screen less its safe areas) and its backing store to the device's
+  // pixels. Returns whether the CSS size changed.
+  function layout() {
+    const availW = Math.max(1, Math.floor(stage.clientWidth));
+    const availH = Math.max(1, Math.floor(stage.clientHeight));
+    const w = Math.max(1, Math.min(availW, Math.floor(availH * kWidestAspect)));
+    const h = availH;
+    const ratio = window.devicePixelRatio || 1;
+    const changed = w !== cssWidth || h !== cssHeight;
+    if (changed) {
+      canvas.style.width = w + 'px';
+      canvas.style.height = h + 'px';
+      cssWidth = w;
+      cssHeight = h;
+    }
+    if (changed || ratio !== dpr) {
+      dpr = ratio;
+      canvas.width = Math.round(w * dpr);
+      canvas.height = Math.round(h * dpr);
+    }
+    return changed;
+  }
+  layout();
+
+  // ---- Strings of a frame ---------------------------------------------------------------------------
+
+  const utf8 = new TextDecoder('utf-8');
+  // Frames mostly repeat the previous frame's strings, so their decoded texts are kept while the bytes
+  // stay the same.
+  let lastStrings = new Uint8Array(0);
+  let decoded = new Map();
+
+  function beginStrings(u8, at, length) {
+    const block = u8.subarray(at, at + length);
+    let same = block.length === lastStrings.length;
+    for (let i = 0; same && i < block.length; i++) same = block[i] === lastStrings[i];
+    if (!same) {
+      lastStrings = block.slice();
+      decoded = new Map();
+    }
+  }
+
+  function stringAt(offset) {
+    let s = decoded.get(offset);
+    if (s !== undefined) return s;
+    let end = lastStrings.indexOf(0, offset);
+    if (end < 0) end = lastStrings.length;
+    s = utf8.decode(lastStrings.subarray(offset, end));
+    decoded.set(offset, s);
+    return s;
+  }
+
+  // ---- Colours ---------------------------------------------------------------------------------------
+
+  const toByte = (v) => Math.round(Math.min(1, Math.max(0, v)) * 255);
+  const cssColours = new Map();
+  function cssColour(r, g, b, a) {
+    const key = ((toByte(r) * 256 + toByte(g)) * 256 + toByte(b)) * 256 + toByte(a);
+    let s = cssColours.get(key);
+    if (s === undefined) {
+      s = `rgba(${toByte(r)},${toByte(g)},${toByte(b)},${toByte(a) / 255})`;
+      if (cssColours.size > 4096) cssColours.clear();
+      cssColours.set(key, s);
+    }
+    return s;
+  }
+
+  // ---- Sprites ---------------------------------------------------------------------------------------
+
+  // name -> {image, ready, failed}; images are made from the SVG files in the game's file system, with
+  // preserveAspectRatio="none" so a sprite stretched on screen is drawn stretched, as on the desktop.
+  const sprites = new Map();
+  const warnedSprites = new Set();
+
+  function stretchableSvg(text) {
+    const open = text.search(/<svg[\s>]/);
+    if (open < 0) return text;
+    const close = text.indexOf('>', open);
+    let head = text.slice(open, close);
+    head = head.replace(/\spreserveAspectRatio\s*=\s*("[^"]*"|'[^']*')/, '');
+    let extra = ' preserveAspectRatio="none"';
+    if (!/\sviewBox\s*=/.test(head)) {
+      const w = /\swidth\s*=\s*["']([\d.]+)/.exec(head);
+      const h = /\sheight\s*=\s*["']([\d.]+)/.exec(head);
+      if (w && h) extra += ` viewBox="0 0 ${w[1]} ${h[1]}"`;
+    }
+    return text.slice(0, open + 4) + extra + head.slice(4) + text.slice(close);
+  }
+
+  function loadSprite(name) {
+    let sprite = sprites.get(name);
+    if (sprite) return sprite;
+    sprite = { image: new Image(), ready: false, failed: false };
+    sprites.set(name, sprite);
+    let text;
+    try {
+      text = Module.FS.readFile('/assets/' + name + '.svg', { encoding: 'utf8' });
+    } catch (e) {
+      sprite.failed = true;
+      warnSprite(name, 'its file is not in the bundle');
+      return sprite;
+    }
+    const url = URL.createObjectURL(new Blob([stretchableSvg(text)], { type: 'image/svg+xml' }));
+    sprite.loaded = new Promise((resolve) => {
+      sprite.image.onload = () => {
+        sprite.ready = true;
+        URL.revokeObjectURL(url);
+        resolve();
+      };
+      sprite.image.onerror = () => {
+        sprite.failed = true;
+        URL.revokeObjectURL(url);
+        warnSprite(name, 'its SVG could not be read');
+        resolve();
+      };
+    });
+    sprite.image.src = url;
+    return sprite;
+  }
+
+  function warnSprite(name, why) {
+    if (warnedSprites.has(name)) return;
+    warnedSprites.add(name);
+    console.warn(`Sprite "${name}" is not drawn: ${why}`);
+  }
+
+  // Every sprite of the bundle, decoded one at a time while the page is idle once the home screen shows,
+  // so that later screens rarely wait for a picture. (An SVG image costs a few milliseconds to load, too
+  // long to load them all before the first frame.)
+  let idleLoading = false;
+  function loadSpritesWhenIdle() {
+    if (idleLoading) return;
+    idleLoading = true;
+    const names = [];
+    const walk = (dir, name) => {
+      for (const entry of Module.FS.readdir(dir)) {
+        if (entry === '.' || entry === '..') continue;
+        const file = dir + '/' + entry;
+        if (Module.FS.isDir(Module.FS.stat(file).mode)) walk(file, name + '/' + entry);
+        else if (entry.endsWith('.svg')) names.push(name + '/' + entry.slice(0, -4));
+      }
+    };
+    try {
+      walk('/assets/Sprites', 'Sprites');
+    } catch (e) {
+      console.warn('The sprites folder is not in the bundle');
+      return;
+    }
+    const idle = window.requestIdleCallback || ((fn) => setTimeout(fn, 50));
+    const next = () => {
+      while (names.length && sprites.has(names[names.length - 1])) names.pop();
+      if (!names.length) return;
+      const sprite = loadSprite(names.pop());
+      (sprite.loaded || Promise.resolve()).then(() => idle(next, { timeout: 1000 }));
+    };
+    idle(next, { timeout: 1000 });
+  }
+
+  // Rasterised sprites, by name, pixel size and tint, most recently used last. Drawing an SVG image
+  // every frame re-renders it, so each size is rasterised once into its own canvas.
+  const rasters = new Map();
+  const kMaxRasterPixels = 48 * 1024 * 1024;
+  const kMaxRasterSide = 4096;
+  let rasterPixels = 0;
+
+  function raster(name, sprite, pw, ph, tr, tg, tb) {
+    const key = `${name}|${pw}x${ph}|${tr},${tg},${tb}`;
+    let entry = rasters.get(key);
+    if (entry) {
+      rasters.delete(key);
+      rasters.set(key, entry);
+      return entry;
+    }
+    entry = document.createElement('canvas');
+    entry.width = pw;
+    entry.height = ph;
+    const c = entry.getContext('2d', { willReadFrequently: tr !== 255 || tg !== 255 || tb !== 255 });
+    c.drawImage(sprite.image, 0, 0, pw, ph);
+    if (tr !== 255 || tg !== 255 || tb !== 255) {
+      // A colour modulation like SDL's: every channel multiplied, alpha kept.
+      const pixels = c.getImageData(0, 0, pw, ph);
+      const d = pixels.data;
+      for (let i = 0; i < d.length; i += 4) {
+        d[i] = (d[i] * tr + 127) / 255;
+        d[i + 1] = (d[i + 1] * tg + 127) / 255;
+        d[i + 2] = (d[i + 2] * tb + 127) / 255;
+      }
+      c.putImageData(pixels, 0, 0);
+    }
+    rasters.set(key, entry);
+    rasterPixels += pw * ph;
+    for (const [oldKey, old] of rasters) {
+      if (rasterPixels <= kMaxRasterPixels) break;
+      rasters.delete(oldKey);
+      rasterPixels -= old.width * old.height;
+    }
+    return entry;
+  }
+
+  // ---- Texts -----------------------------------------------------------------------------------------
+
+  const fontMetrics = new Map();
+  function metrics(font) {
+    let m = fontMetrics.get(font);
+    if (!m) {
+      ctx.font = font;
+      const t = ctx.measureText('Hg');
+      const ascent = t.fontBoundingBoxAscent;
+      const descent = t.fontBoundingBoxDescent;
+      m = { ascent, lineSkip: Math.ceil(ascent + descent) };
+      fontMetrics.set(font, m);
+    }
+    return m;
+  }
+
+  // Lines of a text broken between words to fit the width (a longer word keeps a line of its own), as
+  // the desktop renderer breaks them.
+  const wrapped = new Map();
+  function lines(font, text, width) {
+    const key = font + '|' + width + '|' + text;
+    let out = wrapped.get(key);
+    if (out) return out;
+    ctx.font = font;
+    out = [];
+    for (const paragraph of text.split('\n')) {
+      if (ctx.measureText(paragraph).width <= width) {
+        out.push({ text: paragraph, width: ctx.measureText(paragraph).width });
+        continue;
+      }
+      let line = '';
+      for (const word of paragraph.split(' ')) {
+        if (!word) continue;
+        if (!line) line = word;
+        else if (ctx.measureText(line + ' ' + word).width <= width) line += ' ' + word;
+        else {
+          out.push({ text: line, width: ctx.measureText(line).width });
+          line = word;
+        }
+      }
+      out.push({ text: line, width: ctx.measureText(line).width });
+    }
+    if (wrapped.size > 2048) wrapped.clear();
+    wrapped.set(key, out);
+    return out;
+  }
+
+  // ---- Drawing a frame -------------------------------------------------------------------------------
+
+  const snap = (v) => Math.round(v * dpr) / dpr;
+
+  // Sprites of the last frame not drawn because their pictures were still loading.
+  let frameMissing = 0;
+
+  function present(f32, first, count, u8, stringsAt, stringsLength, clear, width, height) {
+    presented = true;
+    frameMissing = 0;
+    beginStrings(u8, stringsAt, stringsLength);
+    const sx = width > 0 ? cssWidth / width : 1;
+    const sy = height > 0 ? cssHeight / height : 1;
+
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = cssColour(clear[0], clear[1], clear[2], 1);
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+
+    let clipOn = false;
+    let clipKey = '';
+    let visX0 = 0;
+    let visY0 = 0;
+    let visX1 = cssWidth;
+    let visY1 = cssHeight;
+
+    for (let i = 0; i < count; i++) {
+      const b = first + i * kRecordFloats;
+      const kind = f32[b];
+      const x = f32[b + 1] * sx;
+      const y = f32[b + 2] * sy;
+      const w = f32[b + 3] * sx;
+      const h = f32[b + 4] * sy;
+      if (!(w > 0) || !(h > 0)) continue;
+      const flags = f32[b + 12];
+
+      if (flags & 8) {
+        const cx0 = snap(f32[b + 16] * sx);
+        const cy0 = snap(f32[b + 17] * sy);
+        const cx1 = snap((f32[b + 16] + f32[b + 18]) * sx);
+        const cy1 = snap((f32[b + 17] + f32[b + 19]) * sy);
+        if (cx1 <= cx0 || cy1 <= cy0) continue;
+        const key = cx0 + ',' + cy0 + ',' + cx1 + ',' + cy1;
+        if (!clipOn || key !== clipKey) {
+          if (clipOn) ctx.restore();
+          ctx.save();
+          ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+          ctx.beginPath();
+          ctx.rect(cx0, cy0, cx1 - cx0, cy1 - cy0);
+          ctx.clip();
+          clipOn = true;
+          clipKey = key;
+          visX0 = Math.max(0, cx0);
+          visY0 = Math.max(0, cy0);
+          visX1 = Math.min(cssWidth, cx1);
+          visY1 = Math.min(cssHeight, cy1);
+        }
+      } else if (clipOn) {
+        ctx.restore();
+        clipOn = false;
+        visX0 = 0;
+        visY0 = 0;
+        visX1 = cssWidth;
+        visY1 = cssHeight;
+      }
+
+      const a = f32[b + 8];
+      if (a <= 0) continue;
+      if (kind === 0) {
+        ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+        ctx.globalAlpha = 1;
+        ctx.fillStyle = cssColour(f32[b + 5], f32[b + 6], f32[b + 7], a);
+        ctx.fillRect(x, y, w, h);
+      } else if (kind === 1) {
+        drawSprite(b, f32, x, y, w, h, a, flags, visX0, visY0, visX1, visY1);
+      } else if (kind === 2) {
+        drawText(b, f32, x, y, w, h, a, flags, sy);
+      }
+    }
+    if (clipOn) ctx.restore();
+    ctx.globalAlpha = 1;
+    if (homeShown === false && frameMissing === 0) homeComplete();
+  }
+
+  function drawSprite(b, f32, x, y, w, h, a, flags, visX0, visY0, visX1, visY1) {
+    const fill = Math.min(1, Math.max(0, f32[b + 11]));
+    if (fill <= 0) return;
+    // Wholly outside the screen or its clip, whatever its rotation: not worth a rasterisation.
+    const reach = Math.hypot(w, h) / 2;
+    const cx = x + w / 2;
+    const cy = y + h / 2;
+    if (cx + reach < visX0 || cx - reach > visX1 || cy + reach < visY0 || cy - reach > visY1) return;
+
+    const name = stringAt(f32[b + 9]);
+    const sprite = sprites.get(name) || loadSprite(name);
+    if (!sprite.ready) {
+      if (!sprite.failed) frameMissing++;
+      return;
+    }
+    // Rasterised at the whole rectangle's size, so a fill animation reuses one picture.
+    const pw = Math.min(kMaxRasterSide, Math.max(1, Math.round(w * dpr)));
+    const ph = Math.min(kMaxRasterSide, Math.max(1, Math.round(h * dpr)));
+    const image = raster(name, sprite, pw, ph, toByte(f32[b + 5]), toByte(f32[b + 6]), toByte(f32[b + 7]));
+
+    const flipX = (flags & 1) !== 0;
+    const flipY = (flags & 2) !== 0;
+    const sw = fill < 1 ? Math.round(pw * fill) : pw;
+    if (sw <= 0) return;
+    const dw = fill < 1 ? w * fill : w;
+    // A mirrored sprite shows its left part on the right: the filled part is mirrored as a whole.
+    const left = flipX ? w / 2 - dw : -w / 2;
+    const rotation = f32[b + 10];
+
+    ctx.globalAlpha = toByte(a) / 255;
+    ctx.setTransform(dpr, 0, 0, dpr, cx * dpr, cy * dpr);
+    if (rotation) ctx.rotate((rotation * Math.PI) / 180);
+    if (flipX || flipY) {
+      ctx.translate(left + dw / 2, 0);
+      ctx.scale(flipX ? -1 : 1, flipY ? -1 : 1);
+      ctx.drawImage(image, 0, 0, sw, ph, -dw / 2, -h / 2, dw, h);
+    } else {
+      ctx.drawImage(image, 0, 0, sw, ph, left, -h / 2, dw, h);
+    }
+  }
+
+  function drawText(b, f32, x, y, w, h, a, flags, scale) {
+    const text = stringAt(f32[b + 9]);
+    if (!text) return;
+    const size = Math.min(512, Math.max(1, Math.round(f32[b + 13] * scale)));
+    const font = ((flags & 4) !== 0 ? 'bold ' : '') + size + 'px ' + kFontFamily;
+    const m = metrics(font);
+    const all = lines(font, text, Math.max(1, Math.floor(w)));
+    const hAlign = f32[b + 14];
+    const vAlign = f32[b + 15];
+    const blockH = all.length * m.lineSkip;
+    const top = vAlign === 0 ? y : vAlign === 2 ? y + h - blockH : y + (h - blockH) / 2;
+    const blockW = all.reduce((widest, line) => Math.max(widest, line.width), 0);
+    const blockX = hAlign === 0 ? x : hAlign === 2 ? x + w - blockW : x + (w - blockW) / 2;
+
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.font = font;
+    ctx.textBaseline = 'alphabetic';
+    ctx.textAlign = 'left';
+    ctx.fillStyle = cssColour(f32[b + 5], f32[b + 6], f32[b + 7], a);
+    for (let i = 0; i < all.length; i++) {
+      const line = all[i];
+      // Lines are aligned within the block, the block within the rectangle, as SDL_ttf lays them out.
+      const lx = hAlign === 0 ? blockX : hAlign === 2 ? blockX + blockW - line.width : blockX + (blockW - line.width) / 2;
+      ctx.fillText(line.text, snap(lx), snap(top + i * m.lineSkip) + Math.round(m.ascent));
+    }
+  }
+
+  // ---- Sound -----------------------------------------------------------------------------------------
+
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  const audioContext = AudioContextClass ? new AudioContextClass({ latencyHint: 'interactive' }) : null;
+  const clips = new Map(); // asset name ("Tick") -> AudioBuffer
+  const channels = new Map(); // source id -> {gain, node, clip, loop, waiting}
+  let pageVisible = !document.hidden;
+
+  const clipName = (clip) => clip.slice(clip.lastIndexOf('/') + 1);
+
+  function channel(source) {
+    let ch = channels.get(source);
+    if (!ch) {
+      const gain = audioContext.createGain();
+      gain.connect(audioContext.destination);
+      ch = { gain, node: null, clip: '', loop: false, waiting: false };
+      channels.set(source, ch);
+    }
+    return ch;
+  }
+
+  function stopChannel(ch) {
+    ch.waiting = false;
+    if (!ch.node) return;
+    try {
+      ch.node.stop();
+    } catch (e) {
+      // It had already ended.
+    }
+    ch.node.disconnect();
+    ch.node = null;
+  }
+
+  function startChannel(ch, buffer) {
+    const node = audioContext.createBufferSource();
+    node.buffer = buffer;
+    node.loop = ch.loop;
+    node.connect(ch.gain);
+    node.onended = () => {
+      if (ch.node === node) {
+        node.disconnect();
+        ch.node = null;
+      }
+    };
+    node.start();
+    ch.node = node;
+  }
+
+  function audio(kind, source, clip, loop, mute, volume) {
+    if (!audioContext) return;
+    const ch = channel(source);
+    if (kind === 1) {
+      stopChannel(ch);
+      return;
+    }
+    ch.gain.gain.value = mute ? 0 : Math.min(1, Math.max(0, volume));
+    if (kind !== 0) return;
+    stopChannel(ch);
+    ch.clip = clipName(clip);
+    ch.loop = !!loop;
+    const buffer = clips.get(ch.clip);
+    if (buffer && (ch.loop || audioContext.state === 'running')) startChannel(ch, buffer);
+    // A loop (the music) whose clip is still being made starts once it is; a short effect that cannot
+    // play now would only sound late.
+    else if (!buffer && ch.loop) ch.waiting = true;
+  }
+
+  function clipReady(name, buffer) {
+    clips.set(name, buffer);
+    for (const ch of channels.values()) {
+      if (ch.waiting && ch.clip === name) {
+        ch.waiting = false;
+        startChannel(ch, buffer);
+      }
+    }
+  }
+
+  function startSynth() {
+    if (!audioContext || !window.Worker) return;
+    const worker = new Worker('synth-worker.js');
+    worker.onmessage = (e) => {
+      const { name, sampleRate, samples } = e.data;
+      if (!samples.length) return;
+      const buffer = audioContext.createBuffer(1, samples.length, sampleRate);
+      buffer.copyToChannel(samples, 0);
+      clipReady(name, buffer);
+    };
+    worker.onerror = (e) => {
+      e.preventDefault();
+      console.warn('Sounds are off: the synthesiser did not start (' + e.message + ')');
+    };
+  }
+
+  // Browsers hold sound until the player's first gesture; a hidden page stays silent.
+  function resumeAudio() {
+    if (audioContext && pageVisible && audioContext.state === 'suspended') audioContext.resume().catch(() => {});
+  }
+
+  // ---- Input, size and visibility ---------------------------------------------------------------------
+
+  let activePointer = null;
+
+  function sendPointer(kind, e) {
+    if (!gameReady) return;
+    const r = canvas.getBoundingClientRect();
+    Module._brixel_pointer(kind, e.clientX - r.left, e.clientY - r.top);
+  }
+
+  canvas.addEventListener('pointerdown', (e) => {
+    resumeAudio();
+    if (activePointer !== null || (e.pointerType === 'mouse' && e.button !== 0)) return;
+    activePointer = e.pointerId;
+    canvas.setPointerCapture(e.pointerId);
+    e.preventDefault();
+    sendPointer(0, e);
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (activePointer !== null && e.pointerId !== activePointer) return;
+    sendPointer(2, e);
+  });
+  const endPointer = (e) => {
+    if (e.pointerId !== activePointer) return;
+    activePointer = null;
+    sendPointer(1, e);
+  };
+  canvas.addEventListener('pointerup', endPointer);
+  canvas.addEventListener('pointercancel', endPointer);
+  canvas.addEventListener('lostpointercapture', endPointer);
+
+  // No zoom, scroll, selection or context menu while playing.
+  for (const type of ['contextmenu', 'selectstart', 'dragstart', 'gesturestart', 'dblclick']) {
+    document.addEventListener(type, (e) => e.preventDefault());
+  }
+  document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+  window.addEventListener('keydown', resumeAudio);
+
+  new ResizeObserver(() => {
+    if (layout() && gameReady) Module._brixel_resize(cssWidth, cssHeight);
+  }).observe(stage);
+
+  document.addEventListener('visibilitychange', () => {
+    pageVisible = !document.hidden;
+    if (audioContext) {
+      if (pageVisible) resumeAudio();
+      else audioContext.suspend().catch(() => {});
+    }
+    if (gameReady) Module._brixel_visibility(pageVisible ? 1 : 0);
+  });
+
+  // ---- Frame timing ----------------------------------------------------------------------------------
+
+  // Each animation-frame turn that presented a frame: the game's step and the drawing, in wall time.
+  const kMaxTimes = 20000;
+  let frameTimes = [];
+  let presented = false;
+  const nativeRequestFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) =>
+    nativeRequestFrame((time) => {
+      presented = false;
+      const start = performance.now();
+      callback(time);
+      if (presented) {
+        if (frameTimes.length >= kMaxTimes) frameTimes.shift();
+        frameTimes.push(performance.now() - start);
+      }
+    });
+
+  function frameStats() {
+    const sorted = frameTimes.slice().sort((p, q) => p - q);
+    const at = (q) => (sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] : 0);
+    return {
+      frames: sorted.length,
+      medianMs: at(0.5),
+      p95Ms: at(0.95),
+      maxMs: sorted.length ? sorted[sorted.length - 1] : 0,
+    };
+  }
+
+  // ---- The game's module -----------------------------------------------------------------------------
+
+  let gameReady = false;
+  let resolveReady;
+  const ready = new Promise((resolve) => (resolveReady = resolve));
+
+  function callText(fn, text) {
+    const size = Module.lengthBytesUTF8(text) + 1;
+    const ptr = Module._malloc(size);
+    Module.stringToUTF8(text, ptr, size);
+    try {
+      return Module.UTF8ToString(fn(ptr));
+    } finally {
+      Module._free(ptr);
+    }
+  }
+
+  function toPage(json) {
+    const p = JSON.parse(json);
+    if (!p) return null;
+    const r = canvas.getBoundingClientRect();
+    return { x: p.x + r.left, y: p.y + r.top };
+  }
+
+  const args = [];
+  if (query.has('seed')) args.push('--seed', query.get('seed'));
+  if (query.has('level')) args.push('--level', query.get('level'));
+  if (query.has('dev')) args.push('--dev');
+  if (query.has('test')) args.push('--test');
+  const initialSize = `${cssWidth}x${cssHeight}`;
+  args.push('--size', initialSize);
+
+  // null until the game marks its home screen, false while that screen's pictures still load, then true.
+  let homeShown = null;
+
+  function homeComplete() {
+    homeShown = true;
+    window.brixel.homeFrameTime = performance.now();
+    loadSpritesWhenIdle();
+  }
+
+  window.Module = {
+    arguments: args,
+    canvas,
+    brixelPage: {
+      present,
+      audio,
+      mark(what) {
+        // The home screen counts as shown with its first frame that lacks no picture.
+        if (what === 'home' && homeShown === null) {
+          homeShown = false;
+          if (frameMissing === 0) homeComplete();
+        }
+      },
+      openUrl(url) {
+        window.open(url, '_blank', 'noopener');
+      },
+    },
+    onRuntimeInitialized() {
+      // The game's main() runs right after this, in the same turn; the page talks to it once it has.
+      Promise.resolve().then(() => {
+        gameReady = true;
+        if (layout() || initialSize !== `${cssWidth}x${cssHeight}`) Module._brixel_resize(cssWidth, cssHeight);
+        if (document.hidden) Module._brixel_visibility(0);
+        // A start that skips the home screen (?level=N) loads the other pictures all the same.
+        setTimeout(loadSpritesWhenIdle, 2000);
+        resolveReady();
+      });
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => {
+      notice.textContent = 'Brixel stopped: ' + what + '. Reload the page to play again.';
+    },
+  };
+
+  window.brixel = {
+    ready,
+    homeFrameTime: null,
+    state: () => Module.UTF8ToString(Module._brixel_state()),
+    run: (text) => ready.then(() => JSON.parse(callText(Module._brixel_run, text))),
+    locate: (name) => toPage(callText(Module._brixel_locate, name)),
+    cell: (x, y) => toPage(Module.UTF8ToString(Module._brixel_locate_cell(x, y))),
+    frameStats,
+    resetFrameStats() {
+      frameTimes = [];
+    },
+  };
+
+  startSynth();
+
+  const script = document.createElement('script');
+  script.src = 'brixel.js';
+  script.onerror = () => {
+    notice.textContent = 'Brixel could not be loaded. Check the connection and reload the page.';
+  };
+  document.body.appendChild(script);
+
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn('Offline play is off: ' + e.message));
+    });
+  }
+})();

@@ -1,0 +1,262 @@
+// The game's page in headless Chromium, driven as a player would drive it: pointer presses at the places
+// the game reports for its buttons and cells. One browser and one served bundle for every test; every
+// console error and page error of every page fails the last test.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { collectErrors, launchBrowser, openGame, repoRoot, serveBundle } from './browser.mjs';
+
+const kViewport = { width: 540, height: 960 };
+const nativeBrixel = process.env.BRIXEL_NATIVE || path.join(repoRoot, 'build', 'release', 'src', 'brixel');
+
+let browser;
+let server;
+let url;
+const errors = [];
+const contexts = [];
+
+async function newContext(options = {}) {
+  const context = await browser.newContext({ viewport: kViewport, ...options });
+  contexts.push(context);
+  collectErrors(context, errors);
+  return context;
+}
+
+before(async () => {
+  ({ server, url } = await serveBundle());
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  for (const context of contexts) await context.close().catch(() => {});
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+const state = async (page) => JSON.parse(await page.evaluate(() => window.brixel.state()));
+
+// Waits until the game's state passes the check, polling it; returns that state.
+async function waitForState(page, check, what, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    last = await state(page);
+    if (check(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`timed out waiting for ${what}; the state was ${JSON.stringify(last).slice(0, 600)}`);
+}
+
+// Clicks the centre of the named button with the mouse once it is on screen, until the game shows the
+// result (a press right after a scene change may come before buttons take presses again).
+async function pressButton(page, name, check, what) {
+  for (let attempt = 0; attempt < 4; attempt++) {
+    const at = await page.waitForFunction((n) => window.brixel.locate(n), name, { timeout: 15000 });
+    const { x, y } = await at.jsonValue();
+    await page.mouse.click(x, y);
+    const end = Date.now() + 3000;
+    while (Date.now() < end) {
+      const s = await state(page);
+      if (check(s)) return s;
+      await page.waitForTimeout(100);
+    }
+  }
+  return waitForState(page, check, what, 1);
+}
+
+const kBoosters = new Set(['HorizontalBomb', 'VerticalBomb', 'Dynamite', 'ColorBomb']);
+
+// The cell to tap: a booster when there is one (it clears the most), else the largest group of one colour
+// of blocks. With the round's seed this wins level 1 with moves to spare.
+function bestTap(s) {
+  const tile = (x, y) => s.cells[y * s.width + x].tile;
+  const seen = new Set();
+  let best = null;
+  let bestSize = 1;
+  let booster = null;
+  for (let y = 0; y < s.height; y++) {
+    for (let x = 0; x < s.width; x++) {
+      const t = tile(x, y);
+      if (kBoosters.has(t)) booster = booster || { x, y };
+      if (!/^Block\d+$/.test(t) || seen.has(y * s.width + x)) continue;
+      const stack = [[x, y]];
+      seen.add(y * s.width + x);
+      let size = 0;
+      while (stack.length) {
+        const [cx, cy] = stack.pop();
+        size++;
+        for (const [nx, ny] of [[cx + 1, cy], [cx - 1, cy], [cx, cy + 1], [cx, cy - 1]]) {
+          if (nx < 0 || ny < 0 || nx >= s.width || ny >= s.height) continue;
+          if (seen.has(ny * s.width + nx) || tile(nx, ny) !== t) continue;
+          seen.add(ny * s.width + nx);
+          stack.push([nx, ny]);
+        }
+      }
+      if (size > bestSize) {
+        bestSize = size;
+        best = { x, y };
+      }
+    }
+  }
+  return booster || best;
+}
+
+// The board and score once they stop changing.
+async function settledBoard(page) {
+  let previous = '';
+  let s;
+  for (let i = 0; i < 100; i++) {
+    s = await state(page);
+    const now = JSON.stringify([s.cells, s.score, s.limit, s.popups]);
+    if (now === previous) return s;
+    previous = now;
+    await page.waitForTimeout(250);
+  }
+  assert.fail('the board never settled');
+}
+
+// The canvas shows a picture: many colours, not one fill.
+async function canvasColours(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('game');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    for (let i = 0; i < d.length; i += 4 * 97) colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return colours.size;
+  });
+}
+
+// The round's game seed: the board and its new blocks are the same in every run.
+const kRoundSeed = 2;
+let roundPage;
+let won;
+
+test('the page loads and shows the home screen', async () => {
+  const context = await newContext();
+  roundPage = await context.newPage();
+  await openGame(roundPage, `${url}?seed=${kRoundSeed}`);
+  const s = await state(roundPage);
+  assert.equal(s.scene, 'HomeScene');
+  assert.ok((await canvasColours(roundPage)) > 50, 'the canvas is (nearly) blank');
+  const size = await roundPage.evaluate(() => {
+    const c = document.getElementById('game');
+    return { css: c.clientWidth, pixels: c.width, dpr: window.devicePixelRatio };
+  });
+  assert.equal(size.pixels, Math.round(size.css * size.dpr));
+});
+
+test('a round by pointer: home, map, level 1 won by taps, the win popup', async () => {
+  const page = roundPage;
+  await pressButton(page, 'PlayButton', (s) => s.scene === 'LevelScene', 'the map');
+  await pressButton(page, 'Level1Button', (s) => s.popups.includes('StartGamePopup'), 'the start popup');
+  await pressButton(page, 'PlayButton', (s) => s.scene === 'GameScene', 'level 1');
+  let s = await waitForState(page, (x) => x.gameStarted && x.popups.length === 0, 'the level to start');
+  assert.equal(s.level, 1);
+  assert.ok((await canvasColours(page)) > 50, 'the level is not drawn');
+
+  for (let taps = 0; taps < 40 && !s.popups.includes('WinPopup'); taps++) {
+    if (s.gameFinished) {
+      s = await waitForState(page, (x) => x.popups.length > 0, 'the end popup', 20000);
+      break;
+    }
+    const cell = bestTap(s);
+    assert.ok(cell, 'no cell to tap');
+    const at = await page.evaluate(([x, y]) => window.brixel.cell(x, y), [cell.x, cell.y]);
+    assert.ok(at, `cell ${cell.x},${cell.y} has no place on the screen`);
+    await page.mouse.click(at.x, at.y);
+    s = await settledBoard(page);
+  }
+  s = await waitForState(page, (x) => x.popups.includes('WinPopup'), 'the win popup', 20000);
+  assert.ok(s.gameFinished);
+  assert.ok(s.stars >= 1, `stars ${s.stars}`);
+  assert.ok(s.nextLevel >= 1, `nextLevel ${s.nextLevel}`);
+  won = { coins: s.coins, stars: s.stars, nextLevel: s.nextLevel };
+});
+
+test('progress survives a reload', async () => {
+  assert.ok(won, 'the round before did not win');
+  const page = roundPage;
+  await page.reload();
+  await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
+  let s = await state(page);
+  assert.equal(s.scene, 'HomeScene');
+  assert.equal(s.coins, won.coins);
+  assert.equal(s.nextLevel, won.nextLevel);
+  s = await pressButton(page, 'PlayButton', (x) => x.scene === 'LevelScene', 'the map');
+  const level1 = s.levels.find((l) => l.number === 1);
+  assert.deepEqual(level1, { number: 1, state: 'played', stars: won.stars });
+  assert.equal(s.levels.find((l) => l.number === 2).state, 'current');
+});
+
+test('a seeded script gives the same state in the page as in the native program', async (t) => {
+  assert.ok(existsSync(nativeBrixel), `${nativeBrixel} is missing: build the release first`);
+  const seed = 11;
+  const script = [
+    'press PlayButton',
+    'press Level1Button',
+    'press PlayButton',
+    'wait 3',
+    'tap 0 0',
+    'wait 1',
+    'tap 2 3',
+    'wait 1',
+    'tap 5 5',
+    'wait 1.5',
+    'dump',
+    // A group of five, then the bomb that the first taps made.
+    'tap 2 0',
+    'wait 1',
+    'tap 2 5',
+    'wait 0.5',
+    'tap 1 4',
+    '',
+  ].join('\n');
+  const dir = mkdtempSync(path.join(tmpdir(), 'brixel-web-'));
+  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  const file = path.join(dir, 'round.txt');
+  writeFileSync(file, script);
+  const native = execFileSync(nativeBrixel, ['script', '--seed', String(seed), file], {
+    encoding: 'utf8',
+    cwd: repoRoot,
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const nativeStates = native.split('\n').filter((l) => l.startsWith('{'));
+  assert.equal(nativeStates.length, 2);
+
+  const context = await newContext();
+  const page = await context.newPage();
+  await page.goto(`${url}?test&seed=${seed}`);
+  await page.evaluate(() => window.brixel.ready);
+  const result = await page.evaluate((text) => window.brixel.run(text), script);
+  assert.equal(result.status, 0, result.err);
+  const pageStates = result.out.split('\n').filter((l) => l.startsWith('{'));
+  assert.equal(pageStates.length, 2);
+  const last = JSON.parse(pageStates[1]);
+  assert.equal(last.scene, 'GameScene');
+  assert.ok(last.score > JSON.parse(pageStates[0]).score, 'the later taps cleared nothing');
+  assert.equal(pageStates[1], nativeStates[1]);
+  assert.equal(pageStates[0], nativeStates[0]);
+});
+
+test('after the first visit the game starts with no network', async () => {
+  const context = await newContext();
+  const page = await context.newPage();
+  await openGame(page, url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
+  assert.equal((await state(page)).scene, 'HomeScene');
+  assert.ok((await canvasColours(page)) > 50, 'the canvas is (nearly) blank');
+  // A page address with a query is the same page.
+  await page.goto(`${url}?seed=3`);
+  await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
+  await context.setOffline(false);
+});
+
+test('no page logged an error', () => {
+  assert.deepEqual(errors, []);
+});
