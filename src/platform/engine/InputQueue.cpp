@@ -53,4 +53,15 @@ std::vector<InputEvent> InputQueue::Poll() {
   return events;
 }
 
+std::vector<InputEvent> InputQueue::Poll(int& screenWidth, int& screenHeight) {
+  std::vector<InputEvent> events = Poll();
+  for (const auto& e : events) {
+    if (e.kind == InputEvent::Kind::Resize) {
+      screenWidth = e.width;
+      screenHeight = e.height;
+    }
+  }
+  return events;
+}
+
 }  // namespace Brixel::Engine

@@ -24,6 +24,9 @@ class InputQueue {
   void PushResize(int width, int height);
   // The events of the next poll.
   std::vector<InputEvent> Poll();
+  // The same, for a backend's screen: a Resize among them gives the screen its new size, as a real
+  // window's takes it when the event is handed out.
+  std::vector<InputEvent> Poll(int& screenWidth, int& screenHeight);
   // Polls that still have events waiting.
   size_t PendingPolls() const { return _batches.size(); }
 

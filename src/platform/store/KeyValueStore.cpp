@@ -106,30 +106,48 @@ void KeyValueStore::SetCurrent(std::shared_ptr<KeyValueStore> store) {
   CurrentSlot() = store ? std::move(store) : std::make_shared<MemoryStore>();
 }
 
-// --- MemoryStore ---
+// --- EntriesStore ---
 
-void MemoryStore::Set(std::string_view key, std::string_view value) {
+void EntriesStore::Set(std::string_view key, std::string_view value) {
   RequireUtf8(key, value);
+  const auto it = _entries.find(key);
+  if (it != _entries.end() && it->second == value) return;
   _entries.insert_or_assign(std::string(key), std::string(value));
+  _dirty = true;
+  Changed();
 }
 
-std::optional<std::string> MemoryStore::Get(std::string_view key) const {
+void EntriesStore::SetDeferred(std::string_view key, std::string_view value) {
+  RequireUtf8(key, value);
+  const auto it = _entries.find(key);
+  if (it != _entries.end() && it->second == value) return;
+  _entries.insert_or_assign(std::string(key), std::string(value));
+  _dirty = true;
+}
+
+std::optional<std::string> EntriesStore::Get(std::string_view key) const {
   const auto it = _entries.find(key);
   if (it == _entries.end()) return std::nullopt;
   return it->second;
 }
 
-bool MemoryStore::HasKey(std::string_view key) const {
+bool EntriesStore::HasKey(std::string_view key) const {
   return _entries.find(key) != _entries.end();
 }
 
-void MemoryStore::DeleteKey(std::string_view key) {
+void EntriesStore::DeleteKey(std::string_view key) {
   const auto it = _entries.find(key);
-  if (it != _entries.end()) _entries.erase(it);
+  if (it == _entries.end()) return;
+  _entries.erase(it);
+  _dirty = true;
+  Changed();
 }
 
-void MemoryStore::DeleteAll() {
+void EntriesStore::DeleteAll() {
+  if (_entries.empty()) return;
   _entries.clear();
+  _dirty = true;
+  Changed();
 }
 
 const std::string& KeyValueStore::LastLoadProblem() const {
@@ -304,54 +322,14 @@ bool FileStore::Write(bool syncFolder) {
 }
 
 void FileStore::Changed() {
-  _dirty = true;
   _durablePending = true;
   Write(/*syncFolder=*/true);
-}
-
-void FileStore::SetDeferred(std::string_view key, std::string_view value) {
-  RequireUtf8(key, value);
-  const auto it = _entries.find(key);
-  if (it != _entries.end() && it->second == value) return;
-  _entries.insert_or_assign(std::string(key), std::string(value));
-  _dirty = true;
 }
 
 bool FileStore::Flush() {
   if (!_dirty) return true;
   if (!_writable) return false;
   return Write(/*syncFolder=*/_durablePending);
-}
-
-void FileStore::Set(std::string_view key, std::string_view value) {
-  RequireUtf8(key, value);
-  const auto it = _entries.find(key);
-  if (it != _entries.end() && it->second == value) return;
-  _entries.insert_or_assign(std::string(key), std::string(value));
-  Changed();
-}
-
-std::optional<std::string> FileStore::Get(std::string_view key) const {
-  const auto it = _entries.find(key);
-  if (it == _entries.end()) return std::nullopt;
-  return it->second;
-}
-
-bool FileStore::HasKey(std::string_view key) const {
-  return _entries.find(key) != _entries.end();
-}
-
-void FileStore::DeleteKey(std::string_view key) {
-  const auto it = _entries.find(key);
-  if (it == _entries.end()) return;
-  _entries.erase(it);
-  Changed();
-}
-
-void FileStore::DeleteAll() {
-  if (_entries.empty()) return;
-  _entries.clear();
-  Changed();
 }
 
 bool FileStore::Save() {
@@ -412,48 +390,6 @@ bool SlotStore::Write() {
   _lastWriteProblem.clear();
   _dirty = false;
   return true;
-}
-
-void SlotStore::Set(std::string_view key, std::string_view value) {
-  RequireUtf8(key, value);
-  const auto it = _entries.find(key);
-  if (it != _entries.end() && it->second == value) return;
-  _entries.insert_or_assign(std::string(key), std::string(value));
-  _dirty = true;
-  Write();
-}
-
-void SlotStore::SetDeferred(std::string_view key, std::string_view value) {
-  RequireUtf8(key, value);
-  const auto it = _entries.find(key);
-  if (it != _entries.end() && it->second == value) return;
-  _entries.insert_or_assign(std::string(key), std::string(value));
-  _dirty = true;
-}
-
-std::optional<std::string> SlotStore::Get(std::string_view key) const {
-  const auto it = _entries.find(key);
-  if (it == _entries.end()) return std::nullopt;
-  return it->second;
-}
-
-bool SlotStore::HasKey(std::string_view key) const {
-  return _entries.find(key) != _entries.end();
-}
-
-void SlotStore::DeleteKey(std::string_view key) {
-  const auto it = _entries.find(key);
-  if (it == _entries.end()) return;
-  _entries.erase(it);
-  _dirty = true;
-  Write();
-}
-
-void SlotStore::DeleteAll() {
-  if (_entries.empty()) return;
-  _entries.clear();
-  _dirty = true;
-  Write();
 }
 
 bool SlotStore::Flush() {

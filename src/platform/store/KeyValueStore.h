@@ -46,18 +46,35 @@ class KeyValueStore {
   static void SetCurrent(std::shared_ptr<KeyValueStore> store);
 };
 
-// Keeps everything in memory; Save has nothing to do. The store of tests and headless runs.
-class MemoryStore : public KeyValueStore {
+// The entries in memory, and the news of each change, for the stores that keep a whole copy somewhere:
+// a change that must last is handed to Changed, a deferred one only marks the entries as unsaved.
+class EntriesStore : public KeyValueStore {
  public:
   void Set(std::string_view key, std::string_view value) override;
   std::optional<std::string> Get(std::string_view key) const override;
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  void SetDeferred(std::string_view key, std::string_view value) override;
+  // Whether the memory contents are newer than the permanent copy (a write failed or waits).
+  bool HasUnsavedChanges() const { return _dirty; }
+
+ protected:
+  // The entries have just changed (and are marked unsaved); a store with a copy writes it now. Not called
+  // for a change that changes nothing.
+  virtual void Changed() = 0;
+
+  std::map<std::string, std::string, std::less<>> _entries;
+  bool _dirty = false;
+};
+
+// Keeps everything in memory; Save has nothing to do. The store of tests and headless runs.
+class MemoryStore : public EntriesStore {
+ public:
   bool Save() override { return true; }
 
  private:
-  std::map<std::string, std::string, std::less<>> _entries;
+  void Changed() override { _dirty = false; }
 };
 
 // A JSON object of strings in one file, e.g. <user data directory>/prefs.json.
@@ -74,7 +91,7 @@ class MemoryStore : public KeyValueStore {
 // "<name>.corrupt-<UTC timestamp>", a warning naming the file and the problem is logged, LastLoadProblem()
 // says what happened, and the store starts empty. A file that exists but cannot be read or set aside is
 // never written over: the store then works in memory only and its writes fail.
-class FileStore : public KeyValueStore {
+class FileStore : public EntriesStore {
  public:
   static constexpr std::string_view kDefaultFileName = "prefs.json";
 
@@ -90,13 +107,7 @@ class FileStore : public KeyValueStore {
   FileStore(const FileStore&) = delete;
   FileStore& operator=(const FileStore&) = delete;
 
-  void Set(std::string_view key, std::string_view value) override;
-  std::optional<std::string> Get(std::string_view key) const override;
-  bool HasKey(std::string_view key) const override;
-  void DeleteKey(std::string_view key) override;
-  void DeleteAll() override;
   bool Save() override;
-  void SetDeferred(std::string_view key, std::string_view value) override;
   bool Flush() override;
 
   const std::filesystem::path& FilePath() const { return _path; }
@@ -107,8 +118,6 @@ class FileStore : public KeyValueStore {
   // Where an unreadable file was set aside; empty when none was.
   const std::filesystem::path& SetAsidePath() const { return _setAsidePath; }
   const std::string& LastWriteProblem() const override { return _lastWriteProblem; }
-  // Whether the memory contents are newer than the file (a write failed or was interrupted).
-  bool HasUnsavedChanges() const { return _dirty; }
 
   void SetBeforeRenameHook(BeforeRenameHook hook) { _beforeRename = std::move(hook); }
 
@@ -128,16 +137,14 @@ class FileStore : public KeyValueStore {
   void Load();
   void SetAside(const std::string& problem);
   bool Write(bool syncFolder);
-  void Changed();
+  void Changed() override;
 
   std::filesystem::path _directory;
   std::filesystem::path _path;
-  std::map<std::string, std::string, std::less<>> _entries;
   std::string _lastLoadProblem;
   std::string _lastWriteProblem;
   std::filesystem::path _setAsidePath;
   BeforeRenameHook _beforeRename;
-  bool _dirty = false;
   // Among the unwritten changes is one that was to be written at once (its write failed).
   bool _durablePending = false;
   bool _writable = true;
@@ -159,36 +166,28 @@ class TextSlots {
 // Flush or a Save. A text that cannot be parsed is copied to the slot "<slot>.corrupt-<UTC timestamp>", the
 // problem is logged and told by LastLoadProblem, and the store starts empty; when it cannot be copied, the
 // slot is never written over and the store works in memory only.
-class SlotStore : public KeyValueStore {
+class SlotStore : public EntriesStore {
  public:
   SlotStore(std::shared_ptr<TextSlots> slots, std::string slot, std::string timestamp);
   ~SlotStore() override;
   SlotStore(const SlotStore&) = delete;
   SlotStore& operator=(const SlotStore&) = delete;
 
-  void Set(std::string_view key, std::string_view value) override;
-  std::optional<std::string> Get(std::string_view key) const override;
-  bool HasKey(std::string_view key) const override;
-  void DeleteKey(std::string_view key) override;
-  void DeleteAll() override;
   bool Save() override;
-  void SetDeferred(std::string_view key, std::string_view value) override;
   bool Flush() override;
   const std::string& LastLoadProblem() const override { return _lastLoadProblem; }
   const std::string& LastWriteProblem() const override { return _lastWriteProblem; }
   // The slot an unreadable text was copied to; empty when none was.
   const std::string& SetAsideSlot() const { return _setAsideSlot; }
-  bool HasUnsavedChanges() const { return _dirty; }
 
  private:
+  void Changed() override { Write(); }
   bool Write();
   std::shared_ptr<TextSlots> _slots;
   std::string _slot;
-  std::map<std::string, std::string, std::less<>> _entries;
   std::string _lastLoadProblem;
   std::string _lastWriteProblem;
   std::string _setAsideSlot;
-  bool _dirty = false;
   bool _writable = true;
 };
 

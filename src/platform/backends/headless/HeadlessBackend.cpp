@@ -49,14 +49,7 @@ SurfacePtr RasteriseToSurface(const DrawList& list, const SdlRendererOptions& op
 HeadlessBackend::HeadlessBackend(int width, int height) : _width(width), _height(height) {}
 
 std::vector<InputEvent> HeadlessBackend::PollEvents() {
-  std::vector<InputEvent> events = _input.Poll();
-  for (const auto& e : events) {
-    if (e.kind == InputEvent::Kind::Resize) {
-      _width = e.width;
-      _height = e.height;
-    }
-  }
-  return events;
+  return _input.Poll(_width, _height);
 }
 
 void HeadlessBackend::Present(const DrawList& list) {

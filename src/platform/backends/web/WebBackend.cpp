@@ -21,14 +21,7 @@ namespace Brixel::Engine {
 WebBackend::WebBackend(int width, int height) : _width(width), _height(height) {}
 
 std::vector<InputEvent> WebBackend::PollEvents() {
-  std::vector<InputEvent> events = _input.Poll();
-  for (const auto& e : events) {
-    if (e.kind == InputEvent::Kind::Resize) {
-      _width = e.width;
-      _height = e.height;
-    }
-  }
-  return events;
+  return _input.Poll(_width, _height);
 }
 
 float WebBackend::StringOffset(const std::string& text) {
