@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/Goal.h"
+#include "board/TileKinds.h"
 
 namespace Brixel::Sim {
 
@@ -58,8 +59,13 @@ double GoalProgress(const BoardModel& board) {
       part = score->score > 0 ? std::min(1.0, static_cast<double>(state.score) / score->score) : 1;
     } else if (const auto* block = dynamic_cast<const CollectBlockGoal*>(goal.get())) {
       auto it = state.collectedBlocks.find(block->blockType);
-      const int got = it == state.collectedBlocks.end() ? 0 : it->second;
-      part = block->amount > 0 ? std::min(1.0, static_cast<double>(got) / block->amount) : 1;
+      double got = it == state.collectedBlocks.end() ? 0 : it->second;
+      // A stone that has taken a hit shows its crack: a player counts it as partly broken.
+      const int sustainability = KindInfo(block->blockType).sustainability;
+      if (sustainability > 1)
+        for (const auto& cell : board.cells)
+          if (cell.tile.IsBlock(block->blockType)) got += static_cast<double>(cell.damage) / sustainability;
+      part = block->amount > 0 ? std::min(1.0, got / block->amount) : 1;
     } else if (const auto* blocker = dynamic_cast<const CollectBlockerGoal*>(goal.get())) {
       auto it = state.collectedBlockers.find(blocker->blockerType);
       const int got = it == state.collectedBlockers.end() ? 0 : it->second;
@@ -72,6 +78,56 @@ double GoalProgress(const BoardModel& board) {
 
 namespace {
 
+// Calls visit(cell, weight) for each collectable the goals still need, weight being one over its goal's
+// amount.
+template <typename Visit>
+void ForNeededCollectables(const BoardModel& board, Visit visit) {
+  const auto& needed = board.rules().neededCollectables;
+  if (needed.empty()) return;
+  const auto& collected = board.gameState.collectedBlocks;
+  for (int i = 0; i < static_cast<int>(board.cells.size()); ++i) {
+    const auto& tile = board.at(i).tile;
+    if (!tile.IsCollectable()) continue;
+    auto want = needed.find(tile.block());
+    if (want == needed.end() || want->second <= 0) continue;
+    auto got = collected.find(tile.block());
+    if (got != collected.end() && got->second >= want->second) continue;
+    visit(i, 1.0 / want->second);
+  }
+}
+
+}  // namespace
+
+double CollectableDepth(const BoardModel& board) {
+  double depth = 0;
+  if (board.height <= 0) return depth;
+  ForNeededCollectables(board, [&](int idx, double weight) {
+    depth += static_cast<double>(idx / board.width + 1) / board.height * weight;
+  });
+  return depth;
+}
+
+namespace {
+
+// How much a collectable's way down counts against collecting it: half, so that collecting still gains.
+constexpr double kDepthWeight = 0.5;
+// A colour block right under a collectable often stands alone; a player then clears its neighbours so
+// that a match for it comes in. Each neighbour cleared counts as a row of the way down.
+constexpr double kNeighbourWeight = 1;
+
+// The cells beside the colour block under each needed collectable, with the worth of clearing them.
+std::vector<std::pair<int, double>> BesideTheBlocksUnder(const BoardModel& board) {
+  std::vector<std::pair<int, double>> out;
+  ForNeededCollectables(board, [&](int idx, double weight) {
+    const int x = idx % board.width, y = idx / board.width;
+    if (y + 1 >= board.height || !board.at(board.Index(x, y + 1)).tile.IsColorBlock()) return;
+    for (int side : {x - 1, x + 1})
+      if (side >= 0 && side < board.width)
+        out.push_back({board.Index(side, y + 1), kNeighbourWeight * weight / board.height});
+  });
+  return out;
+}
+
 // The greedy value of a tap: what it does at once, before any refill (the refills are not known).
 double TapValue(const BoardModel& board, int idx) {
   // Assigned rather than copied: the scratch board keeps its cells' storage and its maps' nodes.
@@ -79,10 +135,18 @@ double TapValue(const BoardModel& board, int idx) {
   trial = board;
   // A fixed generator: a colour bomb's colour or a line bomb's direction is a guess, not a peek.
   Engine::Random guess(0x5eed);
-  const double before = GoalProgress(trial);
+  const bool collecting = !board.rules().neededCollectables.empty();
+  const double before = GoalProgress(trial) + kDepthWeight * CollectableDepth(trial);
+  const auto beside = collecting ? BesideTheBlocksUnder(trial) : std::vector<std::pair<int, double>>{};
   const TurnResult result = trial.Tap(idx, guess);
   if (result.kind != TurnResult::Kind::Group && result.kind != TurnResult::Kind::Booster) return -1;
-  const double gained = GoalProgress(trial) - before;
+  double cleared = 0;
+  for (const auto& [cell, worth] : beside)
+    if (trial.at(cell).tile.IsNone()) cleared += worth;
+  // Where collectables are asked for, the falls count: a player sees which column a tap lowers, and the
+  // falls do not depend on the refills (the guess only stands in for them).
+  if (collecting) trial.Settle(guess);
+  const double gained = GoalProgress(trial) + kDepthWeight * CollectableDepth(trial) - before + cleared;
   double value = gained * 1000;
   if (result.boosterCreated) value += 60;
   if (result.kind == TurnResult::Kind::Booster) value += 40;
@@ -116,7 +180,7 @@ double RolloutValue(BoardModel board, int first, Engine::Random& world, int dept
     board.Settle(world);
   }
   if (board.AllGoalsComplete()) return 1000 + board.currentLimit;
-  return GoalProgress(board) * 100;
+  return (GoalProgress(board) + kDepthWeight * CollectableDepth(board)) * 100;
 }
 
 }  // namespace
