@@ -96,10 +96,14 @@ A pass rate is given with its 95% Wilson interval; stars are the plays ending wi
   falling to about 0.4 on level 30, with the breathers a step higher than the level before.
 - The greedy bot plays as a hurried person would: it takes the tap that does most for the goals
   now, and counts what a person sees as progress: a collectable brought lower (half of what
-  collecting it is worth, spread over its way down) and a stone that has taken its first hit.
-  The search bot, which looks a few taps ahead, checks the limits from the other side: it must
-  win every level at least 60% of the time, and where it still wins with most of the limit left
-  the limit or the goals were cut (the wood of level 28, for instance, asks for 7 of its 10).
+  collecting it is worth, spread over its way down), the cells cleared around a lone block that
+  holds a collectable up, and a stone that has taken its first hit. (When it ignored
+  collectables, levels 19-21 needed 40-60 moves for its target; now 12-27.) The search bot,
+  which looks a few taps ahead, checks the limits from the other side: it must win every level
+  at least 60% of the time, and where it still won with most of the limit left the limit or the
+  goals were cut (the wood of level 28 asks for 7 of its 10 crates). Level 21 stays the most
+  generous for a strong player: the greedy bot digs its stones out from behind the cracked
+  stones slowly.
 - Goals were cut where the greedy bot could not reach its target in a sensible limit: stones
   behind stones are reached only once their neighbours are gone.
 - The star scores are set from these same plays by `scripts/levels.py --stars`, which this

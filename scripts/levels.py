@@ -304,8 +304,8 @@ level(mechanic="collectables", layout="""
 . . . . . . . .
 . . . . . . . .
 . . . . . . . .
-""", colors=(1, 4, 7, 10), limit=18, goals=[("block", "Collectable1", 3)],
-      stars=(1110, 1480, 1850), award="VerticalBomb")
+""", colors=(1, 4, 7, 10), limit=16, goals=[("block", "Collectable1", 3)],
+      stars=(960, 1310, 1640), award="VerticalBomb")
 level(mechanic="two kinds of collectables", layout="""
 . . . . . . . . .
 . . . . . . . . .
@@ -316,10 +316,10 @@ level(mechanic="two kinds of collectables", layout="""
 . . . . . . . . .
 . . 1 . . . 2 . .
 . . . . . . . . .
-""", colors=(2, 3, 6, 7, 9), limit=14, goals=[("block", "Collectable1", 1),
+""", colors=(2, 3, 6, 7, 9), limit=12, goals=[("block", "Collectable1", 1),
                                                 ("block", "Collectable2", 1),
                                                 ("blocker", "Ice", 3)],
-      stars=(870, 1160, 1450), award="HorizontalBomb")
+      stars=(680, 990, 1240), award="HorizontalBomb")
 level(mechanic="collectables and stone", layout="""
 . . . . . . . . .
 . . . . . . . . .
@@ -330,7 +330,7 @@ c . . . . . . . c
 S c . . . . . c S
 S S . . 1 . . S S
 S S c . . . c S S
-""", colors=(4, 5, 8, 9, 10), limit=28, goals=[("block", "Collectable1", 1), ("block", "Stone", 4)], stars=(1840, 2460, 3070), award="Dynamite")
+""", colors=(2, 4, 5, 8, 9), limit=27, goals=[("block", "Collectable1", 1), ("block", "Stone", 4)], stars=(1780, 2380, 2970), award="Dynamite")
 level(mechanic="breather: ice on a small board", layout=board(6, 7).replace(
     ". . . . . .\n. . . . . .\n. . . . . .\n. . . . . .\n. . . . . .",
     ". . . . . .\n. . . . . .\n. . . . . .\n. . . . . .\n.i .i . . .i .i", 1),
@@ -405,9 +405,9 @@ level(mechanic="combination on time: snow, collectables", layout="""
 . N . . . . . N .
 . . . . . . . . .
 . . . . . . . . .
-""", colors=(1, 4, 5, 8, 9), limit=31, time=True, penalty=3,
+""", colors=(1, 4, 5, 8, 9), limit=28, time=True, penalty=3,
       goals=[("block", "Collectable2", 2), ("block", "Snow", 6)],
-      stars=(370, 780, 1080))
+      stars=(350, 700, 1000))
 level(mechanic="finale: everything", layout="""
 - . . . . . . . -
 . . . . . . . . .
@@ -420,9 +420,9 @@ level(mechanic="finale: everything", layout="""
 c .i .i . . . .i .i c
 S c .i .i 1 .i .i c S
 S S c . . . c S S
-""", colors=(2, 3, 6, 7, 10), limit=36, penalty=1,
+""", colors=(2, 3, 4, 6, 7), limit=34, penalty=1,
       goals=[("block", "Collectable1", 1), ("block", "Stone", 2), ("blocker", "Chain", 6),
-             ("blocker", "Ice", 8)], stars=(3390, 8110, 11380), award="ColorBomb")
+             ("blocker", "Ice", 8)], stars=(3230, 7280, 10380), award="ColorBomb")
 
 
 # The star scores, from the winning scores of the sim's plays:

@@ -1,6 +1,7 @@
 #include "sim/Bots.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "board/Goal.h"
 #include "board/TileKinds.h"
@@ -111,19 +112,24 @@ namespace {
 
 // How much a collectable's way down counts against collecting it: half, so that collecting still gains.
 constexpr double kDepthWeight = 0.5;
-// A colour block right under a collectable often stands alone; a player then clears its neighbours so
-// that a match for it comes in. Each neighbour cleared counts as a row of the way down.
+// A colour block right under a collectable often stands alone; a player then works around it, so that a
+// match for it comes in. Each cell cleared next to it counts as a row of the way down, each cell two steps
+// away as half a row.
 constexpr double kNeighbourWeight = 1;
 
-// The cells beside the colour block under each needed collectable, with the worth of clearing them.
-std::vector<std::pair<int, double>> BesideTheBlocksUnder(const BoardModel& board) {
+// The cells around the colour block under each needed collectable, with the worth of clearing them.
+std::vector<std::pair<int, double>> AroundTheBlocksUnder(const BoardModel& board) {
   std::vector<std::pair<int, double>> out;
   ForNeededCollectables(board, [&](int idx, double weight) {
-    const int x = idx % board.width, y = idx / board.width;
-    if (y + 1 >= board.height || !board.at(board.Index(x, y + 1)).tile.IsColorBlock()) return;
-    for (int side : {x - 1, x + 1})
-      if (side >= 0 && side < board.width)
-        out.push_back({board.Index(side, y + 1), kNeighbourWeight * weight / board.height});
+    const int x = idx % board.width, under = idx / board.width + 1;
+    if (under >= board.height || !board.at(board.Index(x, under)).tile.IsColorBlock()) return;
+    for (int y = under - 1; y <= std::min(board.height - 1, under + 2); ++y)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int steps = std::abs(dx) + std::abs(y - under);
+        // The collectable's own column is what the way down already counts.
+        if (dx == 0 || steps > 2 || x + dx < 0 || x + dx >= board.width) continue;
+        out.push_back({board.Index(x + dx, y), kNeighbourWeight * weight / board.height / steps});
+      }
   });
   return out;
 }
@@ -137,11 +143,11 @@ double TapValue(const BoardModel& board, int idx) {
   Engine::Random guess(0x5eed);
   const bool collecting = !board.rules().neededCollectables.empty();
   const double before = GoalProgress(trial) + kDepthWeight * CollectableDepth(trial);
-  const auto beside = collecting ? BesideTheBlocksUnder(trial) : std::vector<std::pair<int, double>>{};
+  const auto around = collecting ? AroundTheBlocksUnder(trial) : std::vector<std::pair<int, double>>{};
   const TurnResult result = trial.Tap(idx, guess);
   if (result.kind != TurnResult::Kind::Group && result.kind != TurnResult::Kind::Booster) return -1;
   double cleared = 0;
-  for (const auto& [cell, worth] : beside)
+  for (const auto& [cell, worth] : around)
     if (trial.at(cell).tile.IsNone()) cleared += worth;
   // Where collectables are asked for, the falls count: a player sees which column a tap lowers, and the
   // falls do not depend on the refills (the guess only stands in for them).
