@@ -121,7 +121,11 @@ its screenshots, a screenshot at the start and after a few taps. Levels 2-5 are 
 moves to spare, as the first levels should be; 6, 7 and 10 are fair and open (a good first
 group makes them quick); 9 was dull, because its lollipops stood in a ring around the middle,
 where the first big group took five of six at once: they now stand on the edges and the bottom
-row, each wanting its own tap, and the blue goal is 25.
+row, each wanting its own tap, and the blue goal is 25. After the re-tuning, 19 and 20 were
+played too: a collectable comes down in a few taps, but the last cell under it is often a lone
+block, and freeing it takes a plan (or an in-game booster) - with 16 and 12 moves that is a
+real task, no longer a walk. The pictures of 21, 25, 28 and 30 were looked at as well: the grey
+colour read like stone beside the stones of 21 and 30, so those two use other colours.
 
 ![pass rates and stars of the greedy bot](campaign.png)
 
