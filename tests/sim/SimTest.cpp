@@ -183,6 +183,16 @@ TEST(SimBots, TheGreedyBotBringsDownTheCollectablesTheGoalsAskFor) {
   EXPECT_EQ(Brixel::Sim::CollectableDepth(collect.board), 0);
 }
 
+TEST(SimBots, AStoneThatHasTakenAHitCountsAsPartlyBroken) {
+  LevelLayout def;
+  def.rows = {"S 1 1", "2 3 4"};
+  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Stone", "amount": 1})";
+  Rules r(LevelOf(def), ConfigurationForRules());
+  EXPECT_EQ(Brixel::Sim::GoalProgress(r.board), 0);
+  r.board.Tap(r.At(1, 0), r.random);
+  EXPECT_DOUBLE_EQ(Brixel::Sim::GoalProgress(r.board), 0.5);
+}
+
 TEST(SimBots, EveryCandidateIsATapThatDoesSomething) {
   Rules r({"1 1/C 2 D/C", "5 4 2 X", "3/C 3/C 5 6"});
   const std::vector<int> candidates = Brixel::Sim::Candidates(r.board);
