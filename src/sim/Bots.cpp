@@ -113,8 +113,8 @@ namespace {
 // How much a collectable's way down counts against collecting it: half, so that collecting still gains.
 constexpr double kDepthWeight = 0.5;
 // A colour block right under a collectable often stands alone; a player then works around it, so that a
-// match for it comes in. Each cell cleared next to it counts as a row of the way down, each cell two steps
-// away as half a row.
+// match for it comes in. Each cell cleared next to it counts as much as the collectable coming two rows
+// down (kNeighbourWeight over kDepthWeight), each cell two steps away half that.
 constexpr double kNeighbourWeight = 1;
 
 // The cells around the colour block under each needed collectable, with the worth of clearing them.
