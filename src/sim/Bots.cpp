@@ -1,8 +1,10 @@
 #include "sim/Bots.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "board/Goal.h"
+#include "board/TileKinds.h"
 
 namespace Brixel::Sim {
 
@@ -58,8 +60,13 @@ double GoalProgress(const BoardModel& board) {
       part = score->score > 0 ? std::min(1.0, static_cast<double>(state.score) / score->score) : 1;
     } else if (const auto* block = dynamic_cast<const CollectBlockGoal*>(goal.get())) {
       auto it = state.collectedBlocks.find(block->blockType);
-      const int got = it == state.collectedBlocks.end() ? 0 : it->second;
-      part = block->amount > 0 ? std::min(1.0, static_cast<double>(got) / block->amount) : 1;
+      double got = it == state.collectedBlocks.end() ? 0 : it->second;
+      // A stone that has taken a hit shows its crack: a player counts it as partly broken.
+      const int sustainability = KindInfo(block->blockType).sustainability;
+      if (sustainability > 1)
+        for (const auto& cell : board.cells)
+          if (cell.tile.IsBlock(block->blockType)) got += static_cast<double>(cell.damage) / sustainability;
+      part = block->amount > 0 ? std::min(1.0, got / block->amount) : 1;
     } else if (const auto* blocker = dynamic_cast<const CollectBlockerGoal*>(goal.get())) {
       auto it = state.collectedBlockers.find(blocker->blockerType);
       const int got = it == state.collectedBlockers.end() ? 0 : it->second;
@@ -72,6 +79,61 @@ double GoalProgress(const BoardModel& board) {
 
 namespace {
 
+// Calls visit(cell, weight) for each collectable the goals still need, weight being one over its goal's
+// amount.
+template <typename Visit>
+void ForNeededCollectables(const BoardModel& board, Visit visit) {
+  const auto& needed = board.rules().neededCollectables;
+  if (needed.empty()) return;
+  const auto& collected = board.gameState.collectedBlocks;
+  for (int i = 0; i < static_cast<int>(board.cells.size()); ++i) {
+    const auto& tile = board.at(i).tile;
+    if (!tile.IsCollectable()) continue;
+    auto want = needed.find(tile.block());
+    if (want == needed.end() || want->second <= 0) continue;
+    auto got = collected.find(tile.block());
+    if (got != collected.end() && got->second >= want->second) continue;
+    visit(i, 1.0 / want->second);
+  }
+}
+
+}  // namespace
+
+double CollectableDepth(const BoardModel& board) {
+  double depth = 0;
+  if (board.height <= 0) return depth;
+  ForNeededCollectables(board, [&](int idx, double weight) {
+    depth += static_cast<double>(idx / board.width + 1) / board.height * weight;
+  });
+  return depth;
+}
+
+namespace {
+
+// How much a collectable's way down counts against collecting it: half, so that collecting still gains.
+constexpr double kDepthWeight = 0.5;
+// A colour block right under a collectable often stands alone; a player then works around it, so that a
+// match for it comes in. Each cell cleared next to it counts as much as the collectable coming two rows
+// down (kNeighbourWeight over kDepthWeight), each cell two steps away half that.
+constexpr double kNeighbourWeight = 1;
+
+// The cells around the colour block under each needed collectable, with the worth of clearing them.
+std::vector<std::pair<int, double>> AroundTheBlocksUnder(const BoardModel& board) {
+  std::vector<std::pair<int, double>> out;
+  ForNeededCollectables(board, [&](int idx, double weight) {
+    const int x = idx % board.width, under = idx / board.width + 1;
+    if (under >= board.height || !board.at(board.Index(x, under)).tile.IsColorBlock()) return;
+    for (int y = under - 1; y <= std::min(board.height - 1, under + 2); ++y)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int steps = std::abs(dx) + std::abs(y - under);
+        // The collectable's own column is what the way down already counts.
+        if (dx == 0 || steps > 2 || x + dx < 0 || x + dx >= board.width) continue;
+        out.push_back({board.Index(x + dx, y), kNeighbourWeight * weight / board.height / steps});
+      }
+  });
+  return out;
+}
+
 // The greedy value of a tap: what it does at once, before any refill (the refills are not known).
 double TapValue(const BoardModel& board, int idx) {
   // Assigned rather than copied: the scratch board keeps its cells' storage and its maps' nodes.
@@ -79,10 +141,18 @@ double TapValue(const BoardModel& board, int idx) {
   trial = board;
   // A fixed generator: a colour bomb's colour or a line bomb's direction is a guess, not a peek.
   Engine::Random guess(0x5eed);
-  const double before = GoalProgress(trial);
+  const bool collecting = !board.rules().neededCollectables.empty();
+  const double before = GoalProgress(trial) + kDepthWeight * CollectableDepth(trial);
+  const auto around = collecting ? AroundTheBlocksUnder(trial) : std::vector<std::pair<int, double>>{};
   const TurnResult result = trial.Tap(idx, guess);
   if (result.kind != TurnResult::Kind::Group && result.kind != TurnResult::Kind::Booster) return -1;
-  const double gained = GoalProgress(trial) - before;
+  double cleared = 0;
+  for (const auto& [cell, worth] : around)
+    if (trial.at(cell).tile.IsNone()) cleared += worth;
+  // Where collectables are asked for, the falls count: a player sees which column a tap lowers, and the
+  // falls do not depend on the refills (the guess only stands in for them).
+  if (collecting) trial.Settle(guess);
+  const double gained = GoalProgress(trial) + kDepthWeight * CollectableDepth(trial) - before + cleared;
   double value = gained * 1000;
   if (result.boosterCreated) value += 60;
   if (result.kind == TurnResult::Kind::Booster) value += 40;
@@ -116,7 +186,7 @@ double RolloutValue(BoardModel board, int first, Engine::Random& world, int dept
     board.Settle(world);
   }
   if (board.AllGoalsComplete()) return 1000 + board.currentLimit;
-  return GoalProgress(board) * 100;
+  return (GoalProgress(board) + kDepthWeight * CollectableDepth(board)) * 100;
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ struct BotInfo {
 };
 inline constexpr BotInfo kBots[] = {
     {BotKind::Random, "random", "uniform over the tappable groups and boosters"},
-    {BotKind::Greedy, "greedy", "goal progress first, then boosters, then group size; no lookahead"},
+    {BotKind::Greedy, "greedy",
+     "goal progress (collectables brought down count) first, then boosters, then group size; no lookahead"},
     {BotKind::Search, "search", "Monte-Carlo rollouts of the best candidates with a budget per move"},
 };
 std::optional<BotKind> BotNamed(std::string_view name);
@@ -32,8 +33,13 @@ std::string_view BotName(BotKind kind);
 std::vector<int> Candidates(const Game::Common::BoardModel& board);
 
 // How much of the goals a board has met, weighted so that each goal counts the same: 0 to the number of
-// goals.
+// goals. A block that takes several hits counts its hits so far.
 double GoalProgress(const Game::Common::BoardModel& board);
+
+// How far down the board the collectables that the goals still need have come: each one adds its row
+// (1 on the top row, height on the bottom) over height, weighted by its goal's amount as GoalProgress
+// weights a goal. 0 on a level without collectables.
+double CollectableDepth(const Game::Common::BoardModel& board);
 
 // The search bot's budget per move: this many best greedy candidates, each tried with this many rollouts
 // of this many greedy taps.

@@ -91,6 +91,7 @@ LevelStats PlayLevel(const Game::Common::Level& level, const Game::Common::GameC
     stats.coinsSpent += r.coinsSpent;
     stats.scores.push_back(r.score);
     stats.limitLeft.push_back(r.limitLeft);
+    stats.won.push_back(r.won);
   }
   return stats;
 }
@@ -138,6 +139,7 @@ nlohmann::ordered_json ToJson(const LevelStats& stats) {
   j["firstPlay"] = stats.firstPlay;
   j["scores"] = stats.scores;
   j["limitLeft"] = stats.limitLeft;
+  j["won"] = stats.won;
   return j;
 }
 
@@ -152,8 +154,11 @@ LevelStats LevelStatsFromJson(const nlohmann::json& json) {
   stats.coinsSpent = json.at("coinsSpent").get<int64_t>();
   stats.scores = json.at("scores").get<std::vector<int>>();
   stats.limitLeft = json.at("limitLeft").get<std::vector<int>>();
+  stats.won = json.at("won").get<std::vector<bool>>();
   if (static_cast<int>(stats.scores.size()) != stats.plays ||
-      static_cast<int>(stats.limitLeft.size()) != stats.plays)
+      static_cast<int>(stats.limitLeft.size()) != stats.plays ||
+      static_cast<int>(stats.won.size()) != stats.plays ||
+      std::count(stats.won.begin(), stats.won.end(), true) != stats.wins)
     throw std::invalid_argument("level " + std::to_string(stats.level) +
                                 ": plays and per-play lists disagree");
   return stats;
@@ -179,6 +184,7 @@ LevelStats Merge(std::vector<LevelStats> shards) {
     merged.coinsSpent += s.coinsSpent;
     merged.scores.insert(merged.scores.end(), s.scores.begin(), s.scores.end());
     merged.limitLeft.insert(merged.limitLeft.end(), s.limitLeft.begin(), s.limitLeft.end());
+    merged.won.insert(merged.won.end(), s.won.begin(), s.won.end());
   }
   return merged;
 }

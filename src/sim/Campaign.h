@@ -27,6 +27,7 @@ struct LevelStats {
   // One entry per play, in play order.
   std::vector<int> scores;
   std::vector<int> limitLeft;
+  std::vector<bool> won;
 
   double PassRate() const { return plays ? static_cast<double>(wins) / plays : 0; }
 };

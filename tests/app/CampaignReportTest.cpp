@@ -41,6 +41,8 @@ struct Figures {
 // One bot's columns of a level's row: "0.55 [0.53, 0.57] | 952/196/295/557".
 struct Row {
   Figures greedy, search;
+  // The share of the search bot's wins that earn three stars; -1 when it won none.
+  double searchThreeOfWins = -1;
 };
 
 std::vector<int> ParseStars(const std::string& text) {
@@ -53,7 +55,7 @@ std::vector<int> ParseStars(const std::string& text) {
 
 std::map<int, Row> ParseReport(const std::string& text) {
   static const std::regex row(
-      R"(^\| (\d+) \|[^|]*\|[^|]*\|[^|]*\|[^|]*\| ([0-9.]+) \[([0-9.]+), ([0-9.]+)\] \| ([0-9/]+) \| ([0-9.]+) \[([0-9.]+), ([0-9.]+)\] \| ([0-9/]+) \|)");
+      R"(^\| (\d+) \|[^|]*\|[^|]*\|[^|]*\|[^|]*\| ([0-9.]+) \[([0-9.]+), ([0-9.]+)\] \| ([0-9/]+) \| ([0-9.]+) \[([0-9.]+), ([0-9.]+)\] \| ([0-9/]+) \| ([0-9.]+|-) \|)");
   std::map<int, Row> rows;
   std::stringstream in(text);
   std::string line;
@@ -63,6 +65,7 @@ std::map<int, Row> ParseReport(const std::string& text) {
     Row r;
     r.greedy = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), ParseStars(m[5])};
     r.search = {std::stod(m[6]), std::stod(m[7]), std::stod(m[8]), ParseStars(m[9])};
+    if (m[10] != "-") r.searchThreeOfWins = std::stod(m[10]);
     rows[std::stoi(m[1])] = r;
   }
   return rows;
@@ -125,6 +128,47 @@ TEST_F(CampaignReport, FreshSimsOfSomeLevelsMatchTheCommittedFigures) {
   for (int level = 1; level <= levels; ++level) all.push_back(level);
   Compare("greedy", greedyRuns, seed, all, report);
   Compare("search", searchRuns, seed, {1, 16, levels}, report);
+}
+
+// The campaign's design, as the committed figures show it: the greedy bot's pass rate falls from at least
+// 0.9 on the first five levels to 0.3-0.5 on the last, never rising more than a breather's step; the search
+// bot wins every level at least 60% of the time and earns three stars in at least a tenth of its wins.
+TEST(CampaignDesign, TheCommittedFiguresFollowTheCurve) {
+  const auto report = ParseReport(ReadAll(kRoot / "docs" / "campaign.md"));
+  ASSERT_GE(report.size(), 6u);
+  constexpr double kBreatherStep = 0.25;
+  double previous = 1;
+  for (const auto& [level, row] : report) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    if (level <= 5) {
+      EXPECT_GE(row.greedy.pass, 0.9);
+    }
+    EXPECT_LE(row.greedy.pass - previous, kBreatherStep);
+    previous = row.greedy.pass;
+    EXPECT_GE(row.search.pass, 0.6);
+    EXPECT_GE(row.searchThreeOfWins, 0.1);
+  }
+  const Row& last = report.rbegin()->second;
+  EXPECT_GE(last.greedy.pass, 0.3);
+  EXPECT_LE(last.greedy.pass, 0.5);
+}
+
+// The score bar places a star at its score's share of score3: neighbouring stars of every shipped level stay
+// a fifth of the bar apart (the star scores are rounded to tens), so that they never touch.
+TEST(CampaignDesign, TheStarsOfEveryLevelStandApartOnTheBar) {
+  int levels = 0;
+  for (int n = 1; fs::exists(kRoot / "assets" / "Levels" / (std::to_string(n) + ".json")); ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    ++levels;
+    const auto level =
+        nlohmann::json::parse(ReadAll(kRoot / "assets" / "Levels" / (std::to_string(n) + ".json")));
+    const double score1 = level.at("score1").get<int>(), score2 = level.at("score2").get<int>(),
+                 score3 = level.at("score3").get<int>();
+    const double gap = 0.2 * score3 - 10;
+    EXPECT_GE(score2 - score1, gap) << score1 << "/" << score2 << "/" << score3;
+    EXPECT_GE(score3 - score2, gap) << score1 << "/" << score2 << "/" << score3;
+  }
+  EXPECT_GT(levels, 0);
 }
 
 }  // namespace

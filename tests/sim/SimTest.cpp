@@ -151,6 +151,48 @@ TEST(SimRound, ContinuesAreBoughtAtARisingPriceAndTheAwardScoresTheMovesLeft) {
   EXPECT_GT(with.score, without.score);
 }
 
+TEST(SimBots, TheGreedyBotBringsDownTheCollectablesTheGoalsAskFor) {
+  // Three 1 under the collectable, and bigger groups beside it that lower nothing.
+  LevelLayout def;
+  def.rows = {"K1 2 2", "1 2 2", "1 3 3", "1 3 3"};
+  def.colors = R"("ColorBlock5")";
+  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 1})";
+  Rules collect(LevelOf(def), ConfigurationForRules());
+  EXPECT_DOUBLE_EQ(Brixel::Sim::CollectableDepth(collect.board), 1.0 / 4);
+  Brixel::Engine::Random bot(3);
+  EXPECT_EQ(Brixel::Sim::ChooseTap(BotKind::Greedy, collect.board, bot), collect.At(0, 1));
+
+  // A lone block under the collectable: the pair beside it goes before a bigger group, so that a match for
+  // the lone block can come in.
+  def.rows = {"K1 2 2", "1 3 2", "4 3 4"};
+  Rules lone(LevelOf(def), ConfigurationForRules());
+  EXPECT_EQ(Brixel::Sim::ChooseTap(BotKind::Greedy, lone.board, bot), lone.At(1, 1));
+
+  // Asked for nothing, the same collectable is worth nothing: the biggest group goes first.
+  def.rows = {"K1 2 2", "1 2 2", "1 3 3", "1 3 3"};
+  def.goals = R"({"$type": "Brixel.Game.Common.ReachScoreGoal", "score": 100000})";
+  def.rows[0] = "3 2 2";
+  Rules score(LevelOf(def), ConfigurationForRules());
+  EXPECT_EQ(Brixel::Sim::CollectableDepth(score.board), 0);
+  EXPECT_NE(Brixel::Sim::ChooseTap(BotKind::Greedy, score.board, bot), score.At(0, 1));
+
+  // Once the collectable is on the bottom row and counted, it no longer pulls.
+  collect.board.Tap(collect.At(0, 1), collect.random);
+  collect.board.Settle(collect.random);
+  EXPECT_EQ(collect.board.gameState.collectedBlocks[BlockType::Collectable1], 1);
+  EXPECT_EQ(Brixel::Sim::CollectableDepth(collect.board), 0);
+}
+
+TEST(SimBots, AStoneThatHasTakenAHitCountsAsPartlyBroken) {
+  LevelLayout def;
+  def.rows = {"S 1 1", "2 3 4"};
+  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Stone", "amount": 1})";
+  Rules r(LevelOf(def), ConfigurationForRules());
+  EXPECT_EQ(Brixel::Sim::GoalProgress(r.board), 0);
+  r.board.Tap(r.At(1, 0), r.random);
+  EXPECT_DOUBLE_EQ(Brixel::Sim::GoalProgress(r.board), 0.5);
+}
+
 TEST(SimBots, EveryCandidateIsATapThatDoesSomething) {
   Rules r({"1 1/C 2 D/C", "5 4 2 X", "3/C 3/C 5 6"});
   const std::vector<int> candidates = Brixel::Sim::Candidates(r.board);
