@@ -185,7 +185,9 @@ test('progress survives a reload', async () => {
   assert.equal(s.scene, 'HomeScene');
   assert.equal(s.coins, won.coins);
   assert.equal(s.nextLevel, won.nextLevel);
-  s = await pressButton(page, 'PlayButton', (x) => x.scene === 'LevelScene', 'the map');
+  await pressButton(page, 'PlayButton', (x) => x.scene === 'LevelScene', 'the map');
+  // The map's buttons take their states at its first frame (level 1 is never locked).
+  s = await waitForState(page, (x) => x.levels.find((l) => l.number === 1).state !== 'locked', 'the map levels');
   const level1 = s.levels.find((l) => l.number === 1);
   assert.deepEqual(level1, { number: 1, state: 'played', stars: won.stars });
   assert.equal(s.levels.find((l) => l.number === 2).state, 'current');
