@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "app/ScriptParser.h"
+#include "flow/ScriptParser.h"
 #include "platform/engine/World.h"
 
 using namespace Brixel::App;

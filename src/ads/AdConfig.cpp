@@ -123,7 +123,11 @@ AdConfig AdConfig::Parse(std::string_view text, std::string_view name) {
   AdConfig config;
   r.ExpectObject(json, "", {"enable", "adNetwork", "bannerPlacements", "fullscreenPlacements"});
   r.ReadBool(json, "", "enable", config.enable);
-  r.ReadEnum(json, "", "adNetwork", "AdNetwork", {AdNetwork::AdMob}, ParseAdNetwork, config.adNetwork);
+  // Called through a lambda: the browser toolchain's linker gives a bare pointer to this function the wrong
+  // type.
+  r.ReadEnum(
+      json, "", "adNetwork", "AdNetwork", {AdNetwork::AdMob},
+      [](std::string_view name) { return ParseAdNetwork(name); }, config.adNetwork);
   r.ReadArray(json, "", "bannerPlacements", [&](const Json& element, const std::string& path) {
     r.ExpectObject(element, path, {"name", "androidId", "iosId", "position", "size"});
     BannerPlacement p;

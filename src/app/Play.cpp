@@ -8,10 +8,10 @@
 #include <random>
 
 #include "app/Commands.h"
-#include "app/GameFlow.h"
 #include "base/PrintableText.h"
 #include "board/GameConfiguration.h"
 #include "board/Level.h"
+#include "flow/GameFlow.h"
 #include "game/GameSceneBuilder.h"
 #include "platform/audio/Audio.h"
 #include "platform/backends/sdl/SdlBackend.h"

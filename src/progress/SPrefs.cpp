@@ -5,12 +5,15 @@
 #include <optional>
 #include <system_error>
 
+#include "base/NumberText.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/Cryptor.h"
 
 namespace {
 
 using Brixel::Engine::KeyValueStore;
+using Brixel::Engine::ParseFloat;
+using Brixel::Engine::ShortestText;
 
 std::string StoredKey(std::string_view salt, std::string_view key) {
   std::string salted;
@@ -87,10 +90,7 @@ std::optional<int> SPrefs::TryGetInt(std::string_view key) {
 }
 
 void SPrefs::SetFloat(std::string_view key, float value) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  (void)ec;  // 32 characters always hold a float's shortest form
-  Put(Secrets().floatSalt, key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+  Put(Secrets().floatSalt, key, ShortestText(value));
 }
 
 float SPrefs::GetFloat(std::string_view key) {
@@ -100,7 +100,7 @@ float SPrefs::GetFloat(std::string_view key) {
 float SPrefs::GetFloat(std::string_view key, float defaultValue) {
   const auto text = Read(Secrets().floatSalt, key);
   if (!text || text->empty()) return defaultValue;
-  return ParseWhole<float>(*text).value_or(defaultValue);
+  return ParseFloat(*text).value_or(defaultValue);
 }
 
 void SPrefs::SetBool(std::string_view key, bool value) {

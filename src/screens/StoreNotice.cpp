@@ -17,14 +17,13 @@ std::string StoreWriteNotice::Text(const std::string& problem) {
 
 void StoreWriteNotice::Update() {
   std::shared_ptr<KeyValueStore> store = KeyValueStore::Current();
-  const auto* file = dynamic_cast<const FileStore*>(store.get());
-  if (!file || file->LastWriteProblem().empty() || _told.lock() == store) return;
+  if (!store || store->LastWriteProblem().empty() || _told.lock() == store) return;
   // A failure during the launch or a fade is told on the scene that comes next.
   if (Transition::canvasObject.Get()) return;
   const std::vector<BaseScene*> scenes = gameObject->GetWorld().FindObjectsOfType<BaseScene>();
   if (scenes.empty()) return;
   _told = store;
-  const std::string text = Text(file->LastWriteProblem());
+  const std::string text = Text(store->LastWriteProblem());
   scenes.back()->OpenPopup<Popups::AlertPopup>(Popups::AlertPopup::kTemplate,
                                                [text](Popups::AlertPopup* alert) {
                                                  alert->SetTitle(kTitle);

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/ScriptParser.h"
+#include "flow/ScriptParser.h"
 
 using Brixel::App::ParseScript;
 using Brixel::App::ScriptCommand;

@@ -1,7 +1,6 @@
 // Later results: awaitable single-shot results with a completion source.
 #pragma once
 
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Routine.h"
 
@@ -20,7 +20,7 @@ class LaterResult {
   struct State {
     std::optional<T> value;
     std::vector<std::function<void(const T&)>> callbacks;
-    std::vector<std::pair<std::shared_ptr<TaskState>, std::coroutine_handle<>>> waiters;
+    std::vector<std::pair<std::shared_ptr<TaskState>, co::coroutine_handle<>>> waiters;
   };
 
   LaterResult() : _state(std::make_shared<State>()) {}
@@ -55,7 +55,7 @@ class LaterResult {
 
   bool await_ready() const noexcept { return IsDone(); }
   template <typename P>
-  void await_suspend(std::coroutine_handle<P> h) const {
+  void await_suspend(co::coroutine_handle<P> h) const {
     _state->waiters.emplace_back(h.promise().task, h);
   }
   T await_resume() const { return *_state->value; }
@@ -64,13 +64,13 @@ class LaterResult {
   struct promise_type : RoutinePromiseBase {
     std::shared_ptr<State> state = std::make_shared<State>();
     LaterResult get_return_object() {
-      task = Scheduler::Current().NewDetachedTask(std::coroutine_handle<promise_type>::from_promise(*this));
+      task = Scheduler::Current().NewDetachedTask(co::coroutine_handle<promise_type>::from_promise(*this));
       return LaterResult(state);
     }
-    std::suspend_never initial_suspend() noexcept { return {}; }
+    co::suspend_never initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+      void await_suspend(co::coroutine_handle<promise_type> h) noexcept {
         auto task = h.promise().task;
         h.destroy();
         Scheduler::Current().OnFinished(task);

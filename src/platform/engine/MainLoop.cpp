@@ -1,4 +1,4 @@
-// The desktop main loop: accumulate wall time, run whole steps, present at most at the target frame rate.
+// The main loop: accumulate wall time, run whole steps, present at most at the target frame rate.
 #include "platform/engine/MainLoop.h"
 
 #include <chrono>
@@ -7,7 +7,6 @@
 #include <thread>
 
 namespace Brixel::Engine {
-namespace {
 
 // Stands between the world and the backend and lets frames through no faster than the world's target
 // frame rate; everything else passes unchanged. Frames are counted in game time, which the loop keeps in
@@ -43,34 +42,57 @@ class PacedBackend : public Backend {
   int64_t _lastSlot = 0;
 };
 
+namespace {
+
 void Sleep(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace
 
-void RunMainLoop(World& world, Backend& backend, const MainLoopOptions& options) {
-  PacedBackend paced(backend, world);
-  world.SetBackend(&paced);
-  const std::function<void(double)> wait = options.wait ? options.wait : Sleep;
-  double previous = backend.WallSeconds();
-  double accumulated = World::kFixedStep;  // draw the first frame at once
-  while (!world.QuitRequested()) {
-    double now = backend.WallSeconds();
-    accumulated += now - previous;
-    previous = now;
-    int steps = 0;
-    while (accumulated >= World::kFixedStep && steps < options.maxStepsPerTurn && !world.QuitRequested()) {
-      world.Step();
-      accumulated -= World::kFixedStep;
-      ++steps;
-    }
-    if (steps == options.maxStepsPerTurn) accumulated = 0;
-    if (options.maxGameSeconds > 0 && world.Time() >= options.maxGameSeconds) break;
-    // Asleep until the next step is due: polling in between would only spend the processor.
-    if (steps == 0) wait(World::kFixedStep - accumulated);
+MainLoop::MainLoop(World& world, Backend& backend, MainLoopOptions options)
+    : _world(world),
+      _backend(backend),
+      _options(std::move(options)),
+      _paced(std::make_unique<PacedBackend>(backend, world)),
+      _previous(backend.WallSeconds()),
+      _accumulated(World::kFixedStep) {  // draw the first frame at once
+  _world.SetBackend(_paced.get());
+}
+
+MainLoop::~MainLoop() {
+  _world.SetBackend(&_backend);
+}
+
+int MainLoop::Turn() {
+  const double now = _backend.WallSeconds();
+  _accumulated += now - _previous;
+  _previous = now;
+  int steps = 0;
+  while (_accumulated >= World::kFixedStep && steps < _options.maxStepsPerTurn && !_world.QuitRequested()) {
+    _world.Step();
+    _accumulated -= World::kFixedStep;
+    ++steps;
   }
-  world.SetBackend(&backend);
+  if (steps == _options.maxStepsPerTurn) _accumulated = 0;
+  return steps;
+}
+
+double MainLoop::SecondsUntilNextStep() const {
+  return _accumulated >= World::kFixedStep ? 0 : World::kFixedStep - _accumulated;
+}
+
+bool MainLoop::Done() const {
+  return _world.QuitRequested() || (_options.maxGameSeconds > 0 && _world.Time() >= _options.maxGameSeconds);
+}
+
+void RunMainLoop(World& world, Backend& backend, const MainLoopOptions& options) {
+  const std::function<void(double)> wait = options.wait ? options.wait : Sleep;
+  MainLoop loop(world, backend, options);
+  while (!loop.Done()) {
+    // Asleep until the next step is due: polling in between would only spend the processor.
+    if (loop.Turn() == 0) wait(loop.SecondsUntilNextStep());
+  }
 }
 
 }  // namespace Brixel::Engine

@@ -24,7 +24,7 @@ void LogRoutineError(std::exception_ptr error) {
 }
 }  // namespace
 
-void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+void Routine::promise_type::FinalAwaiter::await_suspend(co::coroutine_handle<promise_type> h) noexcept {
   auto& p = h.promise();
   if (p.continuation) {
     Scheduler::Current().PushReady(p.task, p.continuation);
@@ -34,7 +34,9 @@ void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<pr
   }
 }
 
-Scheduler::Scheduler() : _previous(gCurrent) { gCurrent = this; }
+Scheduler::Scheduler() : _previous(gCurrent) {
+  gCurrent = this;
+}
 
 Scheduler::~Scheduler() {
   auto tasks = _tasks;
@@ -52,7 +54,9 @@ Scheduler& Scheduler::Current() {
   return *gCurrent;
 }
 
-Scheduler* Scheduler::CurrentOrNull() { return gCurrent; }
+Scheduler* Scheduler::CurrentOrNull() {
+  return gCurrent;
+}
 
 RoutineHandle Scheduler::Start(Routine routine, Component* owner) {
   if (!routine.Valid()) return {};
@@ -68,7 +72,7 @@ RoutineHandle Scheduler::Start(Routine routine, Component* owner) {
   return RoutineHandle(task);
 }
 
-std::shared_ptr<TaskState> Scheduler::NewDetachedTask(std::coroutine_handle<> root) {
+std::shared_ptr<TaskState> Scheduler::NewDetachedTask(co::coroutine_handle<> root) {
   auto task = std::make_shared<TaskState>();
   task->id = _nextId++;
   task->startOrder = task->id;
@@ -78,7 +82,7 @@ std::shared_ptr<TaskState> Scheduler::NewDetachedTask(std::coroutine_handle<> ro
   return task;
 }
 
-void Scheduler::Resume(std::shared_ptr<TaskState> task, std::coroutine_handle<> h) {
+void Scheduler::Resume(std::shared_ptr<TaskState> task, co::coroutine_handle<> h) {
   if (!task->alive || task->finished) return;
   ++task->running;
   h.resume();
@@ -123,19 +127,20 @@ void Scheduler::Release(const std::shared_ptr<TaskState>& task) {
   }
 }
 
-void Scheduler::WaitUntilTime(const std::shared_ptr<TaskState>& task, std::coroutine_handle<> h, double due) {
+void Scheduler::WaitUntilTime(const std::shared_ptr<TaskState>& task, co::coroutine_handle<> h, double due) {
   _waiters.push_back({Waiter::Kind::Time, due, _frame, _nextOrder++, task, h, {}});
 }
 
-void Scheduler::WaitNextFrame(const std::shared_ptr<TaskState>& task, std::coroutine_handle<> h) {
+void Scheduler::WaitNextFrame(const std::shared_ptr<TaskState>& task, co::coroutine_handle<> h) {
   _waiters.push_back({Waiter::Kind::NextFrame, _now, _frame, _nextOrder++, task, h, {}});
 }
 
-void Scheduler::WaitFor(const std::shared_ptr<TaskState>& task, std::coroutine_handle<> h, std::function<bool()> predicate) {
+void Scheduler::WaitFor(const std::shared_ptr<TaskState>& task, co::coroutine_handle<> h,
+                        std::function<bool()> predicate) {
   _waiters.push_back({Waiter::Kind::Condition, _now, _frame, _nextOrder++, task, h, std::move(predicate)});
 }
 
-void Scheduler::PushReady(const std::shared_ptr<TaskState>& task, std::coroutine_handle<> h) {
+void Scheduler::PushReady(const std::shared_ptr<TaskState>& task, co::coroutine_handle<> h) {
   _ready.emplace_back(task, h);
 }
 
@@ -157,8 +162,12 @@ void Scheduler::RunDue() {
     bool ready = false;
     if (w.frame < _frame) {
       switch (w.kind) {
-        case Waiter::Kind::Time: ready = _now + kTimeEpsilon >= w.due; break;
-        case Waiter::Kind::NextFrame: ready = true; break;
+        case Waiter::Kind::Time:
+          ready = _now + kTimeEpsilon >= w.due;
+          break;
+        case Waiter::Kind::NextFrame:
+          ready = true;
+          break;
         case Waiter::Kind::Condition:
           ready = w.predicate();
           if (ready) w.due = _now;

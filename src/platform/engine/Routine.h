@@ -1,13 +1,14 @@
 // Cooperative routines (C++20 coroutines) that wait in game time, and the scheduler that resumes them.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/engine/Coroutine.h"
 
 namespace Brixel::Engine {
 
@@ -18,30 +19,30 @@ class Scheduler;
 struct TaskState {
   uint64_t id = 0;
   uint64_t startOrder = 0;
-  Component* owner = nullptr;       // null for detached tasks (later results written as coroutines)
+  Component* owner = nullptr;  // null for detached tasks (later results written as coroutines)
   bool alive = true;
   bool finished = false;
-  int running = 0;                  // nesting depth of resumes in progress
-  std::coroutine_handle<> root;     // outermost frame
-  bool ownsRoot = true;             // routines own their frame; detached later results free themselves
+  int running = 0;              // nesting depth of resumes in progress
+  co::coroutine_handle<> root;  // outermost frame
+  bool ownsRoot = true;         // routines own their frame; detached later results free themselves
 };
 
 // Shared by every promise type so that awaiters can find the task they belong to.
 struct RoutinePromiseBase {
   std::shared_ptr<TaskState> task;
-  std::coroutine_handle<> continuation;  // the parent routine awaiting this one
-  bool nested = false;                   // awaited by a parent rather than started as a task
+  co::coroutine_handle<> continuation;  // the parent routine awaiting this one
+  bool nested = false;                  // awaited by a parent rather than started as a task
 };
 
 class Routine {
  public:
   struct promise_type : RoutinePromiseBase {
     std::exception_ptr error;
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+    co::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      void await_suspend(co::coroutine_handle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -50,7 +51,7 @@ class Routine {
   };
 
   Routine() = default;
-  explicit Routine(std::coroutine_handle<promise_type> h) : _handle(h) {}
+  explicit Routine(co::coroutine_handle<promise_type> h) : _handle(h) {}
   Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
   Routine& operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -65,12 +66,12 @@ class Routine {
 
   bool Valid() const { return static_cast<bool>(_handle); }
   // Hands the frame to the scheduler (which then owns it).
-  std::coroutine_handle<promise_type> Release() { return std::exchange(_handle, {}); }
+  co::coroutine_handle<promise_type> Release() { return std::exchange(_handle, {}); }
 
   // Awaiting a routine runs it at once until it first waits; the parent goes on when it ends.
   bool await_ready() const noexcept { return !_handle || _handle.done(); }
   template <typename P>
-  bool await_suspend(std::coroutine_handle<P> parent);
+  bool await_suspend(co::coroutine_handle<P> parent);
   void await_resume();
 
  private:
@@ -78,7 +79,7 @@ class Routine {
     if (_handle) _handle.destroy();
     _handle = {};
   }
-  std::coroutine_handle<promise_type> _handle;
+  co::coroutine_handle<promise_type> _handle;
 };
 
 // Handle of a started routine, to stop it or ask whether it still runs.
@@ -108,16 +109,17 @@ class Scheduler {
   // Runs the routine at once until its first wait.
   RoutineHandle Start(Routine routine, Component* owner);
   // A task for a later result written as a coroutine; it frees its own frame when done.
-  std::shared_ptr<TaskState> NewDetachedTask(std::coroutine_handle<> root);
+  std::shared_ptr<TaskState> NewDetachedTask(co::coroutine_handle<> root);
 
   void Stop(const std::shared_ptr<TaskState>& task);
   void StopAllOf(const Component* owner);
 
   // Called by the awaiters.
-  void WaitUntilTime(const std::shared_ptr<TaskState>& task, std::coroutine_handle<> h, double due);
-  void WaitNextFrame(const std::shared_ptr<TaskState>& task, std::coroutine_handle<> h);
-  void WaitFor(const std::shared_ptr<TaskState>& task, std::coroutine_handle<> h, std::function<bool()> predicate);
-  void PushReady(const std::shared_ptr<TaskState>& task, std::coroutine_handle<> h);
+  void WaitUntilTime(const std::shared_ptr<TaskState>& task, co::coroutine_handle<> h, double due);
+  void WaitNextFrame(const std::shared_ptr<TaskState>& task, co::coroutine_handle<> h);
+  void WaitFor(const std::shared_ptr<TaskState>& task, co::coroutine_handle<> h,
+               std::function<bool()> predicate);
+  void PushReady(const std::shared_ptr<TaskState>& task, co::coroutine_handle<> h);
 
   // Frame hooks, driven by the world.
   void SetClock(double now, int64_t frame) {
@@ -131,7 +133,7 @@ class Scheduler {
   bool HasRunning(const Component* owner) const;
 
   // Resumes one frame of a task, keeping its frame alive until it is safe to free.
-  void Resume(std::shared_ptr<TaskState> task, std::coroutine_handle<> h);
+  void Resume(std::shared_ptr<TaskState> task, co::coroutine_handle<> h);
   void OnFinished(std::shared_ptr<TaskState> task);
 
  private:
@@ -141,13 +143,13 @@ class Scheduler {
     int64_t frame = 0;  // frame at which the wait began; never resumed in that same frame
     uint64_t order = 0;
     std::shared_ptr<TaskState> task;
-    std::coroutine_handle<> handle;
+    co::coroutine_handle<> handle;
     std::function<bool()> predicate;
   };
   void Release(const std::shared_ptr<TaskState>& task);
 
   std::vector<Waiter> _waiters;
-  std::vector<std::pair<std::shared_ptr<TaskState>, std::coroutine_handle<>>> _ready;
+  std::vector<std::pair<std::shared_ptr<TaskState>, co::coroutine_handle<>>> _ready;
   std::vector<std::shared_ptr<TaskState>> _tasks;
   uint64_t _nextId = 1;
   uint64_t _nextOrder = 1;
@@ -162,7 +164,7 @@ struct WaitForSeconds {
   explicit WaitForSeconds(double s) : seconds(s) {}
   bool await_ready() const noexcept { return false; }
   template <typename P>
-  void await_suspend(std::coroutine_handle<P> h) {
+  void await_suspend(co::coroutine_handle<P> h) {
     Scheduler::Current().WaitUntilTime(h.promise().task, h, Scheduler::Current().Now() + seconds);
   }
   void await_resume() const noexcept {}
@@ -171,7 +173,7 @@ struct WaitForSeconds {
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
   template <typename P>
-  void await_suspend(std::coroutine_handle<P> h) {
+  void await_suspend(co::coroutine_handle<P> h) {
     Scheduler::Current().WaitNextFrame(h.promise().task, h);
   }
   void await_resume() const noexcept {}
@@ -182,14 +184,14 @@ struct WaitUntil {
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
   bool await_ready() const { return predicate(); }
   template <typename P>
-  void await_suspend(std::coroutine_handle<P> h) {
+  void await_suspend(co::coroutine_handle<P> h) {
     Scheduler::Current().WaitFor(h.promise().task, h, predicate);
   }
   void await_resume() const noexcept {}
 };
 
 template <typename P>
-bool Routine::await_suspend(std::coroutine_handle<P> parent) {
+bool Routine::await_suspend(co::coroutine_handle<P> parent) {
   auto& child = _handle.promise();
   child.task = parent.promise().task;
   child.nested = true;

@@ -2,8 +2,8 @@
 #include "platform/resources/Resources.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -79,7 +79,9 @@ void Resources::SetRoots(std::vector<fs::path> roots) {
   std::lock_guard lock(Sprites().mutex);
   Sprites().entries.clear();  // names may now find other files
 }
-const std::vector<fs::path>& Resources::Roots() { return RootList(); }
+const std::vector<fs::path>& Resources::Roots() {
+  return RootList();
+}
 
 bool Resources::IsSafeName(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.back() == '/') return false;
@@ -96,7 +98,8 @@ bool Resources::IsSafeName(std::string_view name) {
   return true;
 }
 
-std::optional<fs::path> Resources::Find(std::string_view name, std::initializer_list<std::string_view> extensions) {
+std::optional<fs::path> Resources::Find(std::string_view name,
+                                        std::initializer_list<std::string_view> extensions) {
   if (!IsSafeName(name)) return std::nullopt;
   for (const auto& root : Roots()) {
     for (auto ext : extensions) {
@@ -115,8 +118,12 @@ std::optional<std::string> Resources::LoadText(std::string_view name) {
   return ReadFile(*file);
 }
 
-void Resources::OverrideText(std::string name, std::string text) { Overrides()[std::move(name)] = std::move(text); }
-void Resources::ClearOverrides() { Overrides().clear(); }
+void Resources::OverrideText(std::string name, std::string text) {
+  Overrides()[std::move(name)] = std::move(text);
+}
+void Resources::ClearOverrides() {
+  Overrides().clear();
+}
 
 namespace {
 
@@ -146,8 +153,8 @@ std::optional<std::string> AttributeValue(std::string_view tag, std::string_view
 
 std::optional<std::pair<size_t, size_t>> FindSvgTag(std::string_view text) {
   size_t open = text.find("<svg");
-  while (open != std::string_view::npos && open + 4 < text.size() && text[open + 4] != ' ' && text[open + 4] != '\n' &&
-         text[open + 4] != '\t' && text[open + 4] != '\r' && text[open + 4] != '>')
+  while (open != std::string_view::npos && open + 4 < text.size() && text[open + 4] != ' ' &&
+         text[open + 4] != '\n' && text[open + 4] != '\t' && text[open + 4] != '\r' && text[open + 4] != '>')
     open = text.find("<svg", open + 4);
   if (open == std::string_view::npos) return std::nullopt;
   size_t close = text.find('>', open);
@@ -223,7 +230,22 @@ std::optional<float> WavLength(const fs::path& file) {
   return std::nullopt;
 }
 
+static std::map<std::string, float, std::less<>>& GeneratedClips() {
+  static std::map<std::string, float, std::less<>> clips;
+  return clips;
+}
+
+void Resources::AddGeneratedClip(std::string name, float length) {
+  GeneratedClips()[std::move(name)] = length;
+}
+
 std::optional<ClipInfo> Resources::Clip(std::string_view name) {
+  if (auto it = GeneratedClips().find(name); it != GeneratedClips().end()) {
+    ClipInfo info;
+    info.name = it->first;
+    info.length = it->second;
+    return info;
+  }
   auto file = Find(name, {".wav"});
   if (!file) return std::nullopt;
   auto length = WavLength(*file);
@@ -242,7 +264,8 @@ std::vector<std::string> Resources::ListSprites(std::string_view folder) {
     fs::path dir = root / std::string(folder);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) continue;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
       if (ec) break;
       if (!it->is_regular_file() || it->path().extension() != ".svg") continue;
       fs::path rel = fs::relative(it->path(), root, ec);

@@ -11,8 +11,8 @@
 namespace Brixel::Engine {
 
 struct SpriteInfo {
-  std::string name;              // resource name, "Sprites/Game/Block1"
-  std::filesystem::path file;    // the SVG file
+  std::string name;                       // resource name, "Sprites/Game/Block1"
+  std::filesystem::path file;             // the SVG file
   float pixelWidth = 0, pixelHeight = 0;  // from the SVG's width/height (or viewBox)
   float pixelsPerUnit = 100;
   float WorldWidth() const { return pixelWidth / pixelsPerUnit; }
@@ -20,9 +20,9 @@ struct SpriteInfo {
 };
 
 struct ClipInfo {
-  std::string name;              // resource name, "Sounds/Tick"; the clip's asset name is the last segment
-  std::filesystem::path file;    // the WAV file
-  float length = 0;              // seconds
+  std::string name;            // resource name, "Sounds/Tick"; the clip's asset name is the last segment
+  std::filesystem::path file;  // the WAV file; empty for a clip the backend makes itself
+  float length = 0;            // seconds
 };
 
 class Resources {
@@ -36,7 +36,8 @@ class Resources {
   static bool IsSafeName(std::string_view name);
 
   // The file of a resource with one of the given extensions (".json", ".svg", ...), if it exists.
-  static std::optional<std::filesystem::path> Find(std::string_view name, std::initializer_list<std::string_view> extensions);
+  static std::optional<std::filesystem::path> Find(std::string_view name,
+                                                   std::initializer_list<std::string_view> extensions);
 
   // Text resources ("Levels/7" is Levels/7.json or Levels/7.txt). Overrides replace a file's text.
   static std::optional<std::string> LoadText(std::string_view name);
@@ -45,6 +46,9 @@ class Resources {
 
   static std::optional<SpriteInfo> Sprite(std::string_view name);
   static std::optional<ClipInfo> Clip(std::string_view name);
+  // A clip with no file, which the backend makes itself (the browser synthesises the game's sounds in the
+  // page); it comes before any file of the same name.
+  static void AddGeneratedClip(std::string name, float length);
 
   // Every sprite under a folder ("Sprites"), sorted by name.
   static std::vector<std::string> ListSprites(std::string_view folder);

@@ -106,30 +106,57 @@ void KeyValueStore::SetCurrent(std::shared_ptr<KeyValueStore> store) {
   CurrentSlot() = store ? std::move(store) : std::make_shared<MemoryStore>();
 }
 
-// --- MemoryStore ---
+// --- EntriesStore ---
 
-void MemoryStore::Set(std::string_view key, std::string_view value) {
+void EntriesStore::Set(std::string_view key, std::string_view value) {
   RequireUtf8(key, value);
+  const auto it = _entries.find(key);
+  if (it != _entries.end() && it->second == value) return;
   _entries.insert_or_assign(std::string(key), std::string(value));
+  _dirty = true;
+  Changed();
 }
 
-std::optional<std::string> MemoryStore::Get(std::string_view key) const {
+void EntriesStore::SetDeferred(std::string_view key, std::string_view value) {
+  RequireUtf8(key, value);
+  const auto it = _entries.find(key);
+  if (it != _entries.end() && it->second == value) return;
+  _entries.insert_or_assign(std::string(key), std::string(value));
+  _dirty = true;
+}
+
+std::optional<std::string> EntriesStore::Get(std::string_view key) const {
   const auto it = _entries.find(key);
   if (it == _entries.end()) return std::nullopt;
   return it->second;
 }
 
-bool MemoryStore::HasKey(std::string_view key) const {
+bool EntriesStore::HasKey(std::string_view key) const {
   return _entries.find(key) != _entries.end();
 }
 
-void MemoryStore::DeleteKey(std::string_view key) {
+void EntriesStore::DeleteKey(std::string_view key) {
   const auto it = _entries.find(key);
-  if (it != _entries.end()) _entries.erase(it);
+  if (it == _entries.end()) return;
+  _entries.erase(it);
+  _dirty = true;
+  Changed();
 }
 
-void MemoryStore::DeleteAll() {
+void EntriesStore::DeleteAll() {
+  if (_entries.empty()) return;
   _entries.clear();
+  _dirty = true;
+  Changed();
+}
+
+const std::string& KeyValueStore::LastLoadProblem() const {
+  static const std::string none;
+  return none;
+}
+
+const std::string& KeyValueStore::LastWriteProblem() const {
+  return KeyValueStore::LastLoadProblem();
 }
 
 // --- FileStore ---
@@ -222,6 +249,12 @@ FileStore::Contents FileStore::ParseContents(std::string_view text) {
   return result;
 }
 
+std::string FileStore::ContentsText(const std::map<std::string, std::string, std::less<>>& entries) {
+  nlohmann::json document = nlohmann::json::object();
+  for (const auto& [key, value] : entries) document[key] = value;
+  return document.dump(2) + "\n";
+}
+
 void FileStore::SetAside(const std::string& problem) {
   const std::string base = _path.string() + ".corrupt-" + UtcTimestamp();
   fs::path aside = base;
@@ -253,9 +286,7 @@ bool FileStore::Write(bool syncFolder) {
   fs::create_directories(_directory, ec);
   if (ec) return fail("cannot create the folder " + _directory.string() + " (" + ec.message() + ")");
 
-  nlohmann::json document = nlohmann::json::object();
-  for (const auto& [key, value] : _entries) document[key] = value;
-  const std::string content = document.dump(2) + "\n";
+  const std::string content = ContentsText(_entries);
 
   std::string temporary = (_directory / (_path.filename().string() + ".tmp-XXXXXX")).string();
   std::vector<char> name(temporary.begin(), temporary.end());
@@ -291,54 +322,14 @@ bool FileStore::Write(bool syncFolder) {
 }
 
 void FileStore::Changed() {
-  _dirty = true;
   _durablePending = true;
   Write(/*syncFolder=*/true);
-}
-
-void FileStore::SetDeferred(std::string_view key, std::string_view value) {
-  RequireUtf8(key, value);
-  const auto it = _entries.find(key);
-  if (it != _entries.end() && it->second == value) return;
-  _entries.insert_or_assign(std::string(key), std::string(value));
-  _dirty = true;
 }
 
 bool FileStore::Flush() {
   if (!_dirty) return true;
   if (!_writable) return false;
   return Write(/*syncFolder=*/_durablePending);
-}
-
-void FileStore::Set(std::string_view key, std::string_view value) {
-  RequireUtf8(key, value);
-  const auto it = _entries.find(key);
-  if (it != _entries.end() && it->second == value) return;
-  _entries.insert_or_assign(std::string(key), std::string(value));
-  Changed();
-}
-
-std::optional<std::string> FileStore::Get(std::string_view key) const {
-  const auto it = _entries.find(key);
-  if (it == _entries.end()) return std::nullopt;
-  return it->second;
-}
-
-bool FileStore::HasKey(std::string_view key) const {
-  return _entries.find(key) != _entries.end();
-}
-
-void FileStore::DeleteKey(std::string_view key) {
-  const auto it = _entries.find(key);
-  if (it == _entries.end()) return;
-  _entries.erase(it);
-  Changed();
-}
-
-void FileStore::DeleteAll() {
-  if (_entries.empty()) return;
-  _entries.clear();
-  Changed();
 }
 
 bool FileStore::Save() {
@@ -350,6 +341,64 @@ bool FileStore::Save() {
     return false;
   }
   return Write(/*syncFolder=*/true);
+}
+
+// --- SlotStore ---
+
+SlotStore::SlotStore(std::shared_ptr<TextSlots> slots, std::string slot, std::string timestamp)
+    : _slots(std::move(slots)), _slot(std::move(slot)) {
+  const std::optional<std::string> text = _slots->Read(_slot);
+  if (!text) return;
+  std::string problem;
+  if (text->size() > FileStore::kMaxFileBytes) {
+    problem = "it is " + std::to_string(text->size()) + " bytes, more than a store ever holds";
+  } else {
+    FileStore::Contents parsed = FileStore::ParseContents(*text);
+    if (parsed.problem.empty()) {
+      _entries = std::move(parsed.entries);
+      return;
+    }
+    problem = parsed.problem;
+  }
+  const std::string aside = _slot + ".corrupt-" + timestamp;
+  if (_slots->Write(aside, *text)) {
+    _setAsideSlot = aside;
+    _lastLoadProblem = "Saved progress \"" + _slot + "\" could not be read: " + problem +
+                       ". It was kept as \"" + aside + "\" and the preferences start empty.";
+  } else {
+    _writable = false;
+    _lastLoadProblem =
+        "Saved progress \"" + _slot + "\" could not be read: " + problem +
+        ". It could not be set aside, so it is left untouched and preferences are kept in memory "
+        "only.";
+  }
+  Log::Warning(_lastLoadProblem);
+}
+
+SlotStore::~SlotStore() {
+  if (_dirty && _writable) Write();
+}
+
+bool SlotStore::Write() {
+  if (!_writable) return false;
+  if (!_slots->Write(_slot, FileStore::ContentsText(_entries))) {
+    _lastWriteProblem =
+        "Saved progress \"" + _slot + "\" could not be written: the storage refused it (it may be full)";
+    Log::Warning(_lastWriteProblem);
+    return false;
+  }
+  _lastWriteProblem.clear();
+  _dirty = false;
+  return true;
+}
+
+bool SlotStore::Flush() {
+  return !_dirty || Write();
+}
+
+bool SlotStore::Save() {
+  _dirty = true;
+  return Write();
 }
 
 // --- User data directory ---

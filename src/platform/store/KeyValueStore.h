@@ -33,6 +33,11 @@ class KeyValueStore {
   // Writes what is newer in memory than in permanent storage (deferred values, and changes whose write
   // failed); nothing when there is nothing. False when that write failed.
   virtual bool Flush() { return true; }
+  // Empty when the store's permanent contents were read cleanly (or there were none); otherwise a sentence
+  // for the player's notice. Stores in memory never have one.
+  virtual const std::string& LastLoadProblem() const;
+  // Why the last write failed, as logged; empty when none has failed or the last one succeeded.
+  virtual const std::string& LastWriteProblem() const;
 
   // The store the game uses: a MemoryStore until the application installs another one.
   static std::shared_ptr<KeyValueStore> Current();
@@ -41,18 +46,35 @@ class KeyValueStore {
   static void SetCurrent(std::shared_ptr<KeyValueStore> store);
 };
 
-// Keeps everything in memory; Save has nothing to do. The store of tests and headless runs.
-class MemoryStore : public KeyValueStore {
+// The entries in memory, and the news of each change, for the stores that keep a whole copy somewhere:
+// a change that must last is handed to Changed, a deferred one only marks the entries as unsaved.
+class EntriesStore : public KeyValueStore {
  public:
   void Set(std::string_view key, std::string_view value) override;
   std::optional<std::string> Get(std::string_view key) const override;
   bool HasKey(std::string_view key) const override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
+  void SetDeferred(std::string_view key, std::string_view value) override;
+  // Whether the memory contents are newer than the permanent copy (a write failed or waits).
+  bool HasUnsavedChanges() const { return _dirty; }
+
+ protected:
+  // The entries have just changed (and are marked unsaved); a store with a copy writes it now. Not called
+  // for a change that changes nothing.
+  virtual void Changed() = 0;
+
+  std::map<std::string, std::string, std::less<>> _entries;
+  bool _dirty = false;
+};
+
+// Keeps everything in memory; Save has nothing to do. The store of tests and headless runs.
+class MemoryStore : public EntriesStore {
+ public:
   bool Save() override { return true; }
 
  private:
-  std::map<std::string, std::string, std::less<>> _entries;
+  void Changed() override { _dirty = false; }
 };
 
 // A JSON object of strings in one file, e.g. <user data directory>/prefs.json.
@@ -69,7 +91,7 @@ class MemoryStore : public KeyValueStore {
 // "<name>.corrupt-<UTC timestamp>", a warning naming the file and the problem is logged, LastLoadProblem()
 // says what happened, and the store starts empty. A file that exists but cannot be read or set aside is
 // never written over: the store then works in memory only and its writes fail.
-class FileStore : public KeyValueStore {
+class FileStore : public EntriesStore {
  public:
   static constexpr std::string_view kDefaultFileName = "prefs.json";
 
@@ -85,26 +107,17 @@ class FileStore : public KeyValueStore {
   FileStore(const FileStore&) = delete;
   FileStore& operator=(const FileStore&) = delete;
 
-  void Set(std::string_view key, std::string_view value) override;
-  std::optional<std::string> Get(std::string_view key) const override;
-  bool HasKey(std::string_view key) const override;
-  void DeleteKey(std::string_view key) override;
-  void DeleteAll() override;
   bool Save() override;
-  void SetDeferred(std::string_view key, std::string_view value) override;
   bool Flush() override;
 
   const std::filesystem::path& FilePath() const { return _path; }
   // The disk syncs (fsync of the file or of its folder) this store has asked for: what its writes cost.
   int SyncCount() const { return _syncCount; }
   // Empty when the file was read cleanly or did not exist; otherwise a sentence for the player's notice.
-  const std::string& LastLoadProblem() const { return _lastLoadProblem; }
+  const std::string& LastLoadProblem() const override { return _lastLoadProblem; }
   // Where an unreadable file was set aside; empty when none was.
   const std::filesystem::path& SetAsidePath() const { return _setAsidePath; }
-  // Why the last write failed, as logged; empty when none has failed or the last one succeeded.
-  const std::string& LastWriteProblem() const { return _lastWriteProblem; }
-  // Whether the memory contents are newer than the file (a write failed or was interrupted).
-  bool HasUnsavedChanges() const { return _dirty; }
+  const std::string& LastWriteProblem() const override { return _lastWriteProblem; }
 
   void SetBeforeRenameHook(BeforeRenameHook hook) { _beforeRename = std::move(hook); }
 
@@ -117,25 +130,65 @@ class FileStore : public KeyValueStore {
     std::string problem;
   };
   static Contents ParseContents(std::string_view text);
+  // The text of a store file holding these entries.
+  static std::string ContentsText(const std::map<std::string, std::string, std::less<>>& entries);
 
  private:
   void Load();
   void SetAside(const std::string& problem);
   bool Write(bool syncFolder);
-  void Changed();
+  void Changed() override;
 
   std::filesystem::path _directory;
   std::filesystem::path _path;
-  std::map<std::string, std::string, std::less<>> _entries;
   std::string _lastLoadProblem;
   std::string _lastWriteProblem;
   std::filesystem::path _setAsidePath;
   BeforeRenameHook _beforeRename;
-  bool _dirty = false;
   // Among the unwritten changes is one that was to be written at once (its write failed).
   bool _durablePending = false;
   bool _writable = true;
   int _syncCount = 0;
+};
+
+// Named texts in a storage that outlives the program, such as the browser's localStorage: each read and
+// write takes a whole text.
+class TextSlots {
+ public:
+  virtual ~TextSlots() = default;
+  virtual std::optional<std::string> Read(const std::string& slot) const = 0;
+  // False when the text could not be stored (the storage is full or refused); the old text stays.
+  virtual bool Write(const std::string& slot, const std::string& text) = 0;
+};
+
+// The store in one slot of a TextSlots, in the text of a store file, so that a saved game moves between the
+// desktop's file and the browser unchanged. Changes are written at once, deferred ones at the next write, a
+// Flush or a Save. A text that cannot be parsed is copied to the slot "<slot>.corrupt-<UTC timestamp>", the
+// problem is logged and told by LastLoadProblem, and the store starts empty; when it cannot be copied, the
+// slot is never written over and the store works in memory only.
+class SlotStore : public EntriesStore {
+ public:
+  SlotStore(std::shared_ptr<TextSlots> slots, std::string slot, std::string timestamp);
+  ~SlotStore() override;
+  SlotStore(const SlotStore&) = delete;
+  SlotStore& operator=(const SlotStore&) = delete;
+
+  bool Save() override;
+  bool Flush() override;
+  const std::string& LastLoadProblem() const override { return _lastLoadProblem; }
+  const std::string& LastWriteProblem() const override { return _lastWriteProblem; }
+  // The slot an unreadable text was copied to; empty when none was.
+  const std::string& SetAsideSlot() const { return _setAsideSlot; }
+
+ private:
+  void Changed() override { Write(); }
+  bool Write();
+  std::shared_ptr<TextSlots> _slots;
+  std::string _slot;
+  std::string _lastLoadProblem;
+  std::string _lastWriteProblem;
+  std::string _setAsideSlot;
+  bool _writable = true;
 };
 
 // The folder of the player's data, first found of: the override set by the program (for example from a

@@ -152,12 +152,11 @@ std::string HomeScene::StoreProblemText(const std::string& problem) {
 
 void HomeScene::TellStoreProblem() {
   std::shared_ptr<KeyValueStore> store = KeyValueStore::Current();
-  auto* file = dynamic_cast<FileStore*>(store.get());
-  if (!file || file->LastLoadProblem().empty()) return;
+  if (!store || store->LastLoadProblem().empty()) return;
   auto& told = ToldStore();
   if (told.lock() == store) return;
   told = store;
-  std::string text = StoreProblemText(file->LastLoadProblem());
+  std::string text = StoreProblemText(store->LastLoadProblem());
   OpenPopup<Popups::AlertPopup>(Popups::AlertPopup::kTemplate, [text](Popups::AlertPopup* alert) {
     alert->SetTitle(kStoreProblemTitle);
     alert->SetText(text);

@@ -78,3 +78,42 @@ TEST(MainLoop, SleepsUntilTheNextStepInsteadOfPolling) {
     EXPECT_LE(w, World::kFixedStep + 1e-9);
   }
 }
+
+// The browser turns the loop once per animation frame, at whatever rate the display has.
+TEST(MainLoop, TurnsAtTheDisplaysRateKeepGameTimeWithWallTime) {
+  struct Case {
+    double frameSeconds;     // the display's interval between animation frames
+    int minSteps, maxSteps;  // of one turn
+  };
+  for (const Case& c :
+       std::vector<Case>{{1.0 / 60, 0, 2}, {1.0 / 120, 0, 1}, {1.0 / 30, 1, 3}, {1.0 / 50, 0, 2}}) {
+    SCOPED_TRACE("frame every " + std::to_string(c.frameSeconds) + " s");
+    World world(1);
+    ClockedBackend backend;
+    MainLoop loop(world, backend);
+    EXPECT_EQ(loop.Turn(), 1) << "the first turn draws at once";
+    for (int frame = 0; frame < 600; ++frame) {
+      backend.now += c.frameSeconds;
+      const int steps = loop.Turn();
+      EXPECT_GE(steps, c.minSteps);
+      EXPECT_LE(steps, c.maxSteps);
+    }
+    // The leftover time is carried from turn to turn: ten seconds of frames are ten seconds of game.
+    EXPECT_NEAR(world.Time(), backend.now, World::kFixedStep * 1.01);
+    EXPECT_LT(loop.SecondsUntilNextStep(), World::kFixedStep + 1e-9);
+  }
+}
+
+TEST(MainLoop, ATurnAfterAHiddenPageDropsTheStallInsteadOfCatchingUp) {
+  World world(1);
+  ClockedBackend backend;
+  MainLoop loop(world, backend);
+  loop.Turn();
+  backend.now += 30;  // the page was hidden: no animation frames for half a minute
+  EXPECT_EQ(loop.Turn(), MainLoopOptions{}.maxStepsPerTurn);
+  backend.now += 1.0 / 60;
+  EXPECT_LE(loop.Turn(), 1) << "the stall is not made up for later";
+  EXPECT_FALSE(loop.Done());
+  world.RequestQuit();
+  EXPECT_TRUE(loop.Done());
+}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -58,6 +59,25 @@ std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& 
     if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
   return found;
 }
+
+// Text slots in memory that can be told to refuse writes, as a full localStorage does.
+class FakeSlots : public TextSlots {
+ public:
+  std::optional<std::string> Read(const std::string& slot) const override {
+    const auto it = texts.find(slot);
+    if (it == texts.end()) return std::nullopt;
+    return it->second;
+  }
+  bool Write(const std::string& slot, const std::string& text) override {
+    ++writes;
+    if (refuse) return false;
+    texts[slot] = text;
+    return true;
+  }
+  std::map<std::string, std::string> texts;
+  bool refuse = false;
+  int writes = 0;
+};
 
 // --- The contract every store keeps ---
 
@@ -138,8 +158,12 @@ TEST_P(StoreContractTest, DeferredValuesReadBackAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     AllStores, StoreContractTest,
     ::testing::Values(StoreKind{"Memory", [](const fs::path&) { return std::make_unique<MemoryStore>(); }},
-                      StoreKind{"File",
-                                [](const fs::path& dir) { return std::make_unique<FileStore>(dir); }}),
+                      StoreKind{"File", [](const fs::path& dir) { return std::make_unique<FileStore>(dir); }},
+                      StoreKind{"Slot",
+                                [](const fs::path&) {
+                                  return std::make_unique<SlotStore>(std::make_shared<FakeSlots>(), "prefs",
+                                                                     "20260101T000000Z");
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- FileStore persistence ---
@@ -398,6 +422,99 @@ INSTANTIATE_TEST_SUITE_P(
                                   "value of \"a\" is not a string (found object)"},
                       CorruptCase{"InvalidUtf8", "{\"a\": \"\xFF\"}", "not valid JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- SlotStore: the browser's store ---
+
+TEST_F(FileStoreTest, ASlotHoldsTheTextOfAStoreFileBothWays) {
+  auto slots = std::make_shared<FakeSlots>();
+  {
+    FileStore file(_dir.Path());
+    file.Set("coins", "120");
+    file.Set("n\xC3\xA4me", "a \"quoted\" \\ value\n");
+  }
+  slots->texts["prefs"] = ReadFile(StoreFile());
+  SlotStore slot(slots, "prefs", "20260101T000000Z");
+  EXPECT_EQ(slot.Get("coins"), "120");
+  EXPECT_EQ(slot.Get("n\xC3\xA4me"), "a \"quoted\" \\ value\n");
+  EXPECT_EQ(slot.LastLoadProblem(), "");
+
+  slot.Set("lives", "4");
+  EXPECT_EQ(slots->texts["prefs"], [&] {
+    FileStore file(_dir.Path());
+    file.Set("lives", "4");
+    return ReadFile(StoreFile());
+  }()) << "the same text as the desktop's file";
+}
+
+TEST(SlotStoreTest, ChangesAreWrittenAtOnceAndDeferredOnesAtTheNextWrite) {
+  auto slots = std::make_shared<FakeSlots>();
+  SlotStore store(slots, "prefs", "t");
+  store.Set("a", "1");
+  EXPECT_EQ(SlotStore(slots, "prefs", "t").Get("a"), "1");
+  const int writes = slots->writes;
+  store.SetDeferred("due", "99");
+  EXPECT_EQ(slots->writes, writes) << "a deferred value waits";
+  EXPECT_FALSE(SlotStore(slots, "prefs", "t").HasKey("due"));
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(SlotStore(slots, "prefs", "t").Get("due"), "99");
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(slots->writes, writes + 1) << "nothing new, nothing written";
+  store.Set("a", "1");
+  EXPECT_EQ(slots->writes, writes + 1) << "an unchanged value is not written again";
+}
+
+TEST(SlotStoreTest, ARefusedWriteIsToldKeptInMemoryAndCompletedLater) {
+  auto slots = std::make_shared<FakeSlots>();
+  SlotStore store(slots, "prefs", "t");
+  store.Set("a", "1");
+  slots->refuse = true;
+  LogCapture log;
+  store.Set("coins", "500");
+  EXPECT_EQ(store.Get("coins"), "500");
+  EXPECT_TRUE(store.HasUnsavedChanges());
+  EXPECT_NE(store.LastWriteProblem().find("could not be written"), std::string::npos)
+      << store.LastWriteProblem();
+  EXPECT_TRUE(log.Contains(store.LastWriteProblem(), LogLevel::Warning));
+  EXPECT_FALSE(store.Flush());
+  EXPECT_FALSE(SlotStore(slots, "prefs", "t").HasKey("coins")) << "the old text stays";
+
+  slots->refuse = false;
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(store.LastWriteProblem(), "");
+  EXPECT_EQ(SlotStore(slots, "prefs", "t").Get("coins"), "500");
+}
+
+TEST(SlotStoreTest, AnUnreadableTextIsSetAsideAndTheStoreStartsEmpty) {
+  auto slots = std::make_shared<FakeSlots>();
+  slots->texts["prefs"] = "{\"a\": 2}";
+  LogCapture log;
+  SlotStore store(slots, "prefs", "20260102T030405Z");
+  EXPECT_FALSE(store.HasKey("a"));
+  EXPECT_EQ(store.SetAsideSlot(), "prefs.corrupt-20260102T030405Z");
+  EXPECT_EQ(slots->texts["prefs.corrupt-20260102T030405Z"], "{\"a\": 2}");
+  EXPECT_NE(store.LastLoadProblem().find("value of \"a\" is not a string"), std::string::npos)
+      << store.LastLoadProblem();
+  EXPECT_NE(store.LastLoadProblem().find("prefs.corrupt-20260102T030405Z"), std::string::npos);
+  EXPECT_TRUE(log.Contains(store.LastLoadProblem(), LogLevel::Warning));
+  store.Set("a", "fresh");
+  EXPECT_EQ(SlotStore(slots, "prefs", "t").Get("a"), "fresh");
+}
+
+TEST(SlotStoreTest, AnUnreadableTextThatCannotBeSetAsideIsNeverWrittenOver) {
+  auto slots = std::make_shared<FakeSlots>();
+  slots->texts["prefs"] = "not json";
+  slots->refuse = true;
+  LogCapture log;
+  {
+    SlotStore store(slots, "prefs", "t");
+    EXPECT_NE(store.LastLoadProblem().find("left untouched"), std::string::npos) << store.LastLoadProblem();
+    slots->refuse = false;
+    store.Set("a", "1");
+    EXPECT_EQ(store.Get("a"), "1") << "kept in memory";
+    EXPECT_FALSE(store.Save());
+  }
+  EXPECT_EQ(slots->texts["prefs"], "not json");
+}
 
 TEST_F(FileStoreTest, RepeatedCorruptionKeepsEveryCopy) {
   WriteFile(StoreFile(), "first broken");

@@ -48,61 +48,8 @@ SurfacePtr RasteriseToSurface(const DrawList& list, const SdlRendererOptions& op
 
 HeadlessBackend::HeadlessBackend(int width, int height) : _width(width), _height(height) {}
 
-void HeadlessBackend::Push(InputEvent event) {
-  if (_batches.empty() || _batches.back().closed) _batches.emplace_back();
-  _batches.back().events.push_back(event);
-}
-
-void HeadlessBackend::PushAlone(InputEvent event) {
-  Push(event);
-  _batches.back().closed = true;
-}
-
-void HeadlessBackend::PushPointerDown(float x, float y) {
-  Push(InputEvent::Pointer(InputEvent::Kind::PointerDown, x, y));
-}
-void HeadlessBackend::PushPointerUp(float x, float y) {
-  Push(InputEvent::Pointer(InputEvent::Kind::PointerUp, x, y));
-}
-void HeadlessBackend::PushPointerMove(float x, float y) {
-  Push(InputEvent::Pointer(InputEvent::Kind::PointerMove, x, y));
-}
-
-void HeadlessBackend::PushTap(float x, float y) {
-  // The engine must see one frame with the pointer pressed and a later one with it released.
-  PushAlone(InputEvent::Pointer(InputEvent::Kind::PointerDown, x, y));
-  PushAlone(InputEvent::Pointer(InputEvent::Kind::PointerUp, x, y));
-}
-
-void HeadlessBackend::PushFocus(bool hasFocus) {
-  Push(InputEvent::Flag(InputEvent::Kind::Focus, hasFocus));
-}
-void HeadlessBackend::PushPause(bool paused) {
-  Push(InputEvent::Flag(InputEvent::Kind::Pause, paused));
-}
-void HeadlessBackend::PushQuit() {
-  Push(InputEvent::Flag(InputEvent::Kind::Quit, false));
-}
-
-void HeadlessBackend::Resize(int width, int height) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::Resize;
-  e.width = width;
-  e.height = height;
-  Push(e);
-}
-
 std::vector<InputEvent> HeadlessBackend::PollEvents() {
-  if (_batches.empty()) return {};
-  std::vector<InputEvent> events = std::move(_batches.front().events);
-  _batches.pop_front();
-  for (const auto& e : events) {
-    if (e.kind == InputEvent::Kind::Resize) {
-      _width = e.width;
-      _height = e.height;
-    }
-  }
-  return events;
+  return _input.Poll(_width, _height);
 }
 
 void HeadlessBackend::Present(const DrawList& list) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "platform/backends/headless/SdlDrawListRenderer.h"
 #include "platform/engine/Backend.h"
+#include "platform/engine/InputQueue.h"
 
 namespace Brixel::Engine {
 
@@ -33,19 +33,19 @@ class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(int width = 540, int height = 960);
 
-  // Scripted input. Each call adds to the events of the next PollEvents, except that a tap's press and
-  // release come out of two successive polls, and anything pushed after a tap comes after its release.
-  void PushPointerDown(float x, float y);
-  void PushPointerUp(float x, float y);
-  void PushPointerMove(float x, float y);
-  void PushTap(float x, float y);
-  void PushFocus(bool hasFocus);
-  void PushPause(bool paused);
-  void PushQuit();
+  // Scripted input, handed out by PollEvents.
+  InputQueue& Input() { return _input; }
+  void PushPointerDown(float x, float y) { _input.PushPointerDown(x, y); }
+  void PushPointerUp(float x, float y) { _input.PushPointerUp(x, y); }
+  void PushPointerMove(float x, float y) { _input.PushPointerMove(x, y); }
+  void PushTap(float x, float y) { _input.PushTap(x, y); }
+  void PushFocus(bool hasFocus) { _input.PushFocus(hasFocus); }
+  void PushPause(bool paused) { _input.PushPause(paused); }
+  void PushQuit() { _input.PushQuit(); }
   // The screen takes the new size when the Resize event is handed out, as a real window's would.
-  void Resize(int width, int height);
+  void Resize(int width, int height) { _input.PushResize(width, height); }
   // Polls that still have events waiting.
-  size_t PendingPolls() const { return _batches.size(); }
+  size_t PendingPolls() const { return _input.PendingPolls(); }
 
   std::vector<InputEvent> PollEvents() override;
   void Present(const DrawList& list) override;
@@ -72,15 +72,8 @@ class HeadlessBackend : public Backend {
   bool SaveScreenshot(const std::filesystem::path& png) const;
 
  private:
-  struct Batch {
-    std::vector<InputEvent> events;
-    bool closed = false;  // later events go to a later poll
-  };
-  void Push(InputEvent event);
-  void PushAlone(InputEvent event);
-
   int _width, _height;
-  std::deque<Batch> _batches;
+  InputQueue _input;
   DrawList _lastList;
   int _presentCount = 0;
   std::vector<AudioCommand> _audioLog;

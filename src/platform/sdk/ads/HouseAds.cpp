@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -48,6 +49,36 @@ DrawCommand Text(ScreenRect rect, std::string text, float size, Color color, boo
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A page has one thread: the raises run at once, one after another in the order they came, which is the order
+// the scripted runs see on the desktop.
+class AdsService::EventThread {
+ public:
+  void Post(std::function<void()> fn) {
+    _queue.push_back(std::move(fn));
+    if (_running) return;  // a raise posted by a handler runs after it
+    _running = true;
+    while (!_queue.empty()) {
+      auto next = std::move(_queue.front());
+      _queue.pop_front();
+      try {
+        next();
+      } catch (const std::exception& e) {
+        Log::Error(std::string("Ads SDK: an event handler failed: ") + e.what());
+      } catch (...) {
+        Log::Error("Ads SDK: an event handler failed");
+      }
+    }
+    _running = false;
+  }
+
+  void WaitIdle() {}
+
+ private:
+  std::deque<std::function<void()>> _queue;
+  bool _running = false;
+};
+#else
 // The SDK's own thread: it runs the raises handed to it, one after another, in the order they came.
 class AdsService::EventThread {
  public:
@@ -106,6 +137,7 @@ class AdsService::EventThread {
   bool _stop = false;
   std::thread _thread;  // last, so that everything it uses exists before it starts
 };
+#endif
 
 AdsService::AdsService(World& world, HouseAdsSettings settings, bool scripted)
     : _world(world),

@@ -1,5 +1,5 @@
 // The wiring of the game's scenes, shared by brixel play and brixel script.
-#include "app/GameFlow.h"
+#include "flow/GameFlow.h"
 
 #include "game/GameSceneBuilder.h"
 #include "screens/LaunchScene.h"

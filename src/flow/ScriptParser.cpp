@@ -1,5 +1,5 @@
 // Parsing of `brixel script` command files.
-#include "app/ScriptParser.h"
+#include "flow/ScriptParser.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,0 +1,48 @@
+// The browser's backend: the page draws each frame's list on a canvas, plays the sounds with Web Audio and
+// hands its pointer, size and visibility events to the input queue.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Backend.h"
+#include "platform/engine/InputQueue.h"
+
+namespace Brixel::Engine {
+
+class WebBackend : public Backend {
+ public:
+  // Floats per draw command in the frames handed to the page.
+  static constexpr int kFloatsPerCommand = 20;
+
+  WebBackend(int width, int height);
+
+  // The page's events, and a script's taps, go here.
+  InputQueue& Input() { return _input; }
+  // Frames presented so far.
+  int PresentCount() const { return _presentCount; }
+
+  std::vector<InputEvent> PollEvents() override;
+  void Present(const DrawList& list) override;
+  void PlayAudio(const std::vector<AudioCommand>& commands) override;
+  int ScreenWidth() const override { return _width; }
+  int ScreenHeight() const override { return _height; }
+  double WallSeconds() override;
+  void OpenUrl(const std::string& url) override;
+
+ private:
+  // The offset of a text in this frame's strings, each text once.
+  float StringOffset(const std::string& text);
+
+  int _width, _height;
+  InputQueue _input;
+  int _presentCount = 0;
+  // Kept between frames so that a frame allocates nothing once the game has shown its screens.
+  std::vector<float> _floats;
+  std::string _strings;
+  std::unordered_map<std::string_view, float> _offsets;
+};
+
+}  // namespace Brixel::Engine
