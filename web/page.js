@@ -511,7 +511,7 @@
     ch.clip = clipName(clip);
     ch.loop = !!loop;
     const buffer = clips.get(ch.clip);
-    if (buffer && (ch.loop || audioContext.state === 'running')) startChannel(ch, buffer);
+    if (buffer && (ch.loop || audioContext.state === 'running' || resuming)) startChannel(ch, buffer);
     // A loop (the music) whose clip is still being made starts once it is; a short effect that cannot
     // play now would only sound late.
     else if (!buffer && ch.loop) ch.waiting = true;
@@ -544,8 +544,17 @@
   }
 
   // Browsers hold sound until the player's first gesture; a hidden page stays silent.
+  // The sound of the tap that wakes the context starts with it.
+  let resuming = false;
   function resumeAudio() {
-    if (audioContext && pageVisible && audioContext.state === 'suspended') audioContext.resume().catch(() => {});
+    if (!audioContext || !pageVisible || audioContext.state !== 'suspended' || resuming) return;
+    resuming = true;
+    audioContext
+      .resume()
+      .catch(() => {})
+      .finally(() => {
+        resuming = false;
+      });
   }
 
   // ---- Input, size and visibility ---------------------------------------------------------------------
