@@ -243,6 +243,33 @@ test('a seeded script gives the same state in the page as in the native program'
   assert.equal(pageStates[0], nativeStates[0]);
 });
 
+test('on a phone: the canvas has the screen\'s pixels and touch taps press buttons', async () => {
+  const context = await newContext({
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+  });
+  const page = await context.newPage();
+  await openGame(page, url);
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('game');
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, w: r.width, h: r.height, pw: c.width, ph: c.height };
+  });
+  assert.deepEqual(size, { left: 0, top: 0, w: 390, h: 844, pw: 1170, ph: 2532 });
+  const at = await page.evaluate(() => window.brixel.locate('PlayButton'));
+  assert.ok(at && at.x > 0 && at.x < 390 && at.y > 0 && at.y < 844, JSON.stringify(at));
+  let s;
+  for (let attempt = 0; attempt < 4 && (!s || s.scene !== 'LevelScene'); attempt++) {
+    await page.touchscreen.tap(at.x, at.y);
+    await page.waitForTimeout(1000);
+    s = await state(page);
+  }
+  assert.equal(s.scene, 'LevelScene');
+  await context.close();
+});
+
 test('after the first visit the game starts with no network', async () => {
   const context = await newContext();
   const page = await context.newPage();
