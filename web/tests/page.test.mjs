@@ -270,6 +270,35 @@ test('on a phone: the canvas has the screen\'s pixels and touch taps press butto
   await context.close();
 });
 
+test('a resized window lays the game out again; a wide one keeps it portrait, centred', async () => {
+  const context = await newContext();
+  const page = await context.newPage();
+  await openGame(page, url);
+  const canvasBox = () =>
+    page.evaluate(() => {
+      const r = document.getElementById('game').getBoundingClientRect();
+      return { left: r.left, top: r.top, w: r.width, h: r.height };
+    });
+  await page.setViewportSize({ width: 1200, height: 800 });
+  await page.waitForFunction(() => document.getElementById('game').clientWidth === 600);
+  assert.deepEqual(await canvasBox(), { left: 300, top: 0, w: 600, h: 800 });
+  // The game lays itself out for the new size: its centred button is in the middle of the wider canvas
+  // (at 270 + 300 if the game still thought it 540 wide), where a click finds it.
+  const at = await page.waitForFunction(() => {
+    const p = window.brixel.locate('PlayButton');
+    return p && Math.abs(p.x - 600) < 1 && p.y < 800 && p;
+  });
+  const { x, y } = await at.jsonValue();
+  let s;
+  for (let attempt = 0; attempt < 4 && (!s || s.scene !== 'LevelScene'); attempt++) {
+    await page.mouse.click(x, y);
+    await page.waitForTimeout(1000);
+    s = await state(page);
+  }
+  assert.equal(s.scene, 'LevelScene');
+  await context.close();
+});
+
 test('after the first visit the game starts with no network', async () => {
   const context = await newContext();
   const page = await context.newPage();
