@@ -4,10 +4,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { collectErrors, launchBrowser, openGame, repoRoot, serveBundle } from './browser.mjs';
+import { collectErrors, distDir, launchBrowser, openGame, repoRoot, serveBundle } from './browser.mjs';
 
 const kViewport = { width: 540, height: 960 };
 const nativeBrixel = process.env.BRIXEL_NATIVE || path.join(repoRoot, 'build', 'release', 'src', 'brixel');
@@ -313,6 +313,43 @@ test('after the first visit the game starts with no network', async () => {
   await page.goto(`${url}?seed=3`);
   await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
   await context.setOffline(false);
+});
+
+test('a new bundle replaces the old one in the offline cache', async (t) => {
+  // A copy of the bundle, served on its own, then changed as a new build would change it.
+  const dir = mkdtempSync(path.join(tmpdir(), 'brixel-web-'));
+  cpSync(distDir, dir, { recursive: true });
+  const copy = await serveBundle(dir);
+  t.after(() => {
+    copy.server.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+  const context = await newContext();
+  const page = await context.newPage();
+  await openGame(page, copy.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const before = await page.evaluate(() => caches.keys());
+  assert.equal(before.length, 1);
+
+  const worker = readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  const version = before[0].slice('brixel-'.length);
+  assert.ok(worker.includes(`"${version}"`), 'the cache is not named after the version in sw.js');
+  writeFileSync(path.join(dir, 'sw.js'), worker.replace(`"${version}"`, '"next"'));
+  appendFileSync(path.join(dir, 'page.js'), '\n// next\n');
+
+  // The browser looks for a new sw.js a moment after the page loads.
+  await page.reload();
+  const end = Date.now() + 20000;
+  let keys;
+  do {
+    await page.waitForTimeout(250);
+    keys = await page.evaluate(() => caches.keys());
+  } while (!(keys.length === 1 && keys[0] === 'brixel-next') && Date.now() < end);
+  assert.deepEqual(keys, ['brixel-next']);
+  await page.reload();
+  await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
+  const cached = await page.evaluate(async () => (await (await caches.match('page.js')).text()).endsWith('// next\n'));
+  assert.ok(cached, 'the new page.js is not the cached one');
 });
 
 test('no page logged an error', () => {
