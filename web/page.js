@@ -595,9 +595,12 @@
   document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
   window.addEventListener('keydown', resumeAudio);
 
-  new ResizeObserver(() => {
+  const relayout = () => {
     if (layout() && gameReady) Module._brixel_resize(cssWidth, cssHeight);
-  }).observe(stage);
+  };
+  new ResizeObserver(relayout).observe(stage);
+  // A zoom or a move to another screen changes the device pixels of the same CSS size.
+  window.addEventListener('resize', relayout);
 
   document.addEventListener('visibilitychange', () => {
     pageVisible = !document.hidden;
