@@ -93,7 +93,8 @@ async function main() {
     await page.goto(`${url}?level=${level}`);
     await page.evaluate(() => window.brixel.ready);
     const end = Date.now() + 20000;
-    while (!JSON.parse(await page.evaluate(() => window.brixel.state())).gameStarted) {
+    // The state is null until the level has loaded.
+    while (!(JSON.parse(await page.evaluate(() => window.brixel.state())) || {}).gameStarted) {
       if (Date.now() > end) throw new Error(`level ${level} did not start`);
       await page.waitForTimeout(100);
     }

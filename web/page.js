@@ -113,7 +113,7 @@
   function loadSprite(name) {
     let sprite = sprites.get(name);
     if (sprite) return sprite;
-    sprite = { image: new Image(), ready: false, failed: false };
+    sprite = { image: new Image(), ready: false, failed: false, rasters: new Map(), slots: [], nextSlots: [], frame: -1 };
     sprites.set(name, sprite);
     let text;
     try {
@@ -179,22 +179,57 @@
     idle(next, { timeout: 1000 });
   }
 
-  // Rasterised sprites, by name, pixel size and tint, most recently used last. Drawing an SVG image
-  // every frame re-renders it, so each size is rasterised once into its own canvas.
-  const rasters = new Map();
+  // Rasterised sprites. Drawing an SVG image every frame re-renders it, so each sprite keeps a canvas
+  // per pixel size and tint (sprite.rasters, by a number made of both); `recent` orders them all by
+  // use, least recent first, for the memory limit.
+  const recent = new Map(); // canvas -> [sprite, key]
   const kMaxRasterPixels = 48 * 1024 * 1024;
   const kMaxRasterSide = 4096;
   let rasterPixels = 0;
+  let frameNumber = 0;
 
-  function raster(name, sprite, pw, ph, tr, tg, tb) {
-    const key = `${name}|${pw}x${ph}|${tr},${tg},${tb}`;
-    let entry = rasters.get(key);
-    if (entry) {
-      rasters.delete(key);
-      rasters.set(key, entry);
-      return entry;
+  // While a sprite's size changes from frame to frame (a scale tween), the picture it was last drawn
+  // with is drawn scaled rather than a new one rasterised every frame; once its size holds for a frame,
+  // it is rasterised crisp. Each draw of a sprite in a frame is told apart by its place among that
+  // sprite's draws (sprite.slots, from the previous frame).
+  function raster(sprite, pw, ph, tint) {
+    if (sprite.frame !== frameNumber) {
+      sprite.slots = sprite.frame === frameNumber - 1 ? sprite.nextSlots : [];
+      sprite.nextSlots = [];
+      sprite.frame = frameNumber;
     }
-    entry = document.createElement('canvas');
+    const ordinal = sprite.nextSlots.length;
+    const slot = sprite.slots[ordinal];
+    const key = (pw * 8192 + ph) * 16777216 + tint;
+    let entry = sprite.rasters.get(key);
+    if (entry) {
+      const owner = recent.get(entry);
+      recent.delete(entry);
+      recent.set(entry, owner);
+    } else if (slot && slot.key !== key && slot.tint === tint && pw / slot.image.width > 0.5 && pw / slot.image.width < 2) {
+      sprite.nextSlots.push({ image: slot.image, key, tint });
+      return slot.image;
+    } else {
+      entry = rasterise(sprite, pw, ph, tint);
+      sprite.rasters.set(key, entry);
+      recent.set(entry, [sprite, key]);
+      rasterPixels += pw * ph;
+      for (const [old, [owner, oldKey]] of recent) {
+        if (rasterPixels <= kMaxRasterPixels) break;
+        recent.delete(old);
+        owner.rasters.delete(oldKey);
+        rasterPixels -= old.width * old.height;
+      }
+    }
+    sprite.nextSlots.push({ image: entry, key, tint });
+    return entry;
+  }
+
+  function rasterise(sprite, pw, ph, tint) {
+    const tr = tint >> 16;
+    const tg = (tint >> 8) & 255;
+    const tb = tint & 255;
+    const entry = document.createElement('canvas');
     entry.width = pw;
     entry.height = ph;
     const c = entry.getContext('2d', { willReadFrequently: tr !== 255 || tg !== 255 || tb !== 255 });
@@ -209,13 +244,6 @@
         d[i + 2] = (d[i + 2] * tb + 127) / 255;
       }
       c.putImageData(pixels, 0, 0);
-    }
-    rasters.set(key, entry);
-    rasterPixels += pw * ph;
-    for (const [oldKey, old] of rasters) {
-      if (rasterPixels <= kMaxRasterPixels) break;
-      rasters.delete(oldKey);
-      rasterPixels -= old.width * old.height;
     }
     return entry;
   }
@@ -277,6 +305,7 @@
   function present(f32, first, count, u8, stringsAt, stringsLength, clear, width, height) {
     presented = true;
     frameMissing = 0;
+    frameNumber++;
     beginStrings(u8, stringsAt, stringsLength);
     const sx = width > 0 ? cssWidth / width : 1;
     const sy = height > 0 ? cssHeight / height : 1;
@@ -369,11 +398,12 @@
     // Rasterised at the whole rectangle's size, so a fill animation reuses one picture.
     const pw = Math.min(kMaxRasterSide, Math.max(1, Math.round(w * dpr)));
     const ph = Math.min(kMaxRasterSide, Math.max(1, Math.round(h * dpr)));
-    const image = raster(name, sprite, pw, ph, toByte(f32[b + 5]), toByte(f32[b + 6]), toByte(f32[b + 7]));
+    const image = raster(sprite, pw, ph, (toByte(f32[b + 5]) << 16) | (toByte(f32[b + 6]) << 8) | toByte(f32[b + 7]));
 
     const flipX = (flags & 1) !== 0;
     const flipY = (flags & 2) !== 0;
-    const sw = fill < 1 ? Math.round(pw * fill) : pw;
+    const sh = image.height;
+    const sw = fill < 1 ? Math.round(image.width * fill) : image.width;
     if (sw <= 0) return;
     const dw = fill < 1 ? w * fill : w;
     // A mirrored sprite shows its left part on the right: the filled part is mirrored as a whole.
@@ -386,9 +416,9 @@
     if (flipX || flipY) {
       ctx.translate(left + dw / 2, 0);
       ctx.scale(flipX ? -1 : 1, flipY ? -1 : 1);
-      ctx.drawImage(image, 0, 0, sw, ph, -dw / 2, -h / 2, dw, h);
+      ctx.drawImage(image, 0, 0, sw, sh, -dw / 2, -h / 2, dw, h);
     } else {
-      ctx.drawImage(image, 0, 0, sw, ph, left, -h / 2, dw, h);
+      ctx.drawImage(image, 0, 0, sw, sh, left, -h / 2, dw, h);
     }
   }
 
@@ -481,7 +511,7 @@
     ch.clip = clipName(clip);
     ch.loop = !!loop;
     const buffer = clips.get(ch.clip);
-    if (buffer && (ch.loop || audioContext.state === 'running')) startChannel(ch, buffer);
+    if (buffer && (ch.loop || audioContext.state === 'running' || resuming)) startChannel(ch, buffer);
     // A loop (the music) whose clip is still being made starts once it is; a short effect that cannot
     // play now would only sound late.
     else if (!buffer && ch.loop) ch.waiting = true;
@@ -514,8 +544,17 @@
   }
 
   // Browsers hold sound until the player's first gesture; a hidden page stays silent.
+  // The sound of the tap that wakes the context starts with it.
+  let resuming = false;
   function resumeAudio() {
-    if (audioContext && pageVisible && audioContext.state === 'suspended') audioContext.resume().catch(() => {});
+    if (!audioContext || !pageVisible || audioContext.state !== 'suspended' || resuming) return;
+    resuming = true;
+    audioContext
+      .resume()
+      .catch(() => {})
+      .finally(() => {
+        resuming = false;
+      });
   }
 
   // ---- Input, size and visibility ---------------------------------------------------------------------
@@ -556,9 +595,12 @@
   document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
   window.addEventListener('keydown', resumeAudio);
 
-  new ResizeObserver(() => {
+  const relayout = () => {
     if (layout() && gameReady) Module._brixel_resize(cssWidth, cssHeight);
-  }).observe(stage);
+  };
+  new ResizeObserver(relayout).observe(stage);
+  // A zoom or a move to another screen changes the device pixels of the same CSS size.
+  window.addEventListener('resize', relayout);
 
   document.addEventListener('visibilitychange', () => {
     pageVisible = !document.hidden;

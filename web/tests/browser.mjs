@@ -32,11 +32,11 @@ export function chromiumPath() {
   return '/usr/bin/chromium';
 }
 
-export async function serveBundle() {
-  if (!existsSync(path.join(distDir, 'index.html')) || !existsSync(path.join(distDir, 'brixel.wasm'))) {
-    throw new Error(`no web bundle in ${distDir}: build it first (cmake --preset web && cmake --build --preset web)`);
+export async function serveBundle(dir = distDir) {
+  if (!existsSync(path.join(dir, 'index.html')) || !existsSync(path.join(dir, 'brixel.wasm'))) {
+    throw new Error(`no web bundle in ${dir}: build it first (cmake --preset web && cmake --build --preset web)`);
   }
-  const server = createBundleServer(distDir);
+  const server = createBundleServer(dir);
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', resolve);

@@ -4,10 +4,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { collectErrors, launchBrowser, openGame, repoRoot, serveBundle } from './browser.mjs';
+import { collectErrors, distDir, launchBrowser, openGame, repoRoot, serveBundle } from './browser.mjs';
 
 const kViewport = { width: 540, height: 960 };
 const nativeBrixel = process.env.BRIXEL_NATIVE || path.join(repoRoot, 'build', 'release', 'src', 'brixel');
@@ -185,7 +185,9 @@ test('progress survives a reload', async () => {
   assert.equal(s.scene, 'HomeScene');
   assert.equal(s.coins, won.coins);
   assert.equal(s.nextLevel, won.nextLevel);
-  s = await pressButton(page, 'PlayButton', (x) => x.scene === 'LevelScene', 'the map');
+  await pressButton(page, 'PlayButton', (x) => x.scene === 'LevelScene', 'the map');
+  // The map's buttons take their states at its first frame (level 1 is never locked).
+  s = await waitForState(page, (x) => x.levels.find((l) => l.number === 1).state !== 'locked', 'the map levels');
   const level1 = s.levels.find((l) => l.number === 1);
   assert.deepEqual(level1, { number: 1, state: 'played', stars: won.stars });
   assert.equal(s.levels.find((l) => l.number === 2).state, 'current');
@@ -241,6 +243,62 @@ test('a seeded script gives the same state in the page as in the native program'
   assert.equal(pageStates[0], nativeStates[0]);
 });
 
+test('on a phone: the canvas has the screen\'s pixels and touch taps press buttons', async () => {
+  const context = await newContext({
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+  });
+  const page = await context.newPage();
+  await openGame(page, url);
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('game');
+    const r = c.getBoundingClientRect();
+    return { left: r.left, top: r.top, w: r.width, h: r.height, pw: c.width, ph: c.height };
+  });
+  assert.deepEqual(size, { left: 0, top: 0, w: 390, h: 844, pw: 1170, ph: 2532 });
+  const at = await page.evaluate(() => window.brixel.locate('PlayButton'));
+  assert.ok(at && at.x > 0 && at.x < 390 && at.y > 0 && at.y < 844, JSON.stringify(at));
+  let s;
+  for (let attempt = 0; attempt < 4 && (!s || s.scene !== 'LevelScene'); attempt++) {
+    await page.touchscreen.tap(at.x, at.y);
+    await page.waitForTimeout(1000);
+    s = await state(page);
+  }
+  assert.equal(s.scene, 'LevelScene');
+  await context.close();
+});
+
+test('a resized window lays the game out again; a wide one keeps it portrait, centred', async () => {
+  const context = await newContext();
+  const page = await context.newPage();
+  await openGame(page, url);
+  const canvasBox = () =>
+    page.evaluate(() => {
+      const r = document.getElementById('game').getBoundingClientRect();
+      return { left: r.left, top: r.top, w: r.width, h: r.height };
+    });
+  await page.setViewportSize({ width: 1200, height: 800 });
+  await page.waitForFunction(() => document.getElementById('game').clientWidth === 600);
+  assert.deepEqual(await canvasBox(), { left: 300, top: 0, w: 600, h: 800 });
+  // The game lays itself out for the new size: its centred button is in the middle of the wider canvas
+  // (at 270 + 300 if the game still thought it 540 wide), where a click finds it.
+  const at = await page.waitForFunction(() => {
+    const p = window.brixel.locate('PlayButton');
+    return p && Math.abs(p.x - 600) < 1 && p.y < 800 && p;
+  });
+  const { x, y } = await at.jsonValue();
+  let s;
+  for (let attempt = 0; attempt < 4 && (!s || s.scene !== 'LevelScene'); attempt++) {
+    await page.mouse.click(x, y);
+    await page.waitForTimeout(1000);
+    s = await state(page);
+  }
+  assert.equal(s.scene, 'LevelScene');
+  await context.close();
+});
+
 test('after the first visit the game starts with no network', async () => {
   const context = await newContext();
   const page = await context.newPage();
@@ -255,6 +313,43 @@ test('after the first visit the game starts with no network', async () => {
   await page.goto(`${url}?seed=3`);
   await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
   await context.setOffline(false);
+});
+
+test('a new bundle replaces the old one in the offline cache', async (t) => {
+  // A copy of the bundle, served on its own, then changed as a new build would change it.
+  const dir = mkdtempSync(path.join(tmpdir(), 'brixel-web-'));
+  cpSync(distDir, dir, { recursive: true });
+  const copy = await serveBundle(dir);
+  t.after(() => {
+    copy.server.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+  const context = await newContext();
+  const page = await context.newPage();
+  await openGame(page, copy.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const before = await page.evaluate(() => caches.keys());
+  assert.equal(before.length, 1);
+
+  const worker = readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  const version = before[0].slice('brixel-'.length);
+  assert.ok(worker.includes(`"${version}"`), 'the cache is not named after the version in sw.js');
+  writeFileSync(path.join(dir, 'sw.js'), worker.replace(`"${version}"`, '"next"'));
+  appendFileSync(path.join(dir, 'page.js'), '\n// next\n');
+
+  // The browser looks for a new sw.js a moment after the page loads.
+  await page.reload();
+  const end = Date.now() + 20000;
+  let keys;
+  do {
+    await page.waitForTimeout(250);
+    keys = await page.evaluate(() => caches.keys());
+  } while (!(keys.length === 1 && keys[0] === 'brixel-next') && Date.now() < end);
+  assert.deepEqual(keys, ['brixel-next']);
+  await page.reload();
+  await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
+  const cached = await page.evaluate(async () => (await (await caches.match('page.js')).text()).endsWith('// next\n'));
+  assert.ok(cached, 'the new page.js is not the cached one');
 });
 
 test('no page logged an error', () => {
