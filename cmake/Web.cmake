@@ -18,7 +18,7 @@ list(JOIN brixel_web_exports "," brixel_web_exports)
 target_link_options(brixel_web PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   "-sEXPORTED_FUNCTIONS=[${brixel_web_exports}]"
-  "-sEXPORTED_RUNTIME_METHODS=[UTF8ToString,stringToUTF8,lengthBytesUTF8,FS,addRunDependency,removeRunDependency]"
+  "-sEXPORTED_RUNTIME_METHODS=[UTF8ToString,stringToUTF8,lengthBytesUTF8,FS]"
   --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
 set_target_properties(brixel_web PROPERTIES OUTPUT_NAME brixel SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY ${BRIXEL_WEB_DIST}
