@@ -173,18 +173,21 @@ test('a round by pointer: home, map, level 1 won by taps, the win popup', async 
   assert.ok(s.gameFinished);
   assert.ok(s.stars >= 1, `stars ${s.stars}`);
   assert.ok(s.nextLevel >= 1, `nextLevel ${s.nextLevel}`);
-  won = { coins: s.coins, stars: s.stars, nextLevel: s.nextLevel };
+  won = { stars: s.stars };
 });
 
 test('progress survives a reload', async () => {
   assert.ok(won, 'the round before did not win');
   const page = roundPage;
+  // The win's coins may still be counting in when the round's test ends: what the page shows now is
+  // what it has saved, since every change is written at once.
+  const before = await state(page);
   await page.reload();
   await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
   let s = await state(page);
   assert.equal(s.scene, 'HomeScene');
-  assert.equal(s.coins, won.coins);
-  assert.equal(s.nextLevel, won.nextLevel);
+  assert.equal(s.coins, before.coins);
+  assert.equal(s.nextLevel, before.nextLevel);
   await pressButton(page, 'PlayButton', (x) => x.scene === 'LevelScene', 'the map');
   // The map's buttons take their states at its first frame (level 1 is never locked).
   s = await waitForState(page, (x) => x.levels.find((l) => l.number === 1).state !== 'locked', 'the map levels');
