@@ -22,7 +22,7 @@ echo "== web: bundle, page tests and budgets"
 cmake --preset web >/dev/null
 cmake --build --preset web -j"$jobs"
 node --test web/tests/
-node scripts/web-budget.mjs --quick
+node scripts/web-budget.mjs --quick --sizes-only-fail
 # A few seconds per fuzz target from its corpus; scripts/fuzz.sh runs them long.
 echo "== fuzz: build and smoke runs"
 JOBS="$jobs" ./scripts/fuzz.sh all 5

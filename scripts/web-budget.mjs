@@ -3,7 +3,9 @@
 //   the bundle: every file of build/web/dist, gzip -9 each, at most 1 MB in all
 //   the first frame of the home screen: within 400 ms of navigation start with a warm cache (median)
 //   a frame of a 9x9 level: the median turn (game step and drawing) within 4 ms
-// Usage: node scripts/web-budget.mjs [--quick]   (--quick: fewer reloads and a shorter level, for test.sh)
+// Usage: node scripts/web-budget.mjs [--quick] [--sizes-only-fail]
+//   --quick: fewer reloads and a shorter level; --sizes-only-fail: times are printed but only the bundle's
+//   size can fail, for test.sh, which runs on machines of any speed (times are this machine's budgets).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -14,6 +16,7 @@ const kHomeFrameMs = 400;
 const kLevelFrameMs = 4;
 
 const quick = process.argv.includes('--quick');
+const timesAdvisory = process.argv.includes('--sizes-only-fail');
 const reloads = quick ? 3 : 7;
 const playSeconds = quick ? 3 : 6;
 
@@ -48,7 +51,7 @@ function nineByNineLevel() {
 const results = [];
 function report(what, figure, limit, unit, detail = '') {
   const ok = figure <= limit;
-  results.push(ok);
+  if (unit === 'bytes' || !timesAdvisory) results.push(ok);
   const shown = unit === 'bytes' ? `${figure} bytes` : `${figure.toFixed(unit === 'ms' && figure < 20 ? 2 : 0)} ms`;
   const budget = unit === 'bytes' ? `${limit} bytes` : `${limit} ms`;
   console.log(`${ok ? 'ok  ' : 'OVER'} ${what}: ${shown} (budget ${budget})${detail ? '; ' + detail : ''}`);
@@ -113,7 +116,9 @@ async function main() {
       'ms',
       `p95 ${stats.p95Ms.toFixed(2)} ms, max ${stats.maxMs.toFixed(2)} ms`,
     );
-    if (stats.frames < playSeconds * 20) throw new Error(`only ${stats.frames} frames were drawn in ${playSeconds} s`);
+    // Far fewer frames than the display's rate means the page stalled; on a slow machine only none counts.
+    const fewest = timesAdvisory ? 1 : playSeconds * 20;
+    if (stats.frames < fewest) throw new Error(`only ${stats.frames} frames were drawn in ${playSeconds} s`);
     await context.close();
   } finally {
     await browser.close();
