@@ -108,21 +108,21 @@ void KeyValueStore::SetCurrent(std::shared_ptr<KeyValueStore> store) {
 
 // --- EntriesStore ---
 
-void EntriesStore::Set(std::string_view key, std::string_view value) {
+bool EntriesStore::Assign(std::string_view key, std::string_view value) {
   RequireUtf8(key, value);
   const auto it = _entries.find(key);
-  if (it != _entries.end() && it->second == value) return;
+  if (it != _entries.end() && it->second == value) return false;
   _entries.insert_or_assign(std::string(key), std::string(value));
   _dirty = true;
-  Changed();
+  return true;
+}
+
+void EntriesStore::Set(std::string_view key, std::string_view value) {
+  if (Assign(key, value)) Changed();
 }
 
 void EntriesStore::SetDeferred(std::string_view key, std::string_view value) {
-  RequireUtf8(key, value);
-  const auto it = _entries.find(key);
-  if (it != _entries.end() && it->second == value) return;
-  _entries.insert_or_assign(std::string(key), std::string(value));
-  _dirty = true;
+  Assign(key, value);
 }
 
 std::optional<std::string> EntriesStore::Get(std::string_view key) const {

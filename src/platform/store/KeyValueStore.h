@@ -66,6 +66,10 @@ class EntriesStore : public KeyValueStore {
 
   std::map<std::string, std::string, std::less<>> _entries;
   bool _dirty = false;
+
+ private:
+  // Sets the value and marks the entries unsaved; false when the key already has this value.
+  bool Assign(std::string_view key, std::string_view value);
 };
 
 // Keeps everything in memory; Save has nothing to do. The store of tests and headless runs.

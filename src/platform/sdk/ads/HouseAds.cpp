@@ -47,6 +47,17 @@ DrawCommand Text(ScreenRect rect, std::string text, float size, Color color, boo
   return cmd;
 }
 
+// A handler that fails is logged; the raises after it still run.
+void RunRaise(const std::function<void()>& raise) {
+  try {
+    raise();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Ads SDK: an event handler failed: ") + e.what());
+  } catch (...) {
+    Log::Error("Ads SDK: an event handler failed");
+  }
+}
+
 }  // namespace
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -61,13 +72,7 @@ class AdsService::EventThread {
     while (!_queue.empty()) {
       auto next = std::move(_queue.front());
       _queue.pop_front();
-      try {
-        next();
-      } catch (const std::exception& e) {
-        Log::Error(std::string("Ads SDK: an event handler failed: ") + e.what());
-      } catch (...) {
-        Log::Error("Ads SDK: an event handler failed");
-      }
+      RunRaise(next);
     }
     _running = false;
   }
@@ -115,13 +120,7 @@ class AdsService::EventThread {
       _queue.pop_front();
       _busy = true;
       lock.unlock();
-      try {
-        fn();
-      } catch (const std::exception& e) {
-        Log::Error(std::string("Ads SDK: an event handler failed: ") + e.what());
-      } catch (...) {
-        Log::Error("Ads SDK: an event handler failed");
-      }
+      RunRaise(fn);
       lock.lock();
       _busy = false;
       if (_queue.empty()) _idle.notify_all();
