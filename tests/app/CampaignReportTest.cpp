@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,29 +53,46 @@ std::vector<int> ParseStars(const std::string& text) {
   return stars;
 }
 
+// "0.55 [0.53, 0.57]"; false when the cell is not a pass rate with its interval.
+bool ParsePass(const std::string& cell, Figures& figures) {
+  char end = 0;
+  return std::sscanf(cell.c_str(), " %lf [%lf, %lf %c", &figures.pass, &figures.low, &figures.high, &end) ==
+             4 &&
+         end == ']';
+}
+
+// The rows of the report's table, by level: the cells between '|'s.
 std::map<int, Row> ParseReport(const std::string& text) {
-  static const std::regex row(
-      R"(^\| (\d+) \|[^|]*\|[^|]*\|[^|]*\|[^|]*\| ([0-9.]+) \[([0-9.]+), ([0-9.]+)\] \| ([0-9/]+) \| ([0-9.]+) \[([0-9.]+), ([0-9.]+)\] \| ([0-9/]+) \| ([0-9.]+|-) \|)");
   std::map<int, Row> rows;
   std::stringstream in(text);
   std::string line;
-  std::smatch m;
   while (std::getline(in, line)) {
-    if (!std::regex_search(line, m, row)) continue;
+    std::vector<std::string> cells;
+    std::stringstream split(line);
+    for (std::string cell; std::getline(split, cell, '|');) cells.push_back(cell);
+    if (cells.size() < 11 || !cells[0].empty()) continue;
+    int level = 0;
+    char extra = 0;
+    if (std::sscanf(cells[1].c_str(), " %d %c", &level, &extra) != 1) continue;
     Row r;
-    r.greedy = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), ParseStars(m[5])};
-    r.search = {std::stod(m[6]), std::stod(m[7]), std::stod(m[8]), ParseStars(m[9])};
-    if (m[10] != "-") r.searchThreeOfWins = std::stod(m[10]);
-    rows[std::stoi(m[1])] = r;
+    if (!ParsePass(cells[6], r.greedy) || !ParsePass(cells[8], r.search)) continue;
+    r.greedy.stars = ParseStars(cells[7]);
+    r.search.stars = ParseStars(cells[9]);
+    if (cells[10].find('-') == std::string::npos) r.searchThreeOfWins = std::stod(cells[10]);
+    rows[level] = r;
   }
   return rows;
 }
 
+// The number a line "NAME=digits" of the script sets; -1 when it has no such line.
 int ScriptSetting(const std::string& script, const std::string& name) {
-  std::smatch m;
-  const std::regex setting("\n" + name + "=(\\d+)\n");
-  if (!std::regex_search(script, m, setting)) return -1;
-  return std::stoi(m[1]);
+  const std::string start = "\n" + name + "=";
+  const auto at = script.find(start);
+  if (at == std::string::npos) return -1;
+  const auto digits = at + start.size();
+  const auto end = script.find_first_not_of("0123456789", digits);
+  if (end == digits || end == std::string::npos || script[end] != '\n') return -1;
+  return std::stoi(script.substr(digits, end - digits));
 }
 
 class CampaignReport : public ::testing::Test {
