@@ -160,6 +160,8 @@ class Component {
   bool _wantsLateUpdate = false;
   uint64_t _order = 0;
   const ComponentType* _type = nullptr;  // set by AddComponent
+  size_t _updateSlot = 0;                // index in the world's update list, when it wants updates
+  size_t _lateUpdateSlot = 0;            // index in the world's late-update list, likewise
 
   template <typename T>
   friend T* ComponentCast(Component* c);

@@ -97,8 +97,16 @@ void World::OnComponentAdded(Component* c, bool wantsUpdate, bool wantsLateUpdat
   c->_order = _nextComponentOrder++;
   c->_wantsUpdate = wantsUpdate;
   c->_wantsLateUpdate = wantsLateUpdate;
-  if (wantsUpdate) _updaters.push_back(c);
-  if (wantsLateUpdate) _lateUpdaters.push_back(c);
+  if (wantsUpdate) {
+    c->_updateSlot = _updaters.size();
+    _updaters.push_back(c);
+    _updaterMayRun.push_back(1);
+  }
+  if (wantsLateUpdate) {
+    c->_lateUpdateSlot = _lateUpdaters.size();
+    _lateUpdaters.push_back(c);
+    _lateUpdaterMayRun.push_back(1);
+  }
   if (_buildDepth > 0)
     _pendingWake.push_back(c->Ref());
   else if (c->gameObject->ActiveInHierarchy())
@@ -155,6 +163,7 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
     for (auto& c : object->_components) comps.push_back(c.get());
     for (auto* c : comps) {
       if (now) {
+        MayRun(c);
         Wake(c);
       } else {
         if (c->_enabledCalled) {
@@ -169,7 +178,13 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
   for (auto* child : children) ApplyActivation(child, now);
 }
 
+void World::MayRun(Component* c) {
+  if (c->_wantsUpdate) _updaterMayRun[c->_updateSlot] = 1;
+  if (c->_wantsLateUpdate) _lateUpdaterMayRun[c->_lateUpdateSlot] = 1;
+}
+
 void World::OnComponentEnabledChanged(Component* c) {
+  if (c->_enabled) MayRun(c);
   if (!c->_awoken || c->_destroyed) return;
   if (c->_enabled && !c->_enabledCalled && c->gameObject->ActiveInHierarchy()) {
     c->_enabledCalled = true;
@@ -194,6 +209,7 @@ void World::RunStarts() {
     // One deactivated or disabled meanwhile is queued again when it comes back.
     if (c->_awoken && c->_enabled && c->gameObject->ActiveInHierarchy()) {
       c->_started = true;
+      MayRun(c);
       c->Start();
     }
   }
@@ -217,20 +233,12 @@ void World::Step() {
   ProcessEvents();
   RunStarts();
 
-  size_t count = _updaters.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = _updaters[i];
-    if (!c->_destroyed && c->_started && c->_enabled && c->gameObject->ActiveInHierarchy()) c->Update();
-  }
+  RunHook(_updaters, _updaterMayRun, [](Component* c) { c->Update(); });
 
   _scheduler.RunDue();
   _tweens->Update(static_cast<float>(kFixedStep));
 
-  count = _lateUpdaters.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = _lateUpdaters[i];
-    if (!c->_destroyed && c->_started && c->_enabled && c->gameObject->ActiveInHierarchy()) c->LateUpdate();
-  }
+  RunHook(_lateUpdaters, _lateUpdaterMayRun, [](Component* c) { c->LateUpdate(); });
   for (auto& s : _systems) s->OnLateFrame();
 
   EndOfFrame();
@@ -243,6 +251,20 @@ void World::Step() {
   }
   _inFrame = false;
   MergePendingSystems();
+}
+
+template <typename Hook>
+void World::RunHook(std::vector<Component*>& list, std::vector<uint8_t>& mayRun, Hook hook) {
+  // Components added by a hook wait for the next frame (they have not started yet anyway).
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (!mayRun[i]) continue;
+    Component* c = list[i];
+    if (!c->_destroyed && c->_started && c->_enabled && c->gameObject->ActiveInHierarchy())
+      hook(c);
+    else
+      mayRun[i] = 0;
+  }
 }
 
 void World::RunFrames(int count) {
@@ -335,6 +357,22 @@ void World::EndOfFrame() {
   }
 }
 
+// Drops the destroyed components of a hook list, keeping the order, the flags beside it and the slots.
+void World::CompactHookList(std::vector<Component*>& list, std::vector<uint8_t>& mayRun,
+                            size_t Component::*slot) {
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c->_destroyed) continue;
+    list[kept] = c;
+    mayRun[kept] = mayRun[i];
+    c->*slot = kept;
+    ++kept;
+  }
+  list.resize(kept);
+  mayRun.resize(kept);
+}
+
 void World::DestroyNow(GameObject* root) {
   std::vector<GameObject*> subtree;
   std::vector<GameObject*> stack{root};
@@ -366,8 +404,8 @@ void World::DestroyNow(GameObject* root) {
       }
       c->_destroyed = true;
     }
-  std::erase_if(_updaters, [](Component* c) { return c->_destroyed; });
-  std::erase_if(_lateUpdaters, [](Component* c) { return c->_destroyed; });
+  CompactHookList(_updaters, _updaterMayRun, &Component::_updateSlot);
+  CompactHookList(_lateUpdaters, _lateUpdaterMayRun, &Component::_lateUpdateSlot);
   std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_beingDestroyed; });
 }
 

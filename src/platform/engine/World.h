@@ -163,8 +163,19 @@ class World {
   void ForEachActiveComponent(Fn fn);
 
   std::vector<std::unique_ptr<GameObject>> _objects;
+  // The frame walks these in creation order. Most of them sit on idle pooled objects, so beside each list a
+  // byte says whether its component may be ready to run: set whenever one of the conditions may have become
+  // true (start, enable, activation), cleared by the frame when the full test fails. The frame then skips
+  // idle components without touching them.
   std::vector<Component*> _updaters;
+  std::vector<uint8_t> _updaterMayRun;
   std::vector<Component*> _lateUpdaters;
+  std::vector<uint8_t> _lateUpdaterMayRun;
+  void MayRun(Component* c);
+  static void CompactHookList(std::vector<Component*>& list, std::vector<uint8_t>& mayRun,
+                              size_t Component::*slot);
+  template <typename Hook>
+  void RunHook(std::vector<Component*>& list, std::vector<uint8_t>& mayRun, Hook hook);
   std::vector<Handle<Component>> _pendingStart;
   std::vector<Handle<Component>> _pendingWake;
   std::vector<ObjectRef> _pendingDestroy;
