@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -244,7 +245,13 @@ void World::Step() {
   EndOfFrame();
 
   if (_backend) {
-    _backend->Present(BuildDrawList());
+    DrawList list = BuildDrawList();
+    _backend->Present(list);
+    // The commands' strings keep their storage for the next frame's list.
+    if (_drawSpare.empty())
+      _drawSpare = std::move(list.commands);
+    else
+      std::move(list.commands.begin(), list.commands.end(), std::back_inserter(_drawSpare));
     std::vector<AudioCommand> audio;
     for (auto& s : _systems) s->OnAudio(audio);
     if (!audio.empty()) _backend->PlayAudio(audio);
@@ -530,7 +537,10 @@ DrawList World::BuildDrawList() {
   DrawList list;
   list.width = _screenWidth;
   list.height = _screenHeight;
+  list.commands.reserve(_drawSpare.size());
+  list._spare = std::move(_drawSpare);
   for (auto& s : _systems) s->OnDraw(list);
+  _drawSpare = std::move(list._spare);  // what this frame did not use
   return list;
 }
 

@@ -184,6 +184,7 @@ class World {
   std::vector<std::unique_ptr<System>> _pendingSystems;  // added during a frame; join at the next
   bool _inFrame = false;
   void MergePendingSystems();
+  std::vector<DrawCommand> _drawSpare;  // presented commands, whose storage the next frame's list reuses
   std::map<std::string, std::function<void(World&)>, std::less<>> _scenes;
   std::map<std::string, TemplateBuilder, std::less<>> _templates;
   std::string _activeScene;

@@ -60,21 +60,45 @@ struct DrawCommand {
   friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
+class World;
+
 // Everything of one frame, already in back-to-front order.
 struct DrawList {
   int width = 0, height = 0;
   Color clearColor = Color::Black();
   std::vector<DrawCommand> commands;
 
+  // Appends a command in its default state. While the world builds a frame it hands the list the commands
+  // of the frame before, whose names and texts keep their storage, so a steady frame allocates no strings.
+  DrawCommand& Add();
   void AddRect(ScreenRect r, Color c) {
-    DrawCommand cmd;
+    DrawCommand& cmd = Add();
     cmd.kind = DrawCommand::Kind::Rect;
     cmd.rect = r;
     cmd.color = c;
-    commands.push_back(std::move(cmd));
   }
   // Equal lists draw the same pixels.
-  friend bool operator==(const DrawList&, const DrawList&) = default;
+  friend bool operator==(const DrawList& a, const DrawList& b) {
+    return a.width == b.width && a.height == b.height && a.clearColor == b.clearColor &&
+           a.commands == b.commands;
+  }
+
+ private:
+  friend class World;
+  std::vector<DrawCommand> _spare;  // commands of an earlier frame, to be reused by Add
 };
+
+inline DrawCommand& DrawList::Add() {
+  if (_spare.empty()) return commands.emplace_back();
+  DrawCommand& cmd = commands.emplace_back(std::move(_spare.back()));
+  _spare.pop_back();
+  std::string sprite = std::move(cmd.sprite), text = std::move(cmd.text);
+  cmd = DrawCommand{};
+  sprite.clear();
+  text.clear();
+  cmd.sprite = std::move(sprite);
+  cmd.text = std::move(text);
+  return cmd;
+}
 
 }  // namespace Brixel::Engine
