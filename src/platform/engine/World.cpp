@@ -2,6 +2,7 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -159,10 +160,10 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
   bool changed = now != object->_activeInHierarchy;
   object->_activeInHierarchy = now;
   if (changed) {
-    // Copy: a hook may add components.
-    std::vector<Component*> comps;
-    for (auto& c : object->_components) comps.push_back(c.get());
-    for (auto* c : comps) {
+    // Only the components there now: a hook may add more (at the end; none leaves before the frame ends).
+    const size_t count = object->_components.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = object->_components[i].get();
       if (now) {
         MayRun(c);
         Wake(c);
@@ -175,8 +176,18 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
       }
     }
   }
-  auto children = object->_children;
-  for (auto* child : children) ApplyActivation(child, now);
+  // A copy, as a hook may move children; small families, the usual case, are copied without allocating.
+  const auto& children = object->_children;
+  constexpr size_t kInline = 16;
+  if (children.size() <= kInline) {
+    std::array<GameObject*, kInline> copy;
+    const size_t n = children.size();
+    std::copy(children.begin(), children.end(), copy.begin());
+    for (size_t i = 0; i < n; ++i) ApplyActivation(copy[i], now);
+  } else {
+    std::vector<GameObject*> copy = children;
+    for (auto* child : copy) ApplyActivation(child, now);
+  }
 }
 
 void World::MayRun(Component* c) {
