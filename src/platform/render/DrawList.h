@@ -92,12 +92,23 @@ inline DrawCommand& DrawList::Add() {
   if (_spare.empty()) return commands.emplace_back();
   DrawCommand& cmd = commands.emplace_back(std::move(_spare.back()));
   _spare.pop_back();
-  std::string sprite = std::move(cmd.sprite), text = std::move(cmd.text);
-  cmd = DrawCommand{};
-  sprite.clear();
-  text.clear();
-  cmd.sprite = std::move(sprite);
-  cmd.text = std::move(text);
+  // Every field back to its default, the strings emptied in place (a new field needs a line here).
+  static const DrawCommand kDefault;
+  cmd.kind = kDefault.kind;
+  cmd.rect = kDefault.rect;
+  cmd.color = kDefault.color;
+  cmd.sprite.clear();
+  cmd.rotation = kDefault.rotation;
+  cmd.fillAmount = kDefault.fillAmount;
+  cmd.flipX = kDefault.flipX;
+  cmd.flipY = kDefault.flipY;
+  cmd.text.clear();
+  cmd.fontSize = kDefault.fontSize;
+  cmd.hAlign = kDefault.hAlign;
+  cmd.vAlign = kDefault.vAlign;
+  cmd.bold = kDefault.bold;
+  cmd.clipped = kDefault.clipped;
+  cmd.clip = kDefault.clip;
   return cmd;
 }
 
