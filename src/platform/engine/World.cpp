@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -99,16 +100,8 @@ void World::OnComponentAdded(Component* c, bool wantsUpdate, bool wantsLateUpdat
   c->_order = _nextComponentOrder++;
   c->_wantsUpdate = wantsUpdate;
   c->_wantsLateUpdate = wantsLateUpdate;
-  if (wantsUpdate) {
-    c->_updateSlot = _updaters.size();
-    _updaters.push_back(c);
-    _updaterMayRun.push_back(1);
-  }
-  if (wantsLateUpdate) {
-    c->_lateUpdateSlot = _lateUpdaters.size();
-    _lateUpdaters.push_back(c);
-    _lateUpdaterMayRun.push_back(1);
-  }
+  if (wantsUpdate) AddToHookList(_updaters, _updaterMayRun, c, c->_updateSlot);
+  if (wantsLateUpdate) AddToHookList(_lateUpdaters, _lateUpdaterMayRun, c, c->_lateUpdateSlot);
   if (_buildDepth > 0)
     _pendingWake.push_back(c->Ref());
   else if (c->gameObject->ActiveInHierarchy())
@@ -190,9 +183,16 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
   }
 }
 
+void World::AddToHookList(std::vector<Component*>& list, HookBits& mayRun, Component* c, size_t& slot) {
+  slot = list.size();
+  list.push_back(c);
+  mayRun.Resize(list.size());
+  mayRun.Set(slot);
+}
+
 void World::MayRun(Component* c) {
-  if (c->_wantsUpdate) _updaterMayRun[c->_updateSlot] = 1;
-  if (c->_wantsLateUpdate) _lateUpdaterMayRun[c->_lateUpdateSlot] = 1;
+  if (c->_wantsUpdate) _updaterMayRun.Set(c->_updateSlot);
+  if (c->_wantsLateUpdate) _lateUpdaterMayRun.Set(c->_lateUpdateSlot);
 }
 
 void World::OnComponentEnabledChanged(Component* c) {
@@ -272,16 +272,24 @@ void World::Step() {
 }
 
 template <typename Hook>
-void World::RunHook(std::vector<Component*>& list, std::vector<uint8_t>& mayRun, Hook hook) {
+void World::RunHook(std::vector<Component*>& list, HookBits& mayRun, Hook hook) {
   // Components added by a hook wait for the next frame (they have not started yet anyway).
   const size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (!mayRun[i]) continue;
-    Component* c = list[i];
-    if (!c->_destroyed && c->_started && c->_enabled && c->gameObject->ActiveInHierarchy())
-      hook(c);
-    else
-      mayRun[i] = 0;
+  const size_t words = (count + 63) / 64;
+  for (size_t w = 0; w < words; ++w) {
+    uint64_t pending = mayRun.words[w];
+    while (pending) {
+      const size_t bit = static_cast<size_t>(std::countr_zero(pending));
+      const size_t i = w * 64 + bit;
+      if (i >= count) break;
+      Component* c = list[i];
+      if (!c->_destroyed && c->_started && c->_enabled && c->gameObject->ActiveInHierarchy())
+        hook(c);
+      else
+        mayRun.Clear(i);
+      // Read the word again: a hook may have woken a later component of it, which runs in this frame.
+      pending = bit == 63 ? 0 : mayRun.words[w] & (~uint64_t{0} << (bit + 1));
+    }
   }
 }
 
@@ -376,19 +384,24 @@ void World::EndOfFrame() {
 }
 
 // Drops the destroyed components of a hook list, keeping the order, the flags beside it and the slots.
-void World::CompactHookList(std::vector<Component*>& list, std::vector<uint8_t>& mayRun,
-                            size_t Component::*slot) {
+void World::CompactHookList(std::vector<Component*>& list, HookBits& mayRun, size_t Component::*slot) {
   size_t kept = 0;
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
     if (c->_destroyed) continue;
     list[kept] = c;
-    mayRun[kept] = mayRun[i];
+    // kept <= i, so bit i is read before anything overwrites it.
+    if (mayRun.Test(i))
+      mayRun.Set(kept);
+    else
+      mayRun.Clear(kept);
     c->*slot = kept;
     ++kept;
   }
+  // No bit past the end may stay set: a component added later takes that slot.
+  for (size_t i = kept; i < list.size(); ++i) mayRun.Clear(i);
   list.resize(kept);
-  mayRun.resize(kept);
+  mayRun.Resize(kept);
 }
 
 void World::DestroyNow(GameObject* root) {
