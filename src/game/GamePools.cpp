@@ -101,7 +101,10 @@ GameObject* GamePools::TakeRow(std::optional<size_t> row) {
 
 GameObject* GamePools::TakeEffect(std::optional<size_t> row) {
   if (!row) return nullptr;
-  return Take(At(_effectPools, row), TT::EffectPoolName(TT::Effects()[*row].name));
+  const PoolRef pool = At(_effectPools, row);
+  // The pool's name is only needed to report a missing pool; effects are taken at every hit.
+  if (auto* p = pool.Get()) return p->GetObject();
+  return Take(pool, TT::EffectPoolName(TT::Effects()[*row].name));
 }
 
 TileEntity* GamePools::GetTileEntity(const Level& level, const LevelTile* tile) {

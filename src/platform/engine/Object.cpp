@@ -56,6 +56,13 @@ float Transform::Rotation() const {
   return parent ? parent->transform.Rotation() + localRotation : localRotation;
 }
 
+// ---- ComponentType ----
+
+size_t ComponentType::NextSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 // ---- Component ----
 
 Component::~Component() { _token->alive = false; }

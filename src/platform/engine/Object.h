@@ -1,6 +1,10 @@
 // Scene objects, their transforms and components, and handles that know when their target is gone.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -15,6 +19,38 @@ namespace Brixel::Engine {
 class World;
 class GameObject;
 class Component;
+
+// What a dynamic_cast from Component to a given type gives depends only on the component's most-derived
+// type, so each component type remembers the answers it gave (as pointer offsets): lookups by a base class
+// or an interface then cost a table read instead of a walk of the type hierarchy. Safe to share between
+// threads; a cast target beyond the table's slots falls back to dynamic_cast.
+class ComponentType {
+ public:
+  template <typename T>
+  T* Cast(Component* c) const;
+
+ private:
+  static constexpr size_t kSlots = 256;
+  static constexpr int32_t kNoMatch = 2;  // even and non-zero; a match is stored odd, 0 is not yet asked
+  static size_t NextSlot();
+  template <typename T>
+  static size_t SlotOf() {
+    static const size_t slot = NextSlot();
+    return slot;
+  }
+  mutable std::array<std::atomic<int32_t>, kSlots> _answers{};
+};
+
+// The one ComponentType of a most-derived component type.
+template <typename T>
+const ComponentType& ComponentTypeOf() {
+  static const ComponentType type;
+  return type;
+}
+
+// dynamic_cast<T*>(c) for a component, through its type's table when it has one.
+template <typename T>
+T* ComponentCast(Component* c);
 
 // Set to false when its owner is really destroyed (at the end of the frame of the Destroy call).
 struct LifeToken {
@@ -118,11 +154,17 @@ class Component {
   bool _awoken = false;
   bool _started = false;
   bool _destroyed = false;
-  bool _enabledCalled = false;  // OnEnable delivered and not yet undone by OnDisable
+  bool _enabledCalled = false;   // OnEnable delivered and not yet undone by OnDisable
   bool _queuedForStart = false;  // on the world's list of components waiting for their Start
   bool _wantsUpdate = false;
   bool _wantsLateUpdate = false;
   uint64_t _order = 0;
+  const ComponentType* _type = nullptr;  // set by AddComponent
+  size_t _updateSlot = 0;                // index in the world's update list, when it wants updates
+  size_t _lateUpdateSlot = 0;            // index in the world's late-update list, likewise
+
+  template <typename T>
+  friend T* ComponentCast(Component* c);
 };
 
 class GameObject {
@@ -194,22 +236,52 @@ class GameObject {
 template <typename T>
 constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>;
 template <typename T>
-constexpr bool kOverridesLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>;
+constexpr bool kOverridesLateUpdate =
+    !std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>;
 
 template <typename T, typename... Args>
 T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
+  static_cast<Component*>(raw)->_type = &ComponentTypeOf<T>();
   AttachComponent(std::move(component), kOverridesUpdate<T>, kOverridesLateUpdate<T>);
   return raw;
+}
+
+template <typename T>
+T* ComponentType::Cast(Component* c) const {
+  const size_t slot = SlotOf<T>();
+  if (slot >= kSlots) return dynamic_cast<T*>(c);
+  auto& answer = _answers[slot];
+  int32_t known = answer.load(std::memory_order_relaxed);
+  if (known == 0) {
+    T* t = dynamic_cast<T*>(c);
+    const std::ptrdiff_t offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+    known = t ? static_cast<int32_t>(offset * 2 + 1) : kNoMatch;
+    answer.store(known, std::memory_order_relaxed);
+    return t;
+  }
+  if (known == kNoMatch) return nullptr;
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (known - 1) / 2);
+}
+
+template <typename T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else {
+    if (!c) return nullptr;
+    // A component that did not come from AddComponent (or one being torn down) asks the runtime.
+    return c->_type ? c->_type->Cast<T>(c) : dynamic_cast<T*>(c);
+  }
 }
 
 template <typename T>
 T* GameObject::GetComponent() const {
   for (const auto& c : _components)
     if (!c->_destroyed)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentCast<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -218,7 +290,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : _components)
     if (!c->_destroyed)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
   return out;
 }
 

@@ -2,7 +2,10 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -97,8 +100,8 @@ void World::OnComponentAdded(Component* c, bool wantsUpdate, bool wantsLateUpdat
   c->_order = _nextComponentOrder++;
   c->_wantsUpdate = wantsUpdate;
   c->_wantsLateUpdate = wantsLateUpdate;
-  if (wantsUpdate) _updaters.push_back(c);
-  if (wantsLateUpdate) _lateUpdaters.push_back(c);
+  if (wantsUpdate) AddToHookList(_updaters, _updaterMayRun, c, c->_updateSlot);
+  if (wantsLateUpdate) AddToHookList(_lateUpdaters, _lateUpdaterMayRun, c, c->_lateUpdateSlot);
   if (_buildDepth > 0)
     _pendingWake.push_back(c->Ref());
   else if (c->gameObject->ActiveInHierarchy())
@@ -150,11 +153,12 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
   bool changed = now != object->_activeInHierarchy;
   object->_activeInHierarchy = now;
   if (changed) {
-    // Copy: a hook may add components.
-    std::vector<Component*> comps;
-    for (auto& c : object->_components) comps.push_back(c.get());
-    for (auto* c : comps) {
+    // Only the components there now: a hook may add more (at the end; none leaves before the frame ends).
+    const size_t count = object->_components.size();
+    for (size_t i = 0; i < count; ++i) {
+      Component* c = object->_components[i].get();
       if (now) {
+        MayRun(c);
         Wake(c);
       } else {
         if (c->_enabledCalled) {
@@ -165,11 +169,34 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
       }
     }
   }
-  auto children = object->_children;
-  for (auto* child : children) ApplyActivation(child, now);
+  // A copy, as a hook may move children; small families, the usual case, are copied without allocating.
+  const auto& children = object->_children;
+  constexpr size_t kInline = 16;
+  if (children.size() <= kInline) {
+    std::array<GameObject*, kInline> copy;
+    const size_t n = children.size();
+    std::copy(children.begin(), children.end(), copy.begin());
+    for (size_t i = 0; i < n; ++i) ApplyActivation(copy[i], now);
+  } else {
+    std::vector<GameObject*> copy = children;
+    for (auto* child : copy) ApplyActivation(child, now);
+  }
+}
+
+void World::AddToHookList(std::vector<Component*>& list, HookBits& mayRun, Component* c, size_t& slot) {
+  slot = list.size();
+  list.push_back(c);
+  mayRun.Resize(list.size());
+  mayRun.Set(slot);
+}
+
+void World::MayRun(Component* c) {
+  if (c->_wantsUpdate) _updaterMayRun.Set(c->_updateSlot);
+  if (c->_wantsLateUpdate) _lateUpdaterMayRun.Set(c->_lateUpdateSlot);
 }
 
 void World::OnComponentEnabledChanged(Component* c) {
+  if (c->_enabled) MayRun(c);
   if (!c->_awoken || c->_destroyed) return;
   if (c->_enabled && !c->_enabledCalled && c->gameObject->ActiveInHierarchy()) {
     c->_enabledCalled = true;
@@ -194,6 +221,7 @@ void World::RunStarts() {
     // One deactivated or disabled meanwhile is queued again when it comes back.
     if (c->_awoken && c->_enabled && c->gameObject->ActiveInHierarchy()) {
       c->_started = true;
+      MayRun(c);
       c->Start();
     }
   }
@@ -217,32 +245,52 @@ void World::Step() {
   ProcessEvents();
   RunStarts();
 
-  size_t count = _updaters.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = _updaters[i];
-    if (!c->_destroyed && c->_started && c->_enabled && c->gameObject->ActiveInHierarchy()) c->Update();
-  }
+  RunHook(_updaters, _updaterMayRun, [](Component* c) { c->Update(); });
 
   _scheduler.RunDue();
   _tweens->Update(static_cast<float>(kFixedStep));
 
-  count = _lateUpdaters.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = _lateUpdaters[i];
-    if (!c->_destroyed && c->_started && c->_enabled && c->gameObject->ActiveInHierarchy()) c->LateUpdate();
-  }
+  RunHook(_lateUpdaters, _lateUpdaterMayRun, [](Component* c) { c->LateUpdate(); });
   for (auto& s : _systems) s->OnLateFrame();
 
   EndOfFrame();
 
   if (_backend) {
-    _backend->Present(BuildDrawList());
+    DrawList list = BuildDrawList();
+    _backend->Present(list);
+    // The commands' strings keep their storage for the next frame's list.
+    if (_drawSpare.empty())
+      _drawSpare = std::move(list.commands);
+    else
+      std::move(list.commands.begin(), list.commands.end(), std::back_inserter(_drawSpare));
     std::vector<AudioCommand> audio;
     for (auto& s : _systems) s->OnAudio(audio);
     if (!audio.empty()) _backend->PlayAudio(audio);
   }
   _inFrame = false;
   MergePendingSystems();
+}
+
+template <typename Hook>
+void World::RunHook(std::vector<Component*>& list, HookBits& mayRun, Hook hook) {
+  // Components added by a hook wait for the next frame (they have not started yet anyway).
+  const size_t count = list.size();
+  const size_t words = (count + 63) / 64;
+  for (size_t w = 0; w < words; ++w) {
+    uint64_t pending = mayRun.words[w];
+    while (pending) {
+      const size_t bit = static_cast<size_t>(std::countr_zero(pending));
+      const size_t i = w * 64 + bit;
+      if (i >= count) break;
+      Component* c = list[i];
+      if (!c->_destroyed && c->_started && c->_enabled && c->gameObject->ActiveInHierarchy())
+        hook(c);
+      else
+        mayRun.Clear(i);
+      // Read the word again: a hook may have woken a later component of it, which runs in this frame.
+      pending = bit == 63 ? 0 : mayRun.words[w] & (~uint64_t{0} << (bit + 1));
+    }
+  }
 }
 
 void World::RunFrames(int count) {
@@ -335,6 +383,27 @@ void World::EndOfFrame() {
   }
 }
 
+// Drops the destroyed components of a hook list, keeping the order, the flags beside it and the slots.
+void World::CompactHookList(std::vector<Component*>& list, HookBits& mayRun, size_t Component::*slot) {
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c->_destroyed) continue;
+    list[kept] = c;
+    // kept <= i, so bit i is read before anything overwrites it.
+    if (mayRun.Test(i))
+      mayRun.Set(kept);
+    else
+      mayRun.Clear(kept);
+    c->*slot = kept;
+    ++kept;
+  }
+  // No bit past the end may stay set: a component added later takes that slot.
+  for (size_t i = kept; i < list.size(); ++i) mayRun.Clear(i);
+  list.resize(kept);
+  mayRun.Resize(kept);
+}
+
 void World::DestroyNow(GameObject* root) {
   std::vector<GameObject*> subtree;
   std::vector<GameObject*> stack{root};
@@ -366,8 +435,8 @@ void World::DestroyNow(GameObject* root) {
       }
       c->_destroyed = true;
     }
-  std::erase_if(_updaters, [](Component* c) { return c->_destroyed; });
-  std::erase_if(_lateUpdaters, [](Component* c) { return c->_destroyed; });
+  CompactHookList(_updaters, _updaterMayRun, &Component::_updateSlot);
+  CompactHookList(_lateUpdaters, _lateUpdaterMayRun, &Component::_lateUpdateSlot);
   std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_beingDestroyed; });
 }
 
@@ -492,7 +561,10 @@ DrawList World::BuildDrawList() {
   DrawList list;
   list.width = _screenWidth;
   list.height = _screenHeight;
+  list.commands.reserve(_drawSpare.size());
+  list._spare = std::move(_drawSpare);
   for (auto& s : _systems) s->OnDraw(list);
+  _drawSpare = std::move(list._spare);  // what this frame did not use
   return list;
 }
 

@@ -163,8 +163,27 @@ class World {
   void ForEachActiveComponent(Fn fn);
 
   std::vector<std::unique_ptr<GameObject>> _objects;
+  // One bit per entry of a hook list.
+  struct HookBits {
+    std::vector<uint64_t> words;
+    void Set(size_t i) { words[i >> 6] |= uint64_t{1} << (i & 63); }
+    void Clear(size_t i) { words[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+    bool Test(size_t i) const { return (words[i >> 6] >> (i & 63)) & 1; }
+    void Resize(size_t bits) { words.resize((bits + 63) / 64); }
+  };
+  // The frame walks these in creation order. Most of them sit on idle pooled objects, so beside each list a
+  // bit says whether its component may be ready to run: set whenever one of the conditions may have become
+  // true (start, enable, activation), cleared by the frame when the full test fails. The frame then skips
+  // idle components without touching them.
   std::vector<Component*> _updaters;
+  HookBits _updaterMayRun;
   std::vector<Component*> _lateUpdaters;
+  HookBits _lateUpdaterMayRun;
+  void MayRun(Component* c);
+  static void AddToHookList(std::vector<Component*>& list, HookBits& mayRun, Component* c, size_t& slot);
+  static void CompactHookList(std::vector<Component*>& list, HookBits& mayRun, size_t Component::*slot);
+  template <typename Hook>
+  void RunHook(std::vector<Component*>& list, HookBits& mayRun, Hook hook);
   std::vector<Handle<Component>> _pendingStart;
   std::vector<Handle<Component>> _pendingWake;
   std::vector<ObjectRef> _pendingDestroy;
@@ -173,6 +192,7 @@ class World {
   std::vector<std::unique_ptr<System>> _pendingSystems;  // added during a frame; join at the next
   bool _inFrame = false;
   void MergePendingSystems();
+  std::vector<DrawCommand> _drawSpare;  // presented commands, whose storage the next frame's list reuses
   std::map<std::string, std::function<void(World&)>, std::less<>> _scenes;
   std::map<std::string, TemplateBuilder, std::less<>> _templates;
   std::string _activeScene;

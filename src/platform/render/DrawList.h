@@ -60,21 +60,56 @@ struct DrawCommand {
   friend bool operator==(const DrawCommand&, const DrawCommand&) = default;
 };
 
+class World;
+
 // Everything of one frame, already in back-to-front order.
 struct DrawList {
   int width = 0, height = 0;
   Color clearColor = Color::Black();
   std::vector<DrawCommand> commands;
 
+  // Appends a command in its default state. While the world builds a frame it hands the list the commands
+  // of the frame before, whose names and texts keep their storage, so a steady frame allocates no strings.
+  DrawCommand& Add();
   void AddRect(ScreenRect r, Color c) {
-    DrawCommand cmd;
+    DrawCommand& cmd = Add();
     cmd.kind = DrawCommand::Kind::Rect;
     cmd.rect = r;
     cmd.color = c;
-    commands.push_back(std::move(cmd));
   }
   // Equal lists draw the same pixels.
-  friend bool operator==(const DrawList&, const DrawList&) = default;
+  friend bool operator==(const DrawList& a, const DrawList& b) {
+    return a.width == b.width && a.height == b.height && a.clearColor == b.clearColor &&
+           a.commands == b.commands;
+  }
+
+ private:
+  friend class World;
+  std::vector<DrawCommand> _spare;  // commands of an earlier frame, to be reused by Add
 };
+
+inline DrawCommand& DrawList::Add() {
+  if (_spare.empty()) return commands.emplace_back();
+  DrawCommand& cmd = commands.emplace_back(std::move(_spare.back()));
+  _spare.pop_back();
+  // Every field back to its default, the strings emptied in place (a new field needs a line here).
+  static const DrawCommand kDefault;
+  cmd.kind = kDefault.kind;
+  cmd.rect = kDefault.rect;
+  cmd.color = kDefault.color;
+  cmd.sprite.clear();
+  cmd.rotation = kDefault.rotation;
+  cmd.fillAmount = kDefault.fillAmount;
+  cmd.flipX = kDefault.flipX;
+  cmd.flipY = kDefault.flipY;
+  cmd.text.clear();
+  cmd.fontSize = kDefault.fontSize;
+  cmd.hAlign = kDefault.hAlign;
+  cmd.vAlign = kDefault.vAlign;
+  cmd.bold = kDefault.bold;
+  cmd.clipped = kDefault.clipped;
+  cmd.clip = kDefault.clip;
+  return cmd;
+}
 
 }  // namespace Brixel::Engine

@@ -69,7 +69,7 @@ void DrawRenderer(DrawList& list, const View& view, const Region& region, const 
   float rotation = -t.Rotation();  // world turns counter-clockwise, the draw list clockwise on screen
   ScreenRect rect = view.Rect(p.x, p.y, w, h);
   if (!region.Reaches(rect, rotation)) return;
-  DrawCommand cmd;
+  DrawCommand& cmd = list.Add();
   cmd.kind = DrawCommand::Kind::Sprite;
   cmd.rect = rect;
   cmd.color = renderer.color;
@@ -79,7 +79,6 @@ void DrawRenderer(DrawList& list, const View& view, const Region& region, const 
   cmd.flipX = renderer.flipX != (size.x * s.x < 0);
   cmd.flipY = renderer.flipY != (size.y * s.y < 0);
   region.Apply(cmd);
-  list.commands.push_back(std::move(cmd));
 }
 
 void DrawParticles(DrawList& list, const View& view, const Region& region, const ParticleSystem& system) {
@@ -92,7 +91,7 @@ void DrawParticles(DrawList& list, const View& view, const Region& region, const
     float rotation = -p.rotation;
     ScreenRect rect = view.Rect(p.position.x, p.position.y, w, h);
     if (!region.Reaches(rect, rotation)) continue;
-    DrawCommand cmd;
+    DrawCommand& cmd = list.Add();
     cmd.rect = rect;
     cmd.color = color;
     if (system.sprite.empty()) {
@@ -103,7 +102,6 @@ void DrawParticles(DrawList& list, const View& view, const Region& region, const
       cmd.rotation = rotation;
     }
     region.Apply(cmd);
-    list.commands.push_back(std::move(cmd));
   }
 }
 

@@ -41,7 +41,7 @@ void Image::AppendDraw(DrawList& list, const GraphicDrawContext& context) const 
     }
   if (r.w <= 0 || r.h <= 0) return;
 
-  DrawCommand cmd;
+  DrawCommand& cmd = list.Add();
   cmd.color = c;
   cmd.rotation = context.rotation;
   cmd.flipX = context.flipX;
@@ -57,14 +57,13 @@ void Image::AppendDraw(DrawList& list, const GraphicDrawContext& context) const 
     cmd.fillAmount = fill;
   }
   cmd.rect = r;
-  list.commands.push_back(std::move(cmd));
 }
 
 void Text::AppendDraw(DrawList& list, const GraphicDrawContext& context) const {
   if (text.empty()) return;
   Color c = FinalColor(context.alpha);
   if (c.a <= 0 || context.rect.w <= 0 || context.rect.h <= 0) return;
-  DrawCommand cmd;
+  DrawCommand& cmd = list.Add();
   cmd.kind = DrawCommand::Kind::Text;
   cmd.rect = context.rect;
   cmd.color = c;
@@ -73,7 +72,6 @@ void Text::AppendDraw(DrawList& list, const GraphicDrawContext& context) const {
   cmd.hAlign = hAlign;
   cmd.vAlign = vAlign;
   cmd.bold = bold;
-  list.commands.push_back(std::move(cmd));
 }
 
 }  // namespace Brixel::Engine

@@ -34,7 +34,8 @@ void SetAlongAxis(RectTransform& child, int axis, float pos, float size) {
 }  // namespace
 
 void HorizontalLayoutGroup::Arrange(const LocalRect& rect) {
-  std::vector<RectTransform*> children;
+  std::vector<RectTransform*>& children = _children;
+  children.clear();
   for (GameObject* o : gameObject->Children())
     if (o->ActiveSelf() && !o->IsDestroyed())
       if (auto* rt = o->GetComponent<RectTransform>()) children.push_back(rt);

@@ -1,6 +1,8 @@
 // Layout groups that place their active children: the LayoutGroup base and HorizontalLayoutGroup.
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/RectTransform.h"
 
 namespace Brixel::Engine {
@@ -44,6 +46,9 @@ class HorizontalLayoutGroup : public LayoutGroup {
   bool childForceExpandHeight = true;
 
   void Arrange(const LocalRect& rect) override;
+
+ private:
+  std::vector<RectTransform*> _children;  // of the current Arrange; kept so each layout reuses its storage
 };
 
 }  // namespace Brixel::Engine

@@ -186,11 +186,16 @@ void UiSystem::UnregisterMask(RectMask2D* mask) {
 
 std::vector<Canvas*> UiSystem::SortedCanvases() const {
   std::vector<Canvas*> out;
+  SortedCanvases(out);
+  return out;
+}
+
+void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
+  out.clear();
   for (Canvas* c : _canvases)
     if (c->IsRootCanvas()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return out;
 }
 
 // ---- Frame ----
@@ -201,7 +206,11 @@ void UiSystem::RefreshSelectables() {
 
 void UiSystem::ForceUpdateCanvases() {
   RefreshSelectables();
-  for (Canvas* c : SortedCanvases()) LayoutTree(c->gameObject, NodeState{}, c);
+  // Taken out while in use, so that a nested call cannot change the list being walked.
+  std::vector<Canvas*> sorted = std::move(_sorted);
+  SortedCanvases(sorted);
+  for (Canvas* c : sorted) LayoutTree(c->gameObject, NodeState{}, c);
+  _sorted = std::move(sorted);
 }
 
 void UiSystem::OnLateFrame() {
@@ -211,7 +220,10 @@ void UiSystem::OnLateFrame() {
 void UiSystem::OnDraw(DrawList& list) {
   RefreshSelectables();
   WalkContext walk{static_cast<float>(_world.ScreenHeight()), _masks};
-  for (Canvas* c : SortedCanvases()) DrawTree(c->gameObject, NodeState{}, c, walk, list);
+  std::vector<Canvas*> sorted = std::move(_sorted);
+  SortedCanvases(sorted);
+  for (Canvas* c : sorted) DrawTree(c->gameObject, NodeState{}, c, walk, list);
+  _sorted = std::move(sorted);
 }
 
 GameObject* UiSystem::RaycastTop(Vec2 screenPoint) const {

@@ -45,6 +45,7 @@ class UiSystem : public System {
 
   // Root canvases to draw, in drawing order.
   std::vector<Canvas*> SortedCanvases() const;
+  void SortedCanvases(std::vector<Canvas*>& out) const;
 
   void RegisterCanvas(Canvas* canvas);
   void UnregisterCanvas(Canvas* canvas);
@@ -64,6 +65,7 @@ class UiSystem : public System {
   std::vector<RectMask2D*> _masks;  // the enabled ones
   bool _pressing = false;
   bool _dragging = false;
+  std::vector<Canvas*> _sorted;  // storage for the sorted canvases of a frame's layout and drawing
   PointerEventData _event;
   ObjectRef _pressObject;
   ObjectRef _dragObject;
