@@ -7,6 +7,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "flow/GameFlow.h"
+
 namespace Brixel::Engine {
 class World;
 }
@@ -51,9 +53,6 @@ int RunPlay(const PlayOptions& options);
 
 // Options every subcommand that runs the game shares.
 void AddEventsOption(CLI::App& app, std::string& eventsFile);
-
-// "WxH" with both sides between 64 and 8192 pixels.
-bool ParseScreenSize(const std::string& text, int& width, int& height);
 
 // A validator of --seed: "" for decimal digits that fit 64 bits, otherwise why not. The option's own
 // conversion would take "-1" as 2^64 - 1.

@@ -1,7 +1,6 @@
 // brixel play: the game in a desktop window.
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -32,16 +31,6 @@
 
 namespace Brixel::App {
 using namespace Brixel::Engine;
-
-bool ParseScreenSize(const std::string& text, int& width, int& height) {
-  int w = 0, h = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
-  if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
-  width = w;
-  height = h;
-  return true;
-}
 
 std::string SeedProblem(const std::string& text) {
   uint64_t value = 0;

@@ -19,4 +19,7 @@ struct GameFlowOptions {
 // starts with its goals popup, and leaving it goes to the map.
 void RegisterGameFlow(Engine::World& world, const GameFlowOptions& options);
 
+// A screen size "WxH" with both sides between 64 and 8192 pixels, as every front end takes it.
+bool ParseScreenSize(const std::string& text, int& width, int& height);
+
 }  // namespace Brixel::App

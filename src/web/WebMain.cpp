@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -81,11 +80,8 @@ Options ParseArguments(int argc, char** argv) {
       options.level = std::atoi(value);
       ++i;
     } else if (arg == "--size" && value) {
-      int w = 0, h = 0;
-      if (std::sscanf(value, "%dx%d", &w, &h) == 2 && w >= 64 && h >= 64 && w <= 8192 && h <= 8192) {
-        options.width = w;
-        options.height = h;
-      }
+      if (!Brixel::App::ParseScreenSize(value, options.width, options.height))
+        Log::Warning(std::string("brixel: the page passed a bad size: ") + value);
       ++i;
     } else if (arg == "--dev") {
       options.developmentBuild = true;

@@ -13,6 +13,7 @@
 
 #include "TempFolder.h"
 #include "app/Commands.h"
+#include "app/ScriptRun.h"
 #include "board/GameConfiguration.h"
 #include "platform/engine/World.h"
 #include "platform/resources/Resources.h"
@@ -27,11 +28,7 @@ namespace fs = std::filesystem;
 using Brixel::Engine::World;
 using nlohmann::json;
 
-struct Outcome {
-  int status = -1;
-  std::vector<json> states;
-  std::string err;
-};
+using Outcome = BrixelTest::ScriptOutcome;
 
 // The map's entry for a level, or null when it shows none.
 json MapLevel(const json& state, int number) {
@@ -59,14 +56,7 @@ class ScriptFlowTest : public ::testing::Test {
     options.eventsFile = (dir / "events.jsonl").string();
     options.prepareWorld = std::move(prepare);
     if (!levelOne.empty()) Brixel::Engine::Resources::OverrideText("Levels/1", levelOne);
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    Outcome run;
-    run.status = Brixel::App::RunScript(options, in, out, err);
-    run.err = err.str();
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) run.states.push_back(json::parse(line));
-    return run;
+    return BrixelTest::RunScriptText(options, script);
   }
 
   // The analytics events of the last run that show a full-screen ad of this format.

@@ -17,6 +17,7 @@
 #include "TempFolder.h"
 #include "ads/AdManager.h"
 #include "app/Commands.h"
+#include "app/ScriptRun.h"
 #include "board/GameConfiguration.h"
 #include "game/GameScene.h"
 #include "platform/engine/World.h"
@@ -112,11 +113,7 @@ std::string LevelText(int id, int moves, int goalScore) {
   return level.dump();
 }
 
-struct Outcome {
-  int status = -1;
-  std::vector<json> states;
-  std::string err;
-};
+using Outcome = BrixelTest::ScriptOutcome;
 
 class ScriptRoundTest : public ::testing::Test {
  protected:
@@ -128,14 +125,7 @@ class ScriptRoundTest : public ::testing::Test {
     options.levelPath = level.string();
     options.goalsPopup = goalsPopup;
     options.prepareWorld = std::move(prepare);
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    Outcome run;
-    run.status = Brixel::App::RunScript(options, in, out, err);
-    run.err = err.str();
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) run.states.push_back(json::parse(line));
-    return run;
+    return BrixelTest::RunScriptText(options, script);
   }
 
   TempFolder temp{"brixel-round"};

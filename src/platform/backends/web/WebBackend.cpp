@@ -25,19 +25,12 @@ std::vector<InputEvent> WebBackend::PollEvents() {
 }
 
 float WebBackend::StringOffset(const std::string& text) {
-  // The views into _strings stay valid while no text is added; the map is cleared before _strings grows
-  // past its capacity.
-  if (auto it = _offsets.find(text); it != _offsets.end()) return it->second;
-  if (_strings.size() + text.size() + 1 > _strings.capacity()) {
-    _strings.reserve(2 * (_strings.size() + text.size() + 1));
-    _offsets.clear();
-    // The earlier texts of this frame are still in _strings: only their lookups are lost.
+  const auto [it, added] = _offsets.try_emplace(text, static_cast<float>(_strings.size()));
+  if (added) {
+    _strings.append(text);
+    _strings.push_back('\0');
   }
-  const auto offset = static_cast<float>(_strings.size());
-  _strings.append(text);
-  _strings.push_back('\0');
-  _offsets.emplace(std::string_view(_strings.data() + static_cast<size_t>(offset), text.size()), offset);
-  return offset;
+  return it->second;
 }
 
 void WebBackend::Present(const DrawList& list) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,16 +32,16 @@ class WebBackend : public Backend {
   void OpenUrl(const std::string& url) override;
 
  private:
-  // The offset of a text in this frame's strings, each text once.
+  // The offset of a text in this frame's strings, each text once: a frame names the same sprite many times.
   float StringOffset(const std::string& text);
 
   int _width, _height;
   InputQueue _input;
   int _presentCount = 0;
-  // Kept between frames so that a frame allocates nothing once the game has shown its screens.
+  // The buffers of the frame handed to the page; they keep their storage from frame to frame.
   std::vector<float> _floats;
   std::string _strings;
-  std::unordered_map<std::string_view, float> _offsets;
+  std::unordered_map<std::string, float> _offsets;
 };
 
 }  // namespace Brixel::Engine
