@@ -1,6 +1,7 @@
 // Benchmarks of the board: one tap with its gravity pass, a tap until the board settles, one frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,31 +48,35 @@ Brixel::Game::Common::TileEntity* PrepareTap(GameHarness& game) {
   return FirstGroup(game);
 }
 
-void BM_Tap9x9(benchmark::State& state) {
+// The preparation between taps is left out by timing each tap with the steady clock: pausing the benchmark's
+// own timer reads the thread's CPU clock, which costs several times the tap being measured.
+template <typename Tap>
+void TimeTaps(benchmark::State& state, Tap tap) {
   Brixel::Engine::LogCapture quiet;
   GameHarness game(Board9x9());
   for (auto _ : state) {
-    state.PauseTiming();
     auto* tile = PrepareTap(game);
-    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    tap(game, tile);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
+void BM_Tap9x9(benchmark::State& state) {
+  TimeTaps(state, [](GameHarness& game, Brixel::Game::Common::TileEntity* tile) {
     game.scene->DestroyBlock(tile);
     game.scene->ApplyGravity();
-  }
+  });
 }
-BENCHMARK(BM_Tap9x9);
+BENCHMARK(BM_Tap9x9)->UseManualTime();
 
 void BM_TapSettle9x9(benchmark::State& state) {
-  Brixel::Engine::LogCapture quiet;
-  GameHarness game(Board9x9());
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto* tile = PrepareTap(game);
-    state.ResumeTiming();
+  TimeTaps(state, [](GameHarness& game, Brixel::Game::Common::TileEntity* tile) {
     game.scene->DestroyBlock(tile);
     while (game.scene->PendingGravityRoutines() > 0) game.world->Step();
-  }
+  });
 }
-BENCHMARK(BM_TapSettle9x9);
+BENCHMARK(BM_TapSettle9x9)->UseManualTime();
 
 void BM_GameFrame9x9(benchmark::State& state) {
   Brixel::Engine::LogCapture quiet;
