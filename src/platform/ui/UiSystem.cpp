@@ -28,6 +28,7 @@ struct NodeState {
 struct WalkContext {
   float screenHeight = 0;
   const std::vector<RectMask2D*>& masks;
+  bool layOutHidden = true;  // lay out what a mask of no area hides, as the late frame does
 
   // Masks are few, so a scan of the enabled ones beats a component search on every object.
   bool HasMask(const GameObject* object) const {
@@ -100,38 +101,35 @@ void ClipCommands(DrawList& list, size_t first, const ScreenRect& clip) {
   }
 }
 
-void LayoutTree(GameObject* object, const NodeState& parent, const Canvas* root) {
+// Lays out a tree and notes, in drawing order, each graphic that shows with where it is drawn (into
+// `items`, when given). Under a mask of no area nothing can show, and the layout below is kept current only
+// when `layOutHidden` says so.
+void LayoutTree(GameObject* object, const NodeState& parent, const Canvas* root, const WalkContext& walk,
+                std::vector<UiDrawItem>* items) {
   NodeState state;
   RectTransform* rt = nullptr;
   if (!EnterNode(object, parent, root, state, rt)) return;
-  const auto& children = object->Children();
-  for (size_t i = 0; i < children.size(); ++i) LayoutTree(children[i], state, nullptr);
-}
-
-void DrawTree(GameObject* object, const NodeState& parent, const Canvas* root, const WalkContext& walk,
-              DrawList& list) {
-  NodeState state;
-  RectTransform* rt = nullptr;
-  if (!EnterNode(object, parent, root, state, rt)) return;
-  // Under a mask of no area nothing can show (the layout below is kept current by the late frame).
-  if (state.clipped && !(state.clip.w > 0 && state.clip.h > 0)) return;
-  if (rt)
-    if (Graphic* g = rt->AttachedGraphic()) {
-      GraphicDrawContext context;
-      context.rect = state.layout.ToScreenRect(walk.screenHeight);
-      context.alpha = state.alpha;
-      context.rotation = -state.rotation;
-      context.scale = std::abs(state.layout.space.scale.y);
-      context.flipX = state.layout.space.scale.x < 0;
-      context.flipY = state.layout.space.scale.y < 0;
-      size_t first = list.commands.size();
-      g->AppendDraw(list, context);
-      if (state.clipped) ClipCommands(list, first, state.clip);
+  if (items && state.clipped && !(state.clip.w > 0 && state.clip.h > 0)) {
+    if (!walk.layOutHidden) return;
+    items = nullptr;
+  }
+  if (items && rt)
+    if (const Graphic* g = rt->AttachedGraphic()) {
+      UiDrawItem& item = items->emplace_back();
+      item.graphic = g;
+      item.context.rect = state.layout.ToScreenRect(walk.screenHeight);
+      item.context.alpha = state.alpha;
+      item.context.rotation = -state.rotation;
+      item.context.scale = std::abs(state.layout.space.scale.y);
+      item.context.flipX = state.layout.space.scale.x < 0;
+      item.context.flipY = state.layout.space.scale.y < 0;
+      item.clipped = state.clipped;
+      item.clip = state.clip;
     }
   NodeState masked;
-  const NodeState& below = ChildState(object, state, walk, masked);
+  const NodeState& below = items ? ChildState(object, state, walk, masked) : state;
   const auto& children = object->Children();
-  for (size_t i = 0; i < children.size(); ++i) DrawTree(children[i], below, nullptr, walk, list);
+  for (size_t i = 0; i < children.size(); ++i) LayoutTree(children[i], below, nullptr, walk, items);
 }
 
 // The topmost hit in a tree: the walk is the drawing order reversed (last child first, children before
@@ -205,25 +203,45 @@ void UiSystem::RefreshSelectables() {
 }
 
 void UiSystem::ForceUpdateCanvases() {
+  LayOut(nullptr, true);
+}
+
+void UiSystem::LayOut(std::vector<UiDrawItem>* items, bool layOutHidden) {
   RefreshSelectables();
+  WalkContext walk{static_cast<float>(_world.ScreenHeight()), _masks, layOutHidden};
   // Taken out while in use, so that a nested call cannot change the list being walked.
   std::vector<Canvas*> sorted = std::move(_sorted);
   SortedCanvases(sorted);
-  for (Canvas* c : sorted) LayoutTree(c->gameObject, NodeState{}, c);
+  for (Canvas* c : sorted) LayoutTree(c->gameObject, NodeState{}, c, walk, items);
   _sorted = std::move(sorted);
 }
 
 void UiSystem::OnLateFrame() {
-  ForceUpdateCanvases();
+  // When the step draws, the walk also notes what to draw: nothing runs between here and the drawing that
+  // could move or change a UI element unless the world says so (see OnDraw).
+  _drawItems.clear();
+  _drawItemsFrame = -1;
+  if (!_world.GetBackend()) {
+    LayOut(nullptr, true);
+    return;
+  }
+  LayOut(&_drawItems, true);
+  _drawItemsFrame = _world.FrameCount();
 }
 
 void UiSystem::OnDraw(DrawList& list) {
-  RefreshSelectables();
-  WalkContext walk{static_cast<float>(_world.ScreenHeight()), _masks};
-  std::vector<Canvas*> sorted = std::move(_sorted);
-  SortedCanvases(sorted);
-  for (Canvas* c : sorted) DrawTree(c->gameObject, NodeState{}, c, walk, list);
-  _sorted = std::move(sorted);
+  if (!(_world.DrawFollowsLateFrame() && _drawItemsFrame == _world.FrameCount())) {
+    // Objects were destroyed or built since the late frame, or this is a draw outside a step.
+    _drawItems.clear();
+    LayOut(&_drawItems, false);
+  }
+  _drawItemsFrame = -1;
+  for (const UiDrawItem& item : _drawItems) {
+    size_t first = list.commands.size();
+    item.graphic->AppendDraw(list, item.context);
+    if (item.clipped) ClipCommands(list, first, item.clip);
+  }
+  _drawItems.clear();
 }
 
 GameObject* UiSystem::RaycastTop(Vec2 screenPoint) const {
