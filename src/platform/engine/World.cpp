@@ -195,6 +195,14 @@ void World::MayRun(Component* c) {
   if (c->_wantsLateUpdate) _lateUpdaterMayRun.Set(c->_lateUpdateSlot);
 }
 
+void World::RestLateUpdate(Component* c) {
+  if (c->_wantsLateUpdate) _lateUpdaterMayRun.Clear(c->_lateUpdateSlot);
+}
+
+void World::WakeLateUpdate(Component* c) {
+  if (c->_wantsLateUpdate) _lateUpdaterMayRun.Set(c->_lateUpdateSlot);
+}
+
 void World::OnComponentEnabledChanged(Component* c) {
   if (c->_enabled) MayRun(c);
   if (!c->_awoken || c->_destroyed) return;

@@ -151,6 +151,10 @@ class World {
   void OnComponentAdded(Component* component, bool wantsUpdate, bool wantsLateUpdate);
   void OnActiveChanged(GameObject* object);
   void OnComponentEnabledChanged(Component* component);
+  // A component whose late update has nothing to do until something wakes it leaves the frame's walk;
+  // WakeLateUpdate, or its start, enable or activation, brings it back.
+  void RestLateUpdate(Component* component);
+  void WakeLateUpdate(Component* component);
 
  private:
   void ApplyActivation(GameObject* object, bool parentActive);
