@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Brixel::Engine {
@@ -89,26 +90,16 @@ struct DrawList {
 };
 
 inline DrawCommand& DrawList::Add() {
-  if (_spare.empty()) return commands.emplace_back();
-  DrawCommand& cmd = commands.emplace_back(std::move(_spare.back()));
-  _spare.pop_back();
-  // Every field back to its default, the strings emptied in place (a new field needs a line here).
-  static const DrawCommand kDefault;
-  cmd.kind = kDefault.kind;
-  cmd.rect = kDefault.rect;
-  cmd.color = kDefault.color;
-  cmd.sprite.clear();
-  cmd.rotation = kDefault.rotation;
-  cmd.fillAmount = kDefault.fillAmount;
-  cmd.flipX = kDefault.flipX;
-  cmd.flipY = kDefault.flipY;
-  cmd.text.clear();
-  cmd.fontSize = kDefault.fontSize;
-  cmd.hAlign = kDefault.hAlign;
-  cmd.vAlign = kDefault.vAlign;
-  cmd.bold = kDefault.bold;
-  cmd.clipped = kDefault.clipped;
-  cmd.clip = kDefault.clip;
+  DrawCommand& cmd = commands.emplace_back();
+  if (!_spare.empty()) {
+    // Only the strings' storage is taken over; the new command keeps its default values.
+    DrawCommand& old = _spare.back();
+    cmd.sprite = std::move(old.sprite);
+    cmd.sprite.clear();
+    cmd.text = std::move(old.text);
+    cmd.text.clear();
+    _spare.pop_back();
+  }
   return cmd;
 }
 

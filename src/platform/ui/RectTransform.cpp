@@ -12,14 +12,6 @@
 
 namespace Brixel::Engine {
 
-ScreenRect UiLayout::ToScreenRect(float screenHeight) const {
-  Vec2 a = space.ToScreen(rect.Min());
-  Vec2 b = space.ToScreen(rect.Max());
-  float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
-  float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-  return {x0, screenHeight - y1, x1 - x0, y1 - y0};
-}
-
 UiLayout ScreenLayout(const World& world) {
   UiLayout layout;
   layout.rect = {0, 0, static_cast<float>(world.ScreenWidth()), static_cast<float>(world.ScreenHeight())};
@@ -30,7 +22,7 @@ UiLayout ScreenLayout(const World& world) {
 
 RectTransform* UiBehaviour::rectTransform() const {
   if (!_rect && gameObject) {
-    _rect = gameObject->GetComponent<RectTransform>();
+    _rect = RectTransform::Of(gameObject);
     if (!_rect) _rect = gameObject->AddComponent<RectTransform>();
   }
   return _rect;
@@ -47,10 +39,16 @@ void UiBehaviour::OnDisable() {
 // ---- RectTransform ----
 
 void RectTransform::Awake() {
+  // Components wake in the order they were added, so the first awake is the first of the object's.
+  if (!gameObject->UiRect()) gameObject->SetUiRect(this);
   if (gameObject->GetComponents<RectTransform>().size() > 1)
     Log::Warning("Object \"" + gameObject->name +
                  "\" has more than one RectTransform: only the first is used (add the RectTransform before "
                  "the widgets, or let the widgets add it)");
+}
+
+void RectTransform::OnDestroy() {
+  if (gameObject->UiRect() == this) gameObject->SetUiRect(nullptr);
 }
 
 void RectTransform::SetInsets(float left, float top, float right, float bottom) {
@@ -124,7 +122,7 @@ UiLayout RectTransform::Resolve() const {
     GameObject* canvasObject = path[root];
     layout = canvasObject->GetComponent<Canvas>()->RootLayout();
     if (root == 0) return layout;
-    if (auto* rt = canvasObject->GetComponent<RectTransform>())
+    if (auto* rt = RectTransform::Of(canvasObject))
       if (auto* group = rt->AttachedLayout()) group->Arrange(layout.rect);
     next = root;
   } else {
@@ -133,7 +131,7 @@ UiLayout RectTransform::Resolve() const {
   }
   for (size_t i = next; i-- > 0;) {
     GameObject* o = path[i];
-    RectTransform* rt = i == 0 ? self : o->GetComponent<RectTransform>();
+    RectTransform* rt = i == 0 ? self : RectTransform::Of(o);
     if (!rt) continue;  // an object without a rectangle passes its parent's layout through
     layout = rt->ResolveIn(layout);
     if (i > 0)
@@ -147,7 +145,7 @@ void LayoutChildren(GameObject* object, const UiLayout& layout) {
   for (GameObject* child : object->Children()) {
     if (child->IsDestroyed()) continue;
     UiLayout childLayout = layout;
-    if (auto* rt = child->GetComponent<RectTransform>()) {
+    if (auto* rt = RectTransform::Of(child)) {
       childLayout = rt->ResolveIn(layout);
       if (auto* group = rt->AttachedLayout()) group->Arrange(childLayout.rect);
     }
