@@ -87,17 +87,21 @@ struct DrawList {
  private:
   friend class World;
   std::vector<DrawCommand> _spare;  // commands of an earlier frame, to be reused by Add
+  static void TakeStorage(std::string& to, std::string& from) {
+    if (from.capacity() <= to.capacity()) return;
+    to = std::move(from);
+    to.clear();
+  }
 };
 
 inline DrawCommand& DrawList::Add() {
   DrawCommand& cmd = commands.emplace_back();
   if (!_spare.empty()) {
-    // Only the strings' storage is taken over; the new command keeps its default values.
+    // Only the storage of the strings is taken over, and only where it is not inside the old command (short
+    // strings are); the new command keeps its default values.
     DrawCommand& old = _spare.back();
-    cmd.sprite = std::move(old.sprite);
-    cmd.sprite.clear();
-    cmd.text = std::move(old.text);
-    cmd.text.clear();
+    TakeStorage(cmd.sprite, old.sprite);
+    TakeStorage(cmd.text, old.text);
     _spare.pop_back();
   }
   return cmd;

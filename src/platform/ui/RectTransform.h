@@ -145,6 +145,31 @@ class RectTransform : public Component {
   LayoutGroup* _layout = nullptr;
 };
 
+// Inline: the UI's walks run it for every element in every frame.
+inline UiLayout RectTransform::ResolveIn(const UiLayout& parent) {
+  const LocalRect& pr = parent.rect;
+  Vec2 aMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
+  Vec2 aMax{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
+  Vec2 span = aMax - aMin;
+  Vec2 size = span + sizeDelta;
+  Vec2 reference{aMin.x + span.x * pivot.x, aMin.y + span.y * pivot.y};
+
+  Transform& t = gameObject->transform;
+  Vec2 local{t.localPosition.x, t.localPosition.y};
+  if (!(local == _syncedLocal) && anchoredPosition == _syncedAnchored) anchoredPosition = local - reference;
+  Vec2 pivotPosition = reference + anchoredPosition;
+  t.localPosition.x = pivotPosition.x;
+  t.localPosition.y = pivotPosition.y;
+  _syncedLocal = pivotPosition;
+  _syncedAnchored = anchoredPosition;
+
+  UiLayout out;
+  out.space.origin = parent.space.ToScreen(pivotPosition);
+  out.space.scale = {parent.space.scale.x * t.localScale.x, parent.space.scale.y * t.localScale.y};
+  out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  return out;
+}
+
 // The layout of the whole screen in screen pixels, for elements that are not under a canvas.
 UiLayout ScreenLayout(const World& world);
 

@@ -39,8 +39,9 @@ struct WalkContext {
 };
 
 // Lays out one object inside its parent's state, which `state` holds on entry; false when the object is
-// not shown.
-bool EnterNode(GameObject* object, const Canvas* root, NodeState& state, RectTransform*& rt) {
+// not shown. Always inlined: in the walks over every element of every frame a call costs about as much.
+[[gnu::always_inline]] inline bool EnterNode(GameObject* object, const Canvas* root, NodeState& state,
+                                             RectTransform*& rt) {
   if (!object->ActiveInHierarchy() || object->IsDestroyed()) return false;
   rt = RectTransform::Of(object);
   if (root) {
