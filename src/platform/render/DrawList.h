@@ -41,6 +41,10 @@ enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
 struct DrawCommand {
+  // Every field has its default below; a constructor of its own keeps DrawList::Add's value-initialisation
+  // from zeroing the whole command first.
+  DrawCommand() {}
+
   enum class Kind { Rect, Sprite, Text } kind = Kind::Rect;
   ScreenRect rect;            // final on-screen rectangle
   Color color;                // fill colour (Rect), tint (Sprite), text colour (Text)
