@@ -111,16 +111,14 @@ void LayoutTree(GameObject* object, NodeState state, const Canvas* root, const W
   if (items) {
     if (rt)
       if (const Graphic* g = rt->AttachedGraphic()) {
-        UiDrawItem& item = items->emplace_back();
-        item.graphic = g;
-        item.context.rect = state.layout.ToScreenRect(walk.screenHeight);
-        item.context.alpha = state.alpha;
-        item.context.rotation = -state.rotation;
-        item.context.scale = std::abs(state.layout.space.scale.y);
-        item.context.flipX = state.layout.space.scale.x < 0;
-        item.context.flipY = state.layout.space.scale.y < 0;
-        item.clipped = state.clipped;
-        item.clip = state.clip;
+        GraphicDrawContext context;
+        context.rect = state.layout.ToScreenRect(walk.screenHeight);
+        context.alpha = state.alpha;
+        context.rotation = -state.rotation;
+        context.scale = std::abs(state.layout.space.scale.y);
+        context.flipX = state.layout.space.scale.x < 0;
+        context.flipY = state.layout.space.scale.y < 0;
+        items->push_back({g, context, state.clipped, state.clip});
       }
     EnterMask(object, walk, state);
   }
