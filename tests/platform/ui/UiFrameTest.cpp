@@ -19,10 +19,12 @@ class Drifter : public Component {
 class MoveOnDestroy : public Component {
  public:
   void OnDestroy() override {
-    target->rectTransform()->anchoredPosition.y -= 50;
-    target->color = Color::Black();
+    Image* image = target.Get();
+    if (!image) return;  // gone first, when the world is taken down
+    image->rectTransform()->anchoredPosition.y -= 50;
+    image->color = Color::Black();
   }
-  Image* target = nullptr;
+  Handle<Image> target;
 };
 
 // In one frame's late update: destroys an object, or loads a scene.
@@ -64,7 +66,7 @@ class UiFrameTest : public UiTest, public ::testing::WithParamInterface<EndOfFra
     world.CreateObject("Drift")->AddComponent<Drifter>()->target = moving->rectTransform();
     change = world.CreateObject("Change")->AddComponent<EndOfFrameChange>();
     mover = world.CreateObject("Mover")->AddComponent<MoveOnDestroy>();
-    mover->target = still;
+    mover->target = still->Ref<Image>();
   }
   void TearDown() override { world.SetBackend(nullptr); }
 
