@@ -1,7 +1,6 @@
 // Rectangle layout: anchors and pivot resolved against the parent, kept in step with the object's transform.
 #include "platform/ui/RectTransform.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/engine/Log.h"
