@@ -44,6 +44,9 @@ class Backend {
   // Events that happened since the last call.
   virtual std::vector<InputEvent> PollEvents() = 0;
   virtual void Present(const DrawList& list) = 0;
+  // Presents a frame that the caller no longer needs. A backend that keeps the frame may take its commands
+  // instead of copying them, leaving in the list what it held before (the caller reuses the storage).
+  virtual void PresentFrame(DrawList& frame) { Present(frame); }
   virtual void PlayAudio(const std::vector<AudioCommand>& commands) = 0;
   virtual int ScreenWidth() const = 0;
   virtual int ScreenHeight() const = 0;

@@ -17,16 +17,10 @@ class PacedBackend : public Backend {
 
   std::vector<InputEvent> PollEvents() override { return _backend.PollEvents(); }
   void Present(const DrawList& list) override {
-    const int fps = _world.TargetFrameRate();
-    // Which frame interval since the first frame this step falls in; without a target every step is a
-    // frame of its own.
-    const double slots = fps > 0 ? static_cast<double>(fps) : 1.0 / World::kFixedStep;
-    if (!_shownOnce) _start = _world.Time();
-    const auto slot = static_cast<int64_t>(std::floor((_world.Time() - _start) * slots + 1e-6));
-    if (_shownOnce && slot == _lastSlot) return;
-    _shownOnce = true;
-    _lastSlot = slot;
-    _backend.Present(list);
+    if (LetThrough()) _backend.Present(list);
+  }
+  void PresentFrame(DrawList& frame) override {
+    if (LetThrough()) _backend.PresentFrame(frame);
   }
   void PlayAudio(const std::vector<AudioCommand>& commands) override { _backend.PlayAudio(commands); }
   int ScreenWidth() const override { return _backend.ScreenWidth(); }
@@ -35,6 +29,20 @@ class PacedBackend : public Backend {
   void OpenUrl(const std::string& url) override { _backend.OpenUrl(url); }
 
  private:
+  // Whether this step's frame is shown.
+  bool LetThrough() {
+    const int fps = _world.TargetFrameRate();
+    // Which frame interval since the first frame this step falls in; without a target every step is a
+    // frame of its own.
+    const double slots = fps > 0 ? static_cast<double>(fps) : 1.0 / World::kFixedStep;
+    if (!_shownOnce) _start = _world.Time();
+    const auto slot = static_cast<int64_t>(std::floor((_world.Time() - _start) * slots + 1e-6));
+    if (_shownOnce && slot == _lastSlot) return false;
+    _shownOnce = true;
+    _lastSlot = slot;
+    return true;
+  }
+
   Backend& _backend;
   const World& _world;
   bool _shownOnce = false;

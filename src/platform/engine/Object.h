@@ -209,6 +209,10 @@ class GameObject {
   template <typename T>
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+  // The object's RectTransform from its Awake until its OnDestroy, kept by the UI so that its walks need not
+  // search the components of every object in every frame (null: look it up).
+  Component* UiRect() const { return _uiRect; }
+  void SetUiRect(Component* rect) { _uiRect = rect; }
 
   ObjectRef Ref() { return ObjectRef(this, _token); }
 
@@ -229,6 +233,7 @@ class GameObject {
   GameObject* _parent = nullptr;
   std::vector<GameObject*> _children;
   std::vector<std::unique_ptr<Component>> _components;
+  Component* _uiRect = nullptr;
 };
 
 // Whether T (or a class between Component and T) overrides a hook, decided at compile time,

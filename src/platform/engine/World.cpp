@@ -195,6 +195,14 @@ void World::MayRun(Component* c) {
   if (c->_wantsLateUpdate) _lateUpdaterMayRun.Set(c->_lateUpdateSlot);
 }
 
+void World::RestLateUpdate(Component* c) {
+  if (c->_wantsLateUpdate) _lateUpdaterMayRun.Clear(c->_lateUpdateSlot);
+}
+
+void World::WakeLateUpdate(Component* c) {
+  if (c->_wantsLateUpdate) _lateUpdaterMayRun.Set(c->_lateUpdateSlot);
+}
+
 void World::OnComponentEnabledChanged(Component* c) {
   if (c->_enabled) MayRun(c);
   if (!c->_awoken || c->_destroyed) return;
@@ -253,16 +261,21 @@ void World::Step() {
   RunHook(_lateUpdaters, _lateUpdaterMayRun, [](Component* c) { c->LateUpdate(); });
   for (auto& s : _systems) s->OnLateFrame();
 
-  EndOfFrame();
+  const bool changed = EndOfFrame();
 
   if (_backend) {
+    _drawFollowsLateFrame = !changed;
     DrawList list = BuildDrawList();
-    _backend->Present(list);
-    // The commands' strings keep their storage for the next frame's list.
+    _drawFollowsLateFrame = false;
+    _backend->PresentFrame(list);
+    // The commands the list holds now (this frame's, or those the backend gave back) keep their strings'
+    // storage for the next frame's list, and the emptied vector its room.
     if (_drawSpare.empty())
-      _drawSpare = std::move(list.commands);
+      _drawSpare.swap(list.commands);
     else
       std::move(list.commands.begin(), list.commands.end(), std::back_inserter(_drawSpare));
+    list.commands.clear();
+    _drawBuffer = std::move(list.commands);
     std::vector<AudioCommand> audio;
     for (auto& s : _systems) s->OnAudio(audio);
     if (!audio.empty()) _backend->PlayAudio(audio);
@@ -363,7 +376,8 @@ void World::ApplyEvent(const InputEvent& e) {
   }
 }
 
-void World::EndOfFrame() {
+bool World::EndOfFrame() {
+  const bool changed = !_pendingDestroy.empty() || !_sceneToLoad.empty();
   while (!_pendingDestroy.empty()) {
     auto batch = std::move(_pendingDestroy);
     _pendingDestroy.clear();
@@ -381,6 +395,7 @@ void World::EndOfFrame() {
     it->second(*this);
     EndBuild();
   }
+  return changed;
 }
 
 // Drops the destroyed components of a hook list, keeping the order, the flags beside it and the slots.
@@ -561,6 +576,7 @@ DrawList World::BuildDrawList() {
   DrawList list;
   list.width = _screenWidth;
   list.height = _screenHeight;
+  list.commands = std::move(_drawBuffer);
   list.commands.reserve(_drawSpare.size());
   list._spare = std::move(_drawSpare);
   for (auto& s : _systems) s->OnDraw(list);

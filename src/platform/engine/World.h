@@ -143,11 +143,18 @@ class World {
   }
   // The draw list of the current state (also what Step presents to the backend).
   DrawList BuildDrawList();
+  // True while a step draws its frame and no object was destroyed and no scene loaded since the systems'
+  // late frame (whose hooks leave the scene objects alone): what a system prepared there still holds.
+  bool DrawFollowsLateFrame() const { return _drawFollowsLateFrame; }
 
   // Used by GameObject and Component.
   void OnComponentAdded(Component* component, bool wantsUpdate, bool wantsLateUpdate);
   void OnActiveChanged(GameObject* object);
   void OnComponentEnabledChanged(Component* component);
+  // A component whose late update has nothing to do until something wakes it leaves the frame's walk;
+  // WakeLateUpdate, or its start, enable or activation, brings it back.
+  void RestLateUpdate(Component* component);
+  void WakeLateUpdate(Component* component);
 
  private:
   void ApplyActivation(GameObject* object, bool parentActive);
@@ -156,7 +163,8 @@ class World {
   void RunStarts();
   void ProcessEvents();
   void ApplyEvent(const InputEvent& e);
-  void EndOfFrame();
+  // Returns whether it destroyed an object or loaded a scene.
+  bool EndOfFrame();
   void DestroyNow(GameObject* object);
   void DestroyAll(bool keepPersistent);
   template <typename Fn>
@@ -192,7 +200,9 @@ class World {
   std::vector<std::unique_ptr<System>> _pendingSystems;  // added during a frame; join at the next
   bool _inFrame = false;
   void MergePendingSystems();
-  std::vector<DrawCommand> _drawSpare;  // presented commands, whose storage the next frame's list reuses
+  std::vector<DrawCommand> _drawSpare;   // presented commands, whose strings the next frame's commands reuse
+  std::vector<DrawCommand> _drawBuffer;  // empty, with room for the next frame's commands
+  bool _drawFollowsLateFrame = false;
   std::map<std::string, std::function<void(World&)>, std::less<>> _scenes;
   std::map<std::string, TemplateBuilder, std::less<>> _templates;
   std::string _activeScene;

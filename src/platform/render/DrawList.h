@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Brixel::Engine {
@@ -40,6 +41,10 @@ enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
 struct DrawCommand {
+  // Every field has its default below; a constructor of its own keeps DrawList::Add's value-initialisation
+  // from zeroing the whole command first.
+  DrawCommand() {}
+
   enum class Kind { Rect, Sprite, Text } kind = Kind::Rect;
   ScreenRect rect;            // final on-screen rectangle
   Color color;                // fill colour (Rect), tint (Sprite), text colour (Text)
@@ -86,29 +91,23 @@ struct DrawList {
  private:
   friend class World;
   std::vector<DrawCommand> _spare;  // commands of an earlier frame, to be reused by Add
+  static void TakeStorage(std::string& to, std::string& from) {
+    if (from.capacity() <= to.capacity()) return;
+    to = std::move(from);
+    to.clear();
+  }
 };
 
 inline DrawCommand& DrawList::Add() {
-  if (_spare.empty()) return commands.emplace_back();
-  DrawCommand& cmd = commands.emplace_back(std::move(_spare.back()));
-  _spare.pop_back();
-  // Every field back to its default, the strings emptied in place (a new field needs a line here).
-  static const DrawCommand kDefault;
-  cmd.kind = kDefault.kind;
-  cmd.rect = kDefault.rect;
-  cmd.color = kDefault.color;
-  cmd.sprite.clear();
-  cmd.rotation = kDefault.rotation;
-  cmd.fillAmount = kDefault.fillAmount;
-  cmd.flipX = kDefault.flipX;
-  cmd.flipY = kDefault.flipY;
-  cmd.text.clear();
-  cmd.fontSize = kDefault.fontSize;
-  cmd.hAlign = kDefault.hAlign;
-  cmd.vAlign = kDefault.vAlign;
-  cmd.bold = kDefault.bold;
-  cmd.clipped = kDefault.clipped;
-  cmd.clip = kDefault.clip;
+  DrawCommand& cmd = commands.emplace_back();
+  if (!_spare.empty()) {
+    // Only the storage of the strings is taken over, and only where it is not inside the old command (short
+    // strings are); the new command keeps its default values.
+    DrawCommand& old = _spare.back();
+    TakeStorage(cmd.sprite, old.sprite);
+    TakeStorage(cmd.text, old.text);
+    _spare.pop_back();
+  }
   return cmd;
 }
 

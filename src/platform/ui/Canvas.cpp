@@ -78,7 +78,7 @@ UiLayout Canvas::RootLayout() const {
   t.localPosition.y = layout.space.origin.y;
   t.localScale.x = s;
   t.localScale.y = s;
-  if (auto* rt = GetComponent<RectTransform>()) {
+  if (auto* rt = RectTransform::Of(gameObject)) {
     rt->anchorMin = rt->anchorMax = {0, 0};
     rt->pivot = {0.5f, 0.5f};
     rt->sizeDelta = size;

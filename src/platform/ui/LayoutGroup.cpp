@@ -38,7 +38,7 @@ void HorizontalLayoutGroup::Arrange(const LocalRect& rect) {
   children.clear();
   for (GameObject* o : gameObject->Children())
     if (o->ActiveSelf() && !o->IsDestroyed())
-      if (auto* rt = o->GetComponent<RectTransform>()) children.push_back(rt);
+      if (auto* rt = RectTransform::Of(o)) children.push_back(rt);
   if (children.empty()) return;
 
   int a = static_cast<int>(childAlignment);

@@ -1,7 +1,6 @@
 // Rectangle layout: anchors and pivot resolved against the parent, kept in step with the object's transform.
 #include "platform/ui/RectTransform.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -11,14 +10,6 @@
 #include "platform/ui/LayoutGroup.h"
 
 namespace Brixel::Engine {
-
-ScreenRect UiLayout::ToScreenRect(float screenHeight) const {
-  Vec2 a = space.ToScreen(rect.Min());
-  Vec2 b = space.ToScreen(rect.Max());
-  float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
-  float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-  return {x0, screenHeight - y1, x1 - x0, y1 - y0};
-}
 
 UiLayout ScreenLayout(const World& world) {
   UiLayout layout;
@@ -30,7 +21,7 @@ UiLayout ScreenLayout(const World& world) {
 
 RectTransform* UiBehaviour::rectTransform() const {
   if (!_rect && gameObject) {
-    _rect = gameObject->GetComponent<RectTransform>();
+    _rect = RectTransform::Of(gameObject);
     if (!_rect) _rect = gameObject->AddComponent<RectTransform>();
   }
   return _rect;
@@ -47,10 +38,16 @@ void UiBehaviour::OnDisable() {
 // ---- RectTransform ----
 
 void RectTransform::Awake() {
+  // Components wake in the order they were added, so the first awake is the first of the object's.
+  if (!gameObject->UiRect()) gameObject->SetUiRect(this);
   if (gameObject->GetComponents<RectTransform>().size() > 1)
     Log::Warning("Object \"" + gameObject->name +
                  "\" has more than one RectTransform: only the first is used (add the RectTransform before "
                  "the widgets, or let the widgets add it)");
+}
+
+void RectTransform::OnDestroy() {
+  if (gameObject->UiRect() == this) gameObject->SetUiRect(nullptr);
 }
 
 void RectTransform::SetInsets(float left, float top, float right, float bottom) {
@@ -80,30 +77,6 @@ void RectTransform::SetOffsetMax(Vec2 offset) {
   anchoredPosition = anchoredPosition + Vec2{change.x * pivot.x, change.y * pivot.y};
 }
 
-UiLayout RectTransform::ResolveIn(const UiLayout& parent) {
-  const LocalRect& pr = parent.rect;
-  Vec2 aMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
-  Vec2 aMax{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
-  Vec2 span = aMax - aMin;
-  Vec2 size = span + sizeDelta;
-  Vec2 reference{aMin.x + span.x * pivot.x, aMin.y + span.y * pivot.y};
-
-  Transform& t = gameObject->transform;
-  Vec2 local{t.localPosition.x, t.localPosition.y};
-  if (!(local == _syncedLocal) && anchoredPosition == _syncedAnchored) anchoredPosition = local - reference;
-  Vec2 pivotPosition = reference + anchoredPosition;
-  t.localPosition.x = pivotPosition.x;
-  t.localPosition.y = pivotPosition.y;
-  _syncedLocal = pivotPosition;
-  _syncedAnchored = anchoredPosition;
-
-  UiLayout out;
-  out.space.origin = parent.space.ToScreen(pivotPosition);
-  out.space.scale = {parent.space.scale.x * t.localScale.x, parent.space.scale.y * t.localScale.y};
-  out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-  return out;
-}
-
 UiLayout RectTransform::Resolve() const {
   // Querying the layout also takes over pending transform writes, which only makes visible what the next
   // frame's layout would show anyway; hence the const query may update the element.
@@ -124,7 +97,7 @@ UiLayout RectTransform::Resolve() const {
     GameObject* canvasObject = path[root];
     layout = canvasObject->GetComponent<Canvas>()->RootLayout();
     if (root == 0) return layout;
-    if (auto* rt = canvasObject->GetComponent<RectTransform>())
+    if (auto* rt = RectTransform::Of(canvasObject))
       if (auto* group = rt->AttachedLayout()) group->Arrange(layout.rect);
     next = root;
   } else {
@@ -133,7 +106,7 @@ UiLayout RectTransform::Resolve() const {
   }
   for (size_t i = next; i-- > 0;) {
     GameObject* o = path[i];
-    RectTransform* rt = i == 0 ? self : o->GetComponent<RectTransform>();
+    RectTransform* rt = i == 0 ? self : RectTransform::Of(o);
     if (!rt) continue;  // an object without a rectangle passes its parent's layout through
     layout = rt->ResolveIn(layout);
     if (i > 0)
@@ -147,7 +120,7 @@ void LayoutChildren(GameObject* object, const UiLayout& layout) {
   for (GameObject* child : object->Children()) {
     if (child->IsDestroyed()) continue;
     UiLayout childLayout = layout;
-    if (auto* rt = child->GetComponent<RectTransform>()) {
+    if (auto* rt = RectTransform::Of(child)) {
       childLayout = rt->ResolveIn(layout);
       if (auto* group = rt->AttachedLayout()) group->Arrange(childLayout.rect);
     }

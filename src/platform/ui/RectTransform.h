@@ -1,6 +1,7 @@
 // The layout rectangle of a UI element: anchors, pivot, anchored position and size inside its parent.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "platform/engine/Math.h"
@@ -42,7 +43,13 @@ struct UiLayout {
   UiSpace space;
   LocalRect rect;
   // The on-screen rectangle in top-left pixels, for a screen of the given height.
-  ScreenRect ToScreenRect(float screenHeight) const;
+  ScreenRect ToScreenRect(float screenHeight) const {
+    Vec2 a = space.ToScreen(rect.Min());
+    Vec2 b = space.ToScreen(rect.Max());
+    float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    return {x0, screenHeight - y1, x1 - x0, y1 - y0};
+  }
 };
 
 // The base of the UI components that a RectTransform draws, groups or lays out: on enable they attach
@@ -80,6 +87,13 @@ class RectTransform : public Component {
   Vec2 sizeDelta{100, 100};
 
   void Awake() override;
+  void OnDestroy() override;
+
+  // The RectTransform of an object (the first one, when there are more), or null.
+  static RectTransform* Of(const GameObject* object) {
+    if (Component* rect = object->UiRect()) return static_cast<RectTransform*>(rect);
+    return object->GetComponent<RectTransform>();
+  }
 
   // Stretches to the parent's edges with the given insets (positive = inwards).
   void SetInsets(float left, float top, float right, float bottom);
@@ -130,6 +144,31 @@ class RectTransform : public Component {
   CanvasGroup* _group = nullptr;
   LayoutGroup* _layout = nullptr;
 };
+
+// Inline: the UI's walks run it for every element in every frame.
+inline UiLayout RectTransform::ResolveIn(const UiLayout& parent) {
+  const LocalRect& pr = parent.rect;
+  Vec2 aMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
+  Vec2 aMax{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
+  Vec2 span = aMax - aMin;
+  Vec2 size = span + sizeDelta;
+  Vec2 reference{aMin.x + span.x * pivot.x, aMin.y + span.y * pivot.y};
+
+  Transform& t = gameObject->transform;
+  Vec2 local{t.localPosition.x, t.localPosition.y};
+  if (!(local == _syncedLocal) && anchoredPosition == _syncedAnchored) anchoredPosition = local - reference;
+  Vec2 pivotPosition = reference + anchoredPosition;
+  t.localPosition.x = pivotPosition.x;
+  t.localPosition.y = pivotPosition.y;
+  _syncedLocal = pivotPosition;
+  _syncedAnchored = anchoredPosition;
+
+  UiLayout out;
+  out.space.origin = parent.space.ToScreen(pivotPosition);
+  out.space.scale = {parent.space.scale.x * t.localScale.x, parent.space.scale.y * t.localScale.y};
+  out.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  return out;
+}
 
 // The layout of the whole screen in screen pixels, for elements that are not under a canvas.
 UiLayout ScreenLayout(const World& world);

@@ -28,6 +28,7 @@ struct NodeState {
 struct WalkContext {
   float screenHeight = 0;
   const std::vector<RectMask2D*>& masks;
+  bool layOutHidden = true;  // lay out what a mask of no area hides, as the late frame does
 
   // Masks are few, so a scan of the enabled ones beats a component search on every object.
   bool HasMask(const GameObject* object) const {
@@ -37,38 +38,34 @@ struct WalkContext {
   }
 };
 
-// Lays out one object inside its parent's state; false when the object is not shown.
-bool EnterNode(GameObject* object, const NodeState& parent, const Canvas* root, NodeState& out,
-               RectTransform*& rt) {
+// Lays out one object inside its parent's state, which `state` holds on entry; false when the object is
+// not shown. Always inlined: in the walks over every element of every frame a call costs about as much.
+[[gnu::always_inline]] inline bool EnterNode(GameObject* object, const Canvas* root, NodeState& state,
+                                             RectTransform*& rt) {
   if (!object->ActiveInHierarchy() || object->IsDestroyed()) return false;
-  out = parent;
-  rt = object->GetComponent<RectTransform>();
+  rt = RectTransform::Of(object);
   if (root) {
-    out.layout = root->RootLayout();
+    state.layout = root->RootLayout();
   } else {
-    if (rt) out.layout = rt->ResolveIn(parent.layout);
-    out.rotation += object->transform.localRotation;
+    if (rt) state.layout = rt->ResolveIn(state.layout);
+    state.rotation += object->transform.localRotation;
   }
   if (rt) {
     if (CanvasGroup* group = rt->AttachedGroup()) {
-      out.alpha *= group->alpha;
-      out.blocksRaycasts = out.blocksRaycasts && group->blocksRaycasts;
+      state.alpha *= group->alpha;
+      state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
     }
-    if (LayoutGroup* layout = rt->AttachedLayout()) layout->Arrange(out.layout.rect);
+    if (LayoutGroup* layout = rt->AttachedLayout()) layout->Arrange(state.layout.rect);
   }
   return true;
 }
 
-// The state the children of an object start from: a mask on the object narrows the clip. Returns `state`
-// itself when there is no mask, so the common case copies nothing.
-const NodeState& ChildState(const GameObject* object, const NodeState& state, const WalkContext& walk,
-                            NodeState& masked) {
-  if (walk.masks.empty() || !walk.HasMask(object)) return state;
-  masked = state;
+// A mask on the object narrows the clip of what is below it (the object itself is not clipped by it).
+void EnterMask(const GameObject* object, const WalkContext& walk, NodeState& state) {
+  if (walk.masks.empty() || !walk.HasMask(object)) return;
   ScreenRect own = state.layout.ToScreenRect(walk.screenHeight);
-  masked.clip = state.clipped ? state.clip.Intersect(own) : own;
-  masked.clipped = true;
-  return masked;
+  state.clip = state.clipped ? state.clip.Intersect(own) : own;
+  state.clipped = true;
 }
 
 // Where a command can put pixels, to tell whether it can show inside a clip at all.
@@ -100,52 +97,47 @@ void ClipCommands(DrawList& list, size_t first, const ScreenRect& clip) {
   }
 }
 
-void LayoutTree(GameObject* object, const NodeState& parent, const Canvas* root) {
-  NodeState state;
+// Lays out a tree and notes, in drawing order, each graphic that shows with where it is drawn (into
+// `items`, when given). Under a mask of no area nothing can show, and the layout below is kept current only
+// when `layOutHidden` says so.
+void LayoutTree(GameObject* object, NodeState state, const Canvas* root, const WalkContext& walk,
+                std::vector<UiDrawItem>* items) {
   RectTransform* rt = nullptr;
-  if (!EnterNode(object, parent, root, state, rt)) return;
+  if (!EnterNode(object, root, state, rt)) return;
+  if (items && state.clipped && !(state.clip.w > 0 && state.clip.h > 0)) {
+    if (!walk.layOutHidden) return;
+    items = nullptr;
+  }
+  if (items) {
+    if (rt)
+      if (const Graphic* g = rt->AttachedGraphic()) {
+        GraphicDrawContext context;
+        context.rect = state.layout.ToScreenRect(walk.screenHeight);
+        context.alpha = state.alpha;
+        context.rotation = -state.rotation;
+        context.scale = std::abs(state.layout.space.scale.y);
+        context.flipX = state.layout.space.scale.x < 0;
+        context.flipY = state.layout.space.scale.y < 0;
+        items->push_back({g, context, state.clipped, state.clip});
+      }
+    EnterMask(object, walk, state);
+  }
   const auto& children = object->Children();
-  for (size_t i = 0; i < children.size(); ++i) LayoutTree(children[i], state, nullptr);
-}
-
-void DrawTree(GameObject* object, const NodeState& parent, const Canvas* root, const WalkContext& walk,
-              DrawList& list) {
-  NodeState state;
-  RectTransform* rt = nullptr;
-  if (!EnterNode(object, parent, root, state, rt)) return;
-  // Under a mask of no area nothing can show (the layout below is kept current by the late frame).
-  if (state.clipped && !(state.clip.w > 0 && state.clip.h > 0)) return;
-  if (rt)
-    if (Graphic* g = rt->AttachedGraphic()) {
-      GraphicDrawContext context;
-      context.rect = state.layout.ToScreenRect(walk.screenHeight);
-      context.alpha = state.alpha;
-      context.rotation = -state.rotation;
-      context.scale = std::abs(state.layout.space.scale.y);
-      context.flipX = state.layout.space.scale.x < 0;
-      context.flipY = state.layout.space.scale.y < 0;
-      size_t first = list.commands.size();
-      g->AppendDraw(list, context);
-      if (state.clipped) ClipCommands(list, first, state.clip);
-    }
-  NodeState masked;
-  const NodeState& below = ChildState(object, state, walk, masked);
-  const auto& children = object->Children();
-  for (size_t i = 0; i < children.size(); ++i) DrawTree(children[i], below, nullptr, walk, list);
+  for (size_t i = 0; i < children.size(); ++i) LayoutTree(children[i], state, nullptr, walk, items);
 }
 
 // The topmost hit in a tree: the walk is the drawing order reversed (last child first, children before
 // their parent), so the first hit is the one drawn on top.
 GameObject* RaycastTree(GameObject* object, const NodeState& parent, const Canvas* root,
                         const WalkContext& walk, Vec2 p) {
-  NodeState state;
+  NodeState state = parent;
   RectTransform* rt = nullptr;
-  if (!EnterNode(object, parent, root, state, rt)) return nullptr;
+  if (!EnterNode(object, root, state, rt)) return nullptr;
   if (!state.blocksRaycasts) return nullptr;
   // Outside the masks above, neither this object nor anything below it can be hit.
   if (state.clipped && !state.clip.Contains(p.x, p.y)) return nullptr;
-  NodeState masked;
-  const NodeState& below = ChildState(object, state, walk, masked);
+  NodeState below = state;
+  EnterMask(object, walk, below);
   const auto& children = object->Children();
   for (size_t i = children.size(); i-- > 0;)
     if (GameObject* hit = RaycastTree(children[i], below, nullptr, walk, p)) return hit;
@@ -192,10 +184,15 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
 
 void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
   out.clear();
+  // Canvases are few: an insertion keeps equal orders in the order they were enabled without the buffer
+  // that a stable sort allocates.
   for (Canvas* c : _canvases)
-    if (c->IsRootCanvas()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    if (c->IsRootCanvas()) {
+      auto at = std::upper_bound(out.begin(), out.end(), c, [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+      });
+      out.insert(at, c);
+    }
 }
 
 // ---- Frame ----
@@ -205,25 +202,45 @@ void UiSystem::RefreshSelectables() {
 }
 
 void UiSystem::ForceUpdateCanvases() {
+  LayOut(nullptr, true);
+}
+
+void UiSystem::LayOut(std::vector<UiDrawItem>* items, bool layOutHidden) {
   RefreshSelectables();
+  WalkContext walk{static_cast<float>(_world.ScreenHeight()), _masks, layOutHidden};
   // Taken out while in use, so that a nested call cannot change the list being walked.
   std::vector<Canvas*> sorted = std::move(_sorted);
   SortedCanvases(sorted);
-  for (Canvas* c : sorted) LayoutTree(c->gameObject, NodeState{}, c);
+  for (Canvas* c : sorted) LayoutTree(c->gameObject, NodeState{}, c, walk, items);
   _sorted = std::move(sorted);
 }
 
 void UiSystem::OnLateFrame() {
-  ForceUpdateCanvases();
+  // When the step draws, the walk also notes what to draw: nothing runs between here and the drawing that
+  // could move or change a UI element unless the world says so (see OnDraw).
+  _drawItems.clear();
+  _drawItemsFrame = -1;
+  if (!_world.GetBackend()) {
+    LayOut(nullptr, true);
+    return;
+  }
+  LayOut(&_drawItems, true);
+  _drawItemsFrame = _world.FrameCount();
 }
 
 void UiSystem::OnDraw(DrawList& list) {
-  RefreshSelectables();
-  WalkContext walk{static_cast<float>(_world.ScreenHeight()), _masks};
-  std::vector<Canvas*> sorted = std::move(_sorted);
-  SortedCanvases(sorted);
-  for (Canvas* c : sorted) DrawTree(c->gameObject, NodeState{}, c, walk, list);
-  _sorted = std::move(sorted);
+  if (!(_world.DrawFollowsLateFrame() && _drawItemsFrame == _world.FrameCount())) {
+    // Objects were destroyed or built since the late frame, or this is a draw outside a step.
+    _drawItems.clear();
+    LayOut(&_drawItems, false);
+  }
+  _drawItemsFrame = -1;
+  for (const UiDrawItem& item : _drawItems) {
+    size_t first = list.commands.size();
+    item.graphic->AppendDraw(list, item.context);
+    if (item.clipped) ClipCommands(list, first, item.clip);
+  }
+  _drawItems.clear();
 }
 
 GameObject* UiSystem::RaycastTop(Vec2 screenPoint) const {
@@ -339,7 +356,7 @@ bool ExecuteClick(GameObject* object) {
   GameObject* target = FindHandlerObject<PointerClickHandler>(object);
   if (!target) return false;
   PointerEventData event;
-  if (auto* rt = target->GetComponent<RectTransform>()) {
+  if (auto* rt = RectTransform::Of(target)) {
     ScreenRect r = rt->GetScreenRect();
     event.position = event.pressPosition = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/World.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace Brixel::Engine {
@@ -12,6 +13,14 @@ namespace Brixel::Engine {
 class Canvas;
 class RectMask2D;
 class Selectable;
+
+// A graphic that shows in a frame, with where and how it is drawn.
+struct UiDrawItem {
+  const Graphic* graphic = nullptr;
+  GraphicDrawContext context;
+  bool clipped = false;
+  ScreenRect clip;  // top-left pixels, when clipped
+};
 
 class UiSystem : public System {
  public:
@@ -56,6 +65,8 @@ class UiSystem : public System {
 
  private:
   void RefreshSelectables();
+  // Refreshes the selectables and lays out every canvas; `items`, when given, receives what to draw.
+  void LayOut(std::vector<UiDrawItem>* items, bool layOutHidden);
   void PointerMove(Vec2 p);
   void Release(Vec2 p, bool allowClick);
 
@@ -65,7 +76,9 @@ class UiSystem : public System {
   std::vector<RectMask2D*> _masks;  // the enabled ones
   bool _pressing = false;
   bool _dragging = false;
-  std::vector<Canvas*> _sorted;  // storage for the sorted canvases of a frame's layout and drawing
+  std::vector<Canvas*> _sorted;        // storage for the sorted canvases of a frame's layout and drawing
+  std::vector<UiDrawItem> _drawItems;  // noted by the late frame's layout for the draw of the same step
+  int64_t _drawItemsFrame = -1;        // the frame they were noted in, or -1
   PointerEventData _event;
   ObjectRef _pressObject;
   ObjectRef _dragObject;

@@ -568,6 +568,27 @@ TEST_F(HeadlessBackendTest, ScreenshotOfLastPresentedFrame) {
   EXPECT_TRUE(Near(LoadPng(png).At(3, 3), {255, 255, 255, 255}));
 }
 
+TEST_F(HeadlessBackendTest, AFrameHandedOverIsKeptAndTheOneBeforeComesBack) {
+  HeadlessBackend backend(20, 10);
+  auto frame = [](Color c) {
+    DrawList list;
+    list.width = 20;
+    list.height = 10;
+    list.AddRect({1, 1, 5, 5}, c);
+    return list;
+  };
+  const DrawList red = frame({1, 0, 0, 1}), green = frame({0, 1, 0, 1});
+  DrawList handed = red;
+  backend.PresentFrame(handed);
+  EXPECT_EQ(backend.LastDrawList(), red);
+  EXPECT_TRUE(handed.commands.empty()) << "nothing was shown before";
+  handed = green;
+  backend.PresentFrame(handed);
+  EXPECT_EQ(backend.LastDrawList(), green);
+  EXPECT_EQ(handed, red);
+  EXPECT_EQ(backend.PresentCount(), 2);
+}
+
 bool SameEvent(const InputEvent& a, const InputEvent& b) {
   return a.kind == b.kind && a.x == b.x && a.y == b.y && a.value == b.value && a.width == b.width &&
          a.height == b.height;

@@ -214,6 +214,53 @@ TEST_F(AnimatorTest, ClipValuesAtKnownTimes) {
   EXPECT_GT(Evaluate(Ease::OutBack, 0.7f), 1);
 }
 
+// Plays or triggers the fixture's animator from its own hooks in one frame.
+class Presser : public Component {
+ public:
+  enum class How { PlayInUpdate, TriggerInUpdate, TriggerInLateUpdate };
+  void Update() override {
+    if (Due() && how == How::PlayInUpdate) target->Play("Pressed");
+    if (Due() && how == How::TriggerInUpdate) target->SetTrigger("Pressed");
+  }
+  void LateUpdate() override {
+    if (Due() && how == How::TriggerInLateUpdate) target->SetTrigger("Pressed");
+  }
+  bool Due() const { return gameObject->GetWorld().FrameCount() == atFrame; }
+  Animator* target = nullptr;
+  How how = How::PlayInUpdate;
+  int64_t atFrame = 0;
+};
+
+TEST_F(AnimatorTest, AnIdleAnimatorWakesForAStatePlayedOrATriggerSetByOtherCode) {
+  struct Case {
+    const char* name;
+    Presser::How how;
+    float timeThreeFramesLater;  // of the 0.2 s press clip
+  };
+  // A trigger set in a late update after the animator's is taken in the next frame's.
+  const Case cases[] = {
+      {"Play in an update", Presser::How::PlayInUpdate, 3 * kStep / 0.2f},
+      {"trigger in an update", Presser::How::TriggerInUpdate, 3 * kStep / 0.2f},
+      {"trigger in a later late update", Presser::How::TriggerInLateUpdate, 2 * kStep / 0.2f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* block = w.CreateObject("Block");
+    auto* idle = block->AddComponent<Animator>();
+    idle->AddState("Pressed", AnimationClips::Press(0.2f));
+    idle->AddTrigger("Pressed", "Pressed");
+    auto* presser = w.CreateObject("Presser")->AddComponent<Presser>();
+    presser->target = idle;
+    presser->how = c.how;
+    presser->atFrame = 5;
+    w.RunFrames(4);  // idle since its first frame
+    EXPECT_EQ(idle->CurrentState(), "");
+    w.RunFrames(4);
+    EXPECT_EQ(idle->CurrentState(), "Pressed");
+    EXPECT_NEAR(idle->NormalizedTime(), c.timeThreeFramesLater, 1e-5);
+  }
+}
+
 TEST_F(AnimatorTest, UnknownStateIsAnError) {
   LogCapture log;
   animator->Play("Missing");

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/backends/headless/SdlDrawListRenderer.h"
 #include "platform/engine/Log.h"
@@ -54,6 +55,11 @@ std::vector<InputEvent> HeadlessBackend::PollEvents() {
 
 void HeadlessBackend::Present(const DrawList& list) {
   _lastList = list;
+  ++_presentCount;
+}
+
+void HeadlessBackend::PresentFrame(DrawList& frame) {
+  std::swap(_lastList, frame);
   ++_presentCount;
 }
 

@@ -49,6 +49,7 @@ class HeadlessBackend : public Backend {
 
   std::vector<InputEvent> PollEvents() override;
   void Present(const DrawList& list) override;
+  void PresentFrame(DrawList& frame) override;
   void PlayAudio(const std::vector<AudioCommand>& commands) override;
   int ScreenWidth() const override { return _width; }
   int ScreenHeight() const override { return _height; }

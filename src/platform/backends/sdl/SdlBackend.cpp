@@ -10,6 +10,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "platform/backends/headless/SdlDrawListRenderer.h"
 #include "platform/engine/Log.h"
@@ -239,11 +240,10 @@ std::vector<InputEvent> SdlBackend::PollEvents() {
   return events;
 }
 
-void SdlBackend::Present(const DrawList& list) {
-  if (!_redraw && list == _shown) return;
+bool SdlBackend::Show(const DrawList& list) {
+  if (!_redraw && list == _shown) return false;
   _drawer->Draw(list);
   SDL_RenderPresent(_renderer);
-  _shown = list;
   _redraw = false;
   ++_drawnFrames;
   // The first screen: the first frame that draws something over the cleared window.
@@ -251,6 +251,15 @@ void SdlBackend::Present(const DrawList& list) {
     _screenShown = true;
     NoteFirstScreen();
   }
+  return true;
+}
+
+void SdlBackend::Present(const DrawList& list) {
+  if (Show(list)) _shown = list;
+}
+
+void SdlBackend::PresentFrame(DrawList& frame) {
+  if (Show(frame)) std::swap(_shown, frame);
 }
 
 void SdlBackend::OpenUrl(const std::string& url) {

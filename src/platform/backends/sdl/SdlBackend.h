@@ -35,6 +35,8 @@ class SdlBackend : public Backend {
   // Draws and shows the list, unless it equals the one on screen and nothing has spoilt the window's
   // contents since (an expose, a restore, a lost render target): a still screen then costs next to nothing.
   void Present(const DrawList& list) override;
+  // The same, keeping the frame's commands instead of a copy.
+  void PresentFrame(DrawList& frame) override;
   void PlayAudio(const std::vector<AudioCommand>& commands) override;
   // The drawable size in pixels (larger than the window's size on high-density screens).
   int ScreenWidth() const override;
@@ -66,6 +68,8 @@ class SdlBackend : public Backend {
     int MixVolume() const;
   };
 
+  // Draws and shows the list unless the window already shows it; returns whether it did.
+  bool Show(const DrawList& list);
   void OpenSound();
   void Play(const AudioCommand& cmd);
   Mix_Chunk* Chunk(const std::string& clip);
