@@ -516,7 +516,11 @@ Tile BoardModel::CreateNewBlock(Engine::Random& random) {
 
 BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
   BoardEvents events;
-  events.reserve(2 * static_cast<size_t>(width));
+  // Room for a typical pass at the first event; a board without gaps allocates nothing.
+  auto record = [&events, this](const BoardEvent& event) {
+    if (events.capacity() == 0) events.reserve(2 * static_cast<size_t>(width));
+    events.push_back(event);
+  };
   // Every cell enters a column's queue of gaps at most once, so a column's worth of room is enough; the
   // common board sizes need no allocation for it.
   constexpr int kInlineRows = 64;
@@ -538,13 +542,14 @@ BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
         gaps[tail++] = n;
         continue;
       }
+      // Below the lowest gap nothing falls, and a lock there has no gaps to close off.
+      if (head == tail) continue;
       if (c.tile.IsEmptyMarker()) continue;
       if (c.Locked()) {
         hasGap = hasGap || tail > head;
         head = tail = 0;
         continue;
       }
-      if (head == tail) continue;
       const int landing = gaps[head++];
       gaps[tail++] = n;
       Cell& to = column[static_cast<ptrdiff_t>(landing) * width];
@@ -557,7 +562,7 @@ BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
       event.from = Index(x, n);
       event.cell = Index(x, landing);
       event.tile = to.tile;
-      events.push_back(event);
+      record(event);
     }
     if (!hasGap && tail == head) continue;
 
@@ -584,7 +589,7 @@ BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
       event.cell = Index(x, y);
       event.tile = c.tile;
       event.stack = k;
-      events.push_back(event);
+      record(event);
       --k;
     }
   }
