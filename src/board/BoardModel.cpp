@@ -536,13 +536,21 @@ BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
     int head = 0, tail = 0;
     bool hasGap = false;
     Cell* column = cells.data() + x;
-    for (int n = height - 1; n >= 0; --n) {
-      Cell& c = column[static_cast<ptrdiff_t>(n) * width];
+    // Below the lowest gap nothing falls, and a lock there has no gaps to close off: a column without a gap
+    // is done after this look.
+    int n = height - 1;
+    Cell* cursor = column + static_cast<ptrdiff_t>(n) * width;
+    while (n >= 0 && !cursor->tile.IsNone()) {
+      --n;
+      cursor -= width;
+    }
+    if (n < 0) continue;
+    for (; n >= 0; --n, cursor -= width) {
+      Cell& c = *cursor;
       if (c.tile.IsNone()) {
         gaps[tail++] = n;
         continue;
       }
-      // Below the lowest gap nothing falls, and a lock there has no gaps to close off.
       if (head == tail) continue;
       if (c.tile.IsEmptyMarker()) continue;
       if (c.Locked()) {
@@ -569,15 +577,16 @@ BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
     // Refill: the new blocks start stacked above the column, the first k cell heights above its top cell
     // (k: the gaps down to the first gravity-locked tile), so that they land together.
     int k = 0;
-    for (int y = 0; y < height; ++y) {
-      const Cell& c = at(Index(x, y));
-      if (c.tile.IsNone())
+    cursor = column;
+    for (int y = 0; y < height; ++y, cursor += width) {
+      if (cursor->tile.IsNone())
         ++k;
-      else if (c.tile.IsGravityLocked())
+      else if (cursor->tile.IsGravityLocked())
         break;
     }
-    for (int y = 0; y < height && k > 0; ++y) {
-      Cell& c = cell(Index(x, y));
+    cursor = column;
+    for (int y = 0; y < height && k > 0; ++y, cursor += width) {
+      Cell& c = *cursor;
       if (!c.tile.IsNone()) {
         if (c.Locked()) break;
         continue;
