@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/engine/World.h"
 
@@ -235,6 +236,13 @@ void Tween::Add(std::unique_ptr<Tweener> tweener, bool join) {
   _slots.push_back({std::move(tweener), false});
 }
 
+Tween& Tween::SetTarget(ObjectRef target) {
+  _target = std::move(target);
+  _hasTarget = true;
+  if (_manager) _manager->Index(*this, _target.Raw());
+  return *this;
+}
+
 void Tween::AdoptTarget(GameObject* object) {
   if (!_hasTarget && object) SetTarget(object->Ref());
 }
@@ -384,6 +392,65 @@ void Tween::Kill(bool complete) {
 
 // ---- Manager ----
 
+TweenManager::~TweenManager() {
+  // A tween held elsewhere outlives its manager: it must not reach back into it.
+  for (auto& tween : _tweens) {
+    tween->_manager = nullptr;
+    tween->_indexedTarget = nullptr;
+    tween->_previousOfTarget = tween->_nextOfTarget = nullptr;
+  }
+}
+
+TweenManager::TargetSlot& TweenManager::SlotOf(const GameObject* target) {
+  // Fibonacci hashing of the address; the table is never more than half full, so the probe ends.
+  const size_t mask = _byTarget.size() - 1;
+  size_t i =
+      static_cast<size_t>((reinterpret_cast<uintptr_t>(target) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+  while (_byTarget[i].target && _byTarget[i].target != target) i = (i + 1) & mask;
+  return _byTarget[i];
+}
+
+void TweenManager::RebuildIndex() {
+  size_t live = 0;
+  for (const auto& slot : _byTarget) live += slot.first ? 1 : 0;
+  size_t size = 16;
+  while (size < (live + 1) * 4) size *= 2;
+  std::vector<TargetSlot> old = std::exchange(_byTarget, std::vector<TargetSlot>(size));
+  _targetSlotsUsed = 0;
+  for (const auto& slot : old)
+    if (slot.first) {
+      SlotOf(slot.target) = slot;
+      ++_targetSlotsUsed;
+    }
+}
+
+void TweenManager::Index(Tween& tween, const GameObject* target) {
+  if (tween._indexedTarget == target) return;
+  Unindex(tween);
+  if (!target) return;
+  if ((_targetSlotsUsed + 1) * 2 > _byTarget.size()) RebuildIndex();
+  TargetSlot& slot = SlotOf(target);
+  if (!slot.target) {
+    slot.target = target;
+    ++_targetSlotsUsed;
+  }
+  tween._nextOfTarget = slot.first;
+  if (slot.first) slot.first->_previousOfTarget = &tween;
+  slot.first = &tween;
+  tween._indexedTarget = target;
+}
+
+void TweenManager::Unindex(Tween& tween) {
+  if (!tween._indexedTarget) return;
+  if (tween._previousOfTarget)
+    tween._previousOfTarget->_nextOfTarget = tween._nextOfTarget;
+  else
+    SlotOf(tween._indexedTarget).first = tween._nextOfTarget;
+  if (tween._nextOfTarget) tween._nextOfTarget->_previousOfTarget = tween._previousOfTarget;
+  tween._indexedTarget = nullptr;
+  tween._previousOfTarget = tween._nextOfTarget = nullptr;
+}
+
 std::shared_ptr<Tween> TweenManager::Create() {
   std::shared_ptr<Tween> tween;
   if (_spare.empty()) {
@@ -393,6 +460,8 @@ std::shared_ptr<Tween> TweenManager::Create() {
     _spare.pop_back();
   }
   tween->createdFrame = _frame ? *_frame : 0;
+  tween->_manager = this;
+  tween->_serial = _nextSerial++;
   _tweens.push_back(tween);
   return tween;
 }
@@ -420,6 +489,8 @@ void TweenManager::Sweep(Done done) {
   // Cleared once the list is whole again: dropping a tween's callbacks may run code that starts tweens.
   for (size_t i = 0; i < _retired.size(); ++i) {
     std::shared_ptr<Tween> tween = std::move(_retired[i]);
+    Unindex(*tween);
+    tween->_manager = nullptr;
     if (tween.use_count() != 1 || _spare.size() >= kMaxSpare) continue;
     tween->Clear();
     _spare.push_back(std::move(tween));
@@ -448,8 +519,31 @@ int TweenManager::Cancel(const std::string& id, bool complete) {
 }
 
 int TweenManager::CancelTarget(const GameObject* object, bool complete) {
-  if (!object) return 0;
-  return KillWhere([object](const Tween& t) { return t.Targets(object); }, complete);
+  if (!object || _byTarget.empty()) return 0;
+  int n = 0;
+  Tween* first = SlotOf(object).first;
+  if (!complete) {
+    // Killing without completion runs no code: the list stays as it is.
+    for (Tween* t = first; t; t = t->_nextOfTarget)
+      if (t->IsActive() && t->Targets(object)) {
+        t->Kill(false);
+        ++n;
+      }
+    return n;
+  }
+  // Completions run code that may start or drop tweens: the matches are held first, then completed in the
+  // order they were made; tweens started meanwhile are left alone.
+  std::vector<std::shared_ptr<Tween>> matches;
+  for (Tween* t = first; t; t = t->_nextOfTarget)
+    if (t->IsActive() && t->Targets(object)) matches.push_back(t->shared_from_this());
+  std::sort(matches.begin(), matches.end(),
+            [](const auto& a, const auto& b) { return a->_serial < b->_serial; });
+  for (const auto& t : matches)
+    if (t->IsActive() && t->Targets(object)) {
+      t->Kill(true);
+      ++n;
+    }
+  return n;
 }
 
 int TweenManager::CancelAll(bool complete) {

@@ -12,6 +12,8 @@
 
 namespace Brixel::Engine {
 
+class TweenManager;
+
 enum class Ease {
   Linear,
   InQuad,
@@ -51,11 +53,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   }
   const std::string& Id() const { return _id; }
   // The tween dies (without completing) when this object is destroyed.
-  Tween& SetTarget(ObjectRef target) {
-    _target = std::move(target);
-    _hasTarget = true;
-    return *this;
-  }
+  Tween& SetTarget(ObjectRef target);
   Tween& SetDelay(float seconds);
   Tween& SetEase(Ease ease);  // applies to tweeners added after this call
 
@@ -122,17 +120,27 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool _killed = false;
   bool _completed = false;
   InlineFunction<void()> _onComplete;
+  // While the manager lists the tween: its place in the manager's index by target (the tweens of one
+  // target are linked through themselves) and its place in the order of creation.
+  TweenManager* _manager = nullptr;
+  const GameObject* _indexedTarget = nullptr;
+  Tween* _previousOfTarget = nullptr;
+  Tween* _nextOfTarget = nullptr;
+  uint64_t _serial = 0;
 };
 
 class TweenManager {
  public:
   // frame: the world's frame counter; a tween made during frame N first advances in frame N + 1.
   explicit TweenManager(const int64_t* frame = nullptr) : _frame(frame) {}
+  ~TweenManager();
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
   std::shared_ptr<Tween> Create();
   void Update(float dt);
   // Kills every tween with this identifier; returns how many.
   int Cancel(const std::string& id, bool complete = false);
-  // Kills every tween whose target is this object.
+  // Kills every tween whose target is this object; looks only at the tweens of that object.
   int CancelTarget(const GameObject* object, bool complete = false);
   // Kills every tween (a level reset, a benchmark's fresh board).
   int CancelAll(bool complete = false);
@@ -145,6 +153,21 @@ class TweenManager {
   // Drops the tweens that are done; those nobody else holds are cleared and kept for Create.
   template <typename Done>
   void Sweep(Done done);
+  friend class Tween;
+  // The index by target: open addressing on the object's address, one slot per target with its tweens. A
+  // slot whose tweens are all gone keeps its target (a pooled tile falls again soon) until the next rebuild.
+  struct TargetSlot {
+    const GameObject* target = nullptr;
+    Tween* first = nullptr;
+  };
+  TargetSlot& SlotOf(const GameObject* target);
+  void Index(Tween& tween, const GameObject* target);
+  void Unindex(Tween& tween);
+  void RebuildIndex();
+  std::vector<TargetSlot> _byTarget;
+  size_t _targetSlotsUsed = 0;
+  uint64_t _nextSerial = 0;
+
   const int64_t* _frame;
   std::vector<std::shared_ptr<Tween>> _tweens;
   std::vector<std::shared_ptr<Tween>> _retired;
