@@ -125,6 +125,7 @@ std::vector<int> BoardModel::GetMatches(int idx) const {
   // to 32 x 32 keep the bookkeeping on the stack.
   struct Frame {
     int idx;
+    int x, y;  // kept, so that no step divides
     int next;
   };
   constexpr size_t kInlineCells = 1024;
@@ -137,7 +138,7 @@ std::vector<int> BoardModel::GetMatches(int idx) const {
   Frame* frames = small ? inlineFrames.data() : heapFrames.data();
   std::fill(inGroup, inGroup + cells.size(), uint8_t{0});
   size_t depth = 0;
-  frames[depth++] = {idx, 0};
+  frames[depth++] = {idx, x0, y0, 0};
   inGroup[static_cast<size_t>(idx)] = 1;
   matched.reserve(16);
   matched.push_back(idx);
@@ -148,13 +149,13 @@ std::vector<int> BoardModel::GetMatches(int idx) const {
       continue;
     }
     const int d = top.next++;
-    const int nx = top.idx % width + kDx[d], ny = top.idx / width + kDy[d];
+    const int nx = top.x + kDx[d], ny = top.y + kDy[d];
     if (!same(nx, ny)) continue;
     const int n = Index(nx, ny);
     if (inGroup[static_cast<size_t>(n)]) continue;
     inGroup[static_cast<size_t>(n)] = 1;
     matched.push_back(n);
-    frames[depth++] = {n, 0};
+    frames[depth++] = {n, nx, ny, 0};
   }
   return matched;
 }
