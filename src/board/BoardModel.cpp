@@ -517,6 +517,11 @@ Tile BoardModel::CreateNewBlock(Engine::Random& random) {
 
 BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
   BoardEvents events;
+  ApplyGravity(random, events);
+  return events;
+}
+
+void BoardModel::ApplyGravity(Engine::Random& random, BoardEvents& events) {
   // Room for a typical pass at the first event; a board without gaps allocates nothing.
   auto record = [&events, this](const BoardEvent& event) {
     if (events.capacity() == 0) events.reserve(2 * static_cast<size_t>(width));
@@ -603,7 +608,6 @@ BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
       --k;
     }
   }
-  return events;
 }
 
 BoardEvents BoardModel::CheckForCollectables() {
@@ -636,8 +640,7 @@ BoardEvents BoardModel::Settle(Engine::Random& random) {
     BoardEvents collected = CheckForCollectables();
     if (collected.empty()) break;
     events.insert(events.end(), collected.begin(), collected.end());
-    BoardEvents more = ApplyGravity(random);
-    events.insert(events.end(), more.begin(), more.end());
+    ApplyGravity(random, events);
   }
   return events;
 }

@@ -209,6 +209,8 @@ class BoardModel {
   // ---- Gravity and refill ----
   // One pass: falls past locks and through Empty markers, then new blocks into what stays empty.
   BoardEvents ApplyGravity(Engine::Random& random);
+  // The same pass, its events appended to the caller's list (a scene reuses one list for every pass).
+  void ApplyGravity(Engine::Random& random, BoardEvents& events);
   // A new block's tile for a refill: a collectable a goal still needs (with the level's chance), else a
   // colour of the palette.
   Tile CreateNewBlock(Engine::Random& random);

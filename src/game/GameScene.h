@@ -283,6 +283,8 @@ class GameScene : public BaseScene {
   Engine::ObjectRef _backgroundTiles;
   // The rules: cells, score and collected counts, limit and play state. The lists above follow its cells.
   Common::BoardModel _board;
+  // The events of the current gravity pass, in one list whose room stays from pass to pass.
+  Common::BoardEvents _gravityEvents;
   Common::GameConfiguration _gameConfig;
   float _accTime = 0;
   float _blockWidth = 0;

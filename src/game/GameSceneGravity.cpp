@@ -49,11 +49,12 @@ void GameScene::FallTo(GameObject* object, Vec2 target, std::shared_ptr<Landings
 
 void GameScene::ApplyGravity() {
   if (tileEntities.size() != _board.cells.size() || _board.cells.empty()) return;
-  const Common::BoardEvents events = _board.ApplyGravity(GameRandom());
+  _gravityEvents.clear();
+  _board.ApplyGravity(GameRandom(), _gravityEvents);
   // The new blocks of a column start stacked above it and land together; Drop plays once all did.
   std::shared_ptr<Landings> landings;
   const float step = _blockHeight + verticalSpacing;
-  for (const auto& event : events) {
+  for (const auto& event : _gravityEvents) {
     const auto to = static_cast<size_t>(event.cell);
     if (event.type == Common::BoardEvent::Type::Fell) {
       GameObject* tile = tileEntities[static_cast<size_t>(event.from)];
