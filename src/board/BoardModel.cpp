@@ -65,6 +65,13 @@ BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engi
       rules->neededCollectables[collect->blockType] = collect->amount;
       generatedCollectables[collect->blockType] = 0;
     }
+  for (const auto& [type, needed] : config.boosterNeededMatches) {
+    auto& tiers = rules->boosterTiers;
+    auto tier =
+        std::find_if(tiers.begin(), tiers.end(), [needed](const auto& t) { return t.needed >= needed; });
+    if (tier == tiers.end() || tier->needed != needed) tier = tiers.insert(tier, {needed, {}});
+    tier->kinds.push_back(type);
+  }
   _rules = std::move(rules);
 
   width = level.width;
@@ -259,17 +266,13 @@ int BoardModel::DestroyTileEntity(int idx, BoardEvents& events) {
 
 std::optional<BoosterType> BoardModel::CreateBooster(int numMatchedBlocks, int idx, Engine::Random& random) {
   // The most demanding boosters the group reaches; equal thresholds share the chance.
-  std::vector<BoosterType> candidates;
-  int best = 0;
-  for (const auto& [type, needed] : _rules->config.boosterNeededMatches) {
-    if (needed > numMatchedBlocks) continue;
-    if (candidates.empty() || needed > best) {
-      candidates.clear();
-      best = needed;
-    }
-    if (needed == best) candidates.push_back(type);
+  const Rules::BoosterTier* reached = nullptr;
+  for (const auto& tier : _rules->boosterTiers) {
+    if (tier.needed > numMatchedBlocks) break;
+    reached = &tier;
   }
-  if (candidates.empty()) return std::nullopt;
+  if (!reached) return std::nullopt;
+  const auto& candidates = reached->kinds;
   if (!InRange(idx) || !at(idx).tile.IsNone()) return std::nullopt;
   const BoosterType type =
       candidates[static_cast<size_t>(random.Range(0, static_cast<int>(candidates.size())))];

@@ -141,6 +141,13 @@ class BoardModel {
     std::array<int, 7> blockerScores{};
     // Collectables the goals ask for, by kind.
     std::map<BlockType, int> neededCollectables;
+    // The booster kinds by the group size they need, smallest first; kinds that need the same size share a
+    // tier, in the configuration's order.
+    struct BoosterTier {
+      int needed;
+      std::vector<BoosterType> kinds;
+    };
+    std::vector<BoosterTier> boosterTiers;
   };
 
   // ---- The state (public: a value that tools read and compare) ----
