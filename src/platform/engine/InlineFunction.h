@@ -24,11 +24,11 @@ template <typename R, typename... Args, std::size_t Size>
 class InlineFunction<R(Args...), Size> {
  public:
   InlineFunction() = default;
-  InlineFunction(std::nullptr_t) {}  // NOLINT: an empty callback, as with std::function
+  InlineFunction(std::nullptr_t) {}  // implicit: an empty callback, as with std::function
   template <typename F, typename Fn = std::decay_t<F>,
             typename = std::enable_if_t<!std::is_same_v<Fn, InlineFunction> &&
                                         std::is_invocable_r_v<R, Fn&, Args...>>>
-  InlineFunction(F&& f) {  // NOLINT: converts from any callable, as std::function does
+  InlineFunction(F&& f) {  // implicit: from any callable, as std::function
     if constexpr (kNullable<Fn>)
       if (!f) return;
     if constexpr (sizeof(Fn) <= Size && alignof(Fn) <= alignof(void*) &&
