@@ -65,6 +65,13 @@ BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engi
       rules->neededCollectables[collect->blockType] = collect->amount;
       generatedCollectables[collect->blockType] = 0;
     }
+  for (const auto& [type, needed] : config.boosterNeededMatches) {
+    auto& tiers = rules->boosterTiers;
+    auto tier =
+        std::find_if(tiers.begin(), tiers.end(), [needed](const auto& t) { return t.needed >= needed; });
+    if (tier == tiers.end() || tier->needed != needed) tier = tiers.insert(tier, {needed, {}});
+    tier->kinds.push_back(type);
+  }
   _rules = std::move(rules);
 
   width = level.width;
@@ -125,6 +132,7 @@ std::vector<int> BoardModel::GetMatches(int idx) const {
   // to 32 x 32 keep the bookkeeping on the stack.
   struct Frame {
     int idx;
+    int x, y;  // kept, so that no step divides
     int next;
   };
   constexpr size_t kInlineCells = 1024;
@@ -137,7 +145,7 @@ std::vector<int> BoardModel::GetMatches(int idx) const {
   Frame* frames = small ? inlineFrames.data() : heapFrames.data();
   std::fill(inGroup, inGroup + cells.size(), uint8_t{0});
   size_t depth = 0;
-  frames[depth++] = {idx, 0};
+  frames[depth++] = {idx, x0, y0, 0};
   inGroup[static_cast<size_t>(idx)] = 1;
   matched.reserve(16);
   matched.push_back(idx);
@@ -148,13 +156,13 @@ std::vector<int> BoardModel::GetMatches(int idx) const {
       continue;
     }
     const int d = top.next++;
-    const int nx = top.idx % width + kDx[d], ny = top.idx / width + kDy[d];
+    const int nx = top.x + kDx[d], ny = top.y + kDy[d];
     if (!same(nx, ny)) continue;
     const int n = Index(nx, ny);
     if (inGroup[static_cast<size_t>(n)]) continue;
     inGroup[static_cast<size_t>(n)] = 1;
     matched.push_back(n);
-    frames[depth++] = {n, 0};
+    frames[depth++] = {n, nx, ny, 0};
   }
   return matched;
 }
@@ -258,17 +266,13 @@ int BoardModel::DestroyTileEntity(int idx, BoardEvents& events) {
 
 std::optional<BoosterType> BoardModel::CreateBooster(int numMatchedBlocks, int idx, Engine::Random& random) {
   // The most demanding boosters the group reaches; equal thresholds share the chance.
-  std::vector<BoosterType> candidates;
-  int best = 0;
-  for (const auto& [type, needed] : _rules->config.boosterNeededMatches) {
-    if (needed > numMatchedBlocks) continue;
-    if (candidates.empty() || needed > best) {
-      candidates.clear();
-      best = needed;
-    }
-    if (needed == best) candidates.push_back(type);
+  const Rules::BoosterTier* reached = nullptr;
+  for (const auto& tier : _rules->boosterTiers) {
+    if (tier.needed > numMatchedBlocks) break;
+    reached = &tier;
   }
-  if (candidates.empty()) return std::nullopt;
+  if (!reached) return std::nullopt;
+  const auto& candidates = reached->kinds;
   if (!InRange(idx) || !at(idx).tile.IsNone()) return std::nullopt;
   const BoosterType type =
       candidates[static_cast<size_t>(random.Range(0, static_cast<int>(candidates.size())))];
@@ -516,7 +520,16 @@ Tile BoardModel::CreateNewBlock(Engine::Random& random) {
 
 BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
   BoardEvents events;
-  events.reserve(2 * static_cast<size_t>(width));
+  ApplyGravity(random, events);
+  return events;
+}
+
+void BoardModel::ApplyGravity(Engine::Random& random, BoardEvents& events) {
+  // Room for a typical pass at the first event; a board without gaps allocates nothing.
+  auto record = [&events, this](const BoardEvent& event) {
+    if (events.capacity() == 0) events.reserve(2 * static_cast<size_t>(width));
+    events.push_back(event);
+  };
   // Every cell enters a column's queue of gaps at most once, so a column's worth of room is enough; the
   // common board sizes need no allocation for it.
   constexpr int kInlineRows = 64;
@@ -532,19 +545,28 @@ BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
     int head = 0, tail = 0;
     bool hasGap = false;
     Cell* column = cells.data() + x;
-    for (int n = height - 1; n >= 0; --n) {
-      Cell& c = column[static_cast<ptrdiff_t>(n) * width];
+    // Below the lowest gap nothing falls, and a lock there has no gaps to close off: a column without a gap
+    // is done after this look.
+    int n = height - 1;
+    Cell* cursor = column + static_cast<ptrdiff_t>(n) * width;
+    while (n >= 0 && !cursor->tile.IsNone()) {
+      --n;
+      cursor -= width;
+    }
+    if (n < 0) continue;
+    for (; n >= 0; --n, cursor -= width) {
+      Cell& c = *cursor;
       if (c.tile.IsNone()) {
         gaps[tail++] = n;
         continue;
       }
+      if (head == tail) continue;
       if (c.tile.IsEmptyMarker()) continue;
       if (c.Locked()) {
         hasGap = hasGap || tail > head;
         head = tail = 0;
         continue;
       }
-      if (head == tail) continue;
       const int landing = gaps[head++];
       gaps[tail++] = n;
       Cell& to = column[static_cast<ptrdiff_t>(landing) * width];
@@ -557,22 +579,23 @@ BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
       event.from = Index(x, n);
       event.cell = Index(x, landing);
       event.tile = to.tile;
-      events.push_back(event);
+      record(event);
     }
     if (!hasGap && tail == head) continue;
 
     // Refill: the new blocks start stacked above the column, the first k cell heights above its top cell
     // (k: the gaps down to the first gravity-locked tile), so that they land together.
     int k = 0;
-    for (int y = 0; y < height; ++y) {
-      const Cell& c = at(Index(x, y));
-      if (c.tile.IsNone())
+    cursor = column;
+    for (int y = 0; y < height; ++y, cursor += width) {
+      if (cursor->tile.IsNone())
         ++k;
-      else if (c.tile.IsGravityLocked())
+      else if (cursor->tile.IsGravityLocked())
         break;
     }
-    for (int y = 0; y < height && k > 0; ++y) {
-      Cell& c = cell(Index(x, y));
+    cursor = column;
+    for (int y = 0; y < height && k > 0; ++y, cursor += width) {
+      Cell& c = *cursor;
       if (!c.tile.IsNone()) {
         if (c.Locked()) break;
         continue;
@@ -584,11 +607,10 @@ BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
       event.cell = Index(x, y);
       event.tile = c.tile;
       event.stack = k;
-      events.push_back(event);
+      record(event);
       --k;
     }
   }
-  return events;
 }
 
 BoardEvents BoardModel::CheckForCollectables() {
@@ -621,8 +643,7 @@ BoardEvents BoardModel::Settle(Engine::Random& random) {
     BoardEvents collected = CheckForCollectables();
     if (collected.empty()) break;
     events.insert(events.end(), collected.begin(), collected.end());
-    BoardEvents more = ApplyGravity(random);
-    events.insert(events.end(), more.begin(), more.end());
+    ApplyGravity(random, events);
   }
   return events;
 }

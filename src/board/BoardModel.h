@@ -141,6 +141,13 @@ class BoardModel {
     std::array<int, 7> blockerScores{};
     // Collectables the goals ask for, by kind.
     std::map<BlockType, int> neededCollectables;
+    // The booster kinds by the group size they need, smallest first; kinds that need the same size share a
+    // tier, in the configuration's order.
+    struct BoosterTier {
+      int needed;
+      std::vector<BoosterType> kinds;
+    };
+    std::vector<BoosterTier> boosterTiers;
   };
 
   // ---- The state (public: a value that tools read and compare) ----
@@ -209,6 +216,8 @@ class BoardModel {
   // ---- Gravity and refill ----
   // One pass: falls past locks and through Empty markers, then new blocks into what stays empty.
   BoardEvents ApplyGravity(Engine::Random& random);
+  // The same pass, its events appended to the caller's list (a scene reuses one list for every pass).
+  void ApplyGravity(Engine::Random& random, BoardEvents& events);
   // A new block's tile for a refill: a collectable a goal still needs (with the level's chance), else a
   // colour of the palette.
   Tile CreateNewBlock(Engine::Random& random);

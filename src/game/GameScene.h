@@ -255,8 +255,14 @@ class GameScene : public BaseScene {
   void SetOverlayBlocksInput(bool blocks);
   void ShowPraiseText(const std::vector<Engine::ObjectRef>& texts);
   void ClearSuggestion();
-  // Moves the object to target over blockFallSpeed with the quadratic ease-in; "Falling" when it lands.
-  void FallTo(Engine::GameObject* object, Engine::Vec2 target, std::function<void()> onLanded = {});
+  // The new blocks of one gravity pass still in the air; Drop plays when the last of them lands.
+  struct Landings {
+    int pending = 0;
+    Engine::Handle<GameScene> scene;
+  };
+  // Moves the object to target over blockFallSpeed with the quadratic ease-in; "Falling" when it lands. A
+  // block of a pass's landings counts itself off when it lands.
+  void FallTo(Engine::GameObject* object, Engine::Vec2 target, std::shared_ptr<Landings> landings = {});
   void SetSortingOrder(Engine::GameObject* object, int row);
   void PlayParticles(Engine::GameObject* effect, Engine::Vec3 position);
   void PlaySound(Core::SoundId sound);
@@ -277,6 +283,8 @@ class GameScene : public BaseScene {
   Engine::ObjectRef _backgroundTiles;
   // The rules: cells, score and collected counts, limit and play state. The lists above follow its cells.
   Common::BoardModel _board;
+  // The events of the current gravity pass, in one list whose room stays from pass to pass.
+  Common::BoardEvents _gravityEvents;
   Common::GameConfiguration _gameConfig;
   float _accTime = 0;
   float _blockWidth = 0;

@@ -31,33 +31,30 @@ Engine::Routine GameScene::ApplyGravityAsync() {
   CheckEndGame();
 }
 
-void GameScene::FallTo(GameObject* object, Vec2 target, std::function<void()> onLanded) {
+void GameScene::FallTo(GameObject* object, Vec2 target, std::shared_ptr<Landings> landings) {
   auto& tweens = gameObject->GetWorld().Tweens();
   // The newest fall wins over one still running on the same object.
   tweens.CancelTarget(object);
-  Engine::ObjectRef ref = object->Ref();
   auto tween = tweens.Create();
   tween->SetEase(Engine::Ease::InQuad).Move(object, {target.x, target.y, 0}, blockFallSpeed);
-  tween->OnComplete([ref, onLanded = std::move(onLanded)] {
+  // Two handles' worth of captures: the callback stays inside the tween.
+  tween->OnComplete([ref = object->Ref(), landings = std::move(landings)] {
     if (GameObject* landed = ref.Get(); landed && landed->ActiveInHierarchy())
       if (auto* animator = landed->GetComponent<Engine::Animator>())
         animator->SetTrigger(Common::TileTemplates::kFallingState);
-    if (onLanded) onLanded();
+    if (landings && --landings->pending == 0)
+      if (auto* scene = landings->scene.Get()) scene->PlaySound(Core::SoundId::Drop);
   });
 }
 
 void GameScene::ApplyGravity() {
   if (tileEntities.size() != _board.cells.size() || _board.cells.empty()) return;
-  const Common::BoardEvents events = _board.ApplyGravity(GameRandom());
+  _gravityEvents.clear();
+  _board.ApplyGravity(GameRandom(), _gravityEvents);
   // The new blocks of a column start stacked above it and land together; Drop plays once all did.
-  auto pending = std::make_shared<int>(0);
-  Engine::Handle<GameScene> self = Ref<GameScene>();
-  auto onLanded = [pending, self] {
-    if (--*pending == 0)
-      if (auto* scene = self.Get()) scene->PlaySound(Core::SoundId::Drop);
-  };
+  std::shared_ptr<Landings> landings;
   const float step = _blockHeight + verticalSpacing;
-  for (const auto& event : events) {
+  for (const auto& event : _gravityEvents) {
     const auto to = static_cast<size_t>(event.cell);
     if (event.type == Common::BoardEvent::Type::Fell) {
       GameObject* tile = tileEntities[static_cast<size_t>(event.from)];
@@ -71,14 +68,15 @@ void GameScene::ApplyGravity() {
       tileEntities[to] = block;
       if (!block) continue;
       const Vec2 top = tilePositions[static_cast<size_t>(event.cell % level.width)];
-      block->GetWorld().Tweens().CancelTarget(block);
+      // FallTo cancels a tween the block may still have before it moves it again.
       block->transform.SetPosition({top.x, top.y + step * static_cast<float>(event.stack), 0});
-      ++*pending;
-      FallTo(block, tilePositions[to], onLanded);
+      if (!landings) landings = std::make_shared<Landings>(Landings{0, Ref<GameScene>()});
+      ++landings->pending;
+      FallTo(block, tilePositions[to], landings);
       SetSortingOrder(block, event.cell / level.width);
     }
   }
-  if (*pending == 0) PlaySound(Core::SoundId::Drop);
+  if (!landings) PlaySound(Core::SoundId::Drop);
 }
 
 void GameScene::CheckForCollectables() {

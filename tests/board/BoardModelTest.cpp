@@ -349,6 +349,44 @@ TEST(BoardBoosters, DuringTheAwardBoostersInAnAreaDoNotChain) {
   EXPECT_EQ(r.board.currentLimit, 20);  // the award's detonations cost no move
 }
 
+// The most demanding tier the group reaches; kinds that need the same size share one draw, in the
+// configuration's order; a group below every tier draws nothing.
+TEST(BoardBoosters, AGroupLeavesTheMostDemandingBoosterItReaches) {
+  auto config = ConfigurationForRules();
+  config.boosterNeededMatches = {{BoosterType::HorizontalBomb, 5},
+                                 {BoosterType::VerticalBomb, 5},
+                                 {BoosterType::Dynamite, 7},
+                                 {BoosterType::ColorBomb, 9}};
+  struct Case {
+    int group;
+    std::vector<BoosterType> tier;  // empty: no booster
+  };
+  const std::vector<Case> cases = {
+      {4, {}},
+      {5, {BoosterType::HorizontalBomb, BoosterType::VerticalBomb}},
+      {6, {BoosterType::HorizontalBomb, BoosterType::VerticalBomb}},
+      {7, {BoosterType::Dynamite}},
+      {8, {BoosterType::Dynamite}},
+      {40, {BoosterType::ColorBomb}},
+  };
+  for (const auto& c : cases)
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+      Rules r(LevelOf({"1 1 2"}), config, seed);
+      r.board.Tap(0, r.random);
+      Brixel::Engine::Random expected = r.random;
+      const auto placed = r.board.CreateBooster(c.group, 0, r.random);
+      if (c.tier.empty()) {
+        EXPECT_FALSE(placed) << c.group;
+      } else {
+        ASSERT_TRUE(placed) << c.group;
+        EXPECT_EQ(*placed, c.tier[static_cast<size_t>(expected.Range(0, static_cast<int>(c.tier.size())))])
+            << c.group << " seed " << seed;
+        EXPECT_EQ(r.board.at(0).tile, Tile::Of(*placed));
+      }
+      EXPECT_EQ(r.random.Next(), expected.Next()) << c.group << ": one draw for a booster, none without";
+    }
+}
+
 TEST(BoardBoosters, ABoosterOffTheBoardIsAnError) {
   Rules r({"1 1"});
   EXPECT_THROW(r.board.CreateBooster(BoosterType::Dynamite, 2, false, r.random), std::out_of_range);

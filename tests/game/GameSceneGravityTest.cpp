@@ -2,10 +2,12 @@
 // bottom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GameHarness.h"
+#include "platform/engine/Tween.h"
 
 using namespace BrixelTest;
 using Brixel::Game::Common::BlockerType;
@@ -95,6 +97,31 @@ TEST(GameSceneGravity, NewBlocksStartStackedAboveTheColumnAndLandTogether) {
   h.Advance(h.scene->blockFallSpeed);
   for (int y = 0; y < 4; ++y)
     EXPECT_NEAR(h.At(0, y)->transform.Position().y, h.scene->tilePositions[static_cast<size_t>(y)].y, 1e-4);
+}
+
+// The new blocks of a pass share one landing count: Drop plays once, when the last of them lands, and not
+// at all when a newer fall took one of them over (its landing never comes).
+TEST(GameSceneGravity, DropPlaysOnceWhenThePassesLastNewBlockLands) {
+  for (const bool cancelled : {false, true}) {
+    LevelLayout def;
+    def.rows = {"1 2", "3 4"};
+    GameHarness h(def, kBoardConfiguration, 0, 11, true);
+    Remove(h, 0, 0);
+    Remove(h, 1, 0);
+    Remove(h, 1, 1);
+    h.scene->ApplyGravity();
+    auto drops = [&h] {
+      const auto played = h.PlayedSounds();
+      return std::count(played.begin(), played.end(), "Drop");
+    };
+    EXPECT_EQ(drops(), 0) << cancelled << ": the new blocks are still in the air";
+    if (cancelled) h.world->Tweens().CancelTarget(h.At(1, 0));
+    h.Advance(h.scene->blockFallSpeed * 0.8);
+    EXPECT_EQ(drops(), 0) << cancelled;
+    h.Advance(h.scene->blockFallSpeed);
+    EXPECT_EQ(drops(), cancelled ? 0 : 1) << cancelled;
+    EXPECT_NEAR(h.At(1, 1)->transform.Position().y, h.scene->tilePositions[3].y, 1e-4) << cancelled;
+  }
 }
 
 TEST(GameSceneGravity, ACollectableThatReachesTheBottomIsCollectedHalfASecondLater) {

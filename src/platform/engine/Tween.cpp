@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "platform/engine/World.h"
 
@@ -12,17 +13,24 @@ namespace Brixel::Engine {
 float Evaluate(Ease ease, float t) {
   t = Clamp01(t);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case Ease::SmoothStep: return t * t * (3 - 2 * t);
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return t * (2 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::SmoothStep:
+      return t * t * (3 - 2 * t);
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       float u = t - 1;
       return u * u * u + 1;
     }
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
+    case Ease::InOutCubic:
+      return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
     case Ease::InBack: {
       constexpr float s = 1.70158f;
       return t * t * ((s + 1) * t - s);
@@ -54,7 +62,37 @@ namespace {
 
 constexpr float kTimeTolerance = 1e-5f;
 
-class TimedTweener : public Tweener {
+// The built-in tweeners come and go with every fall and fade: a freed block waits for the next one
+// instead of going back to the heap. Tweens live on the main thread, so the list needs no lock; the blocks
+// stay reachable from it for the program's life.
+class RecycledTweener : public Tweener {
+ public:
+  static constexpr std::size_t kBlockSize = 96;
+  static void* operator new(std::size_t size) {
+    if (size > kBlockSize) return ::operator new(size);
+    if (FreeBlock* block = gFreeBlocks) {
+      gFreeBlocks = block->next;
+      block->~FreeBlock();
+      return block;
+    }
+    return ::operator new(kBlockSize);
+  }
+  static void operator delete(void* memory, std::size_t size) noexcept {
+    if (size > kBlockSize) {
+      ::operator delete(memory, size);
+      return;
+    }
+    gFreeBlocks = ::new (memory) FreeBlock{gFreeBlocks};
+  }
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  static inline FreeBlock* gFreeBlocks = nullptr;
+};
+
+class TimedTweener : public RecycledTweener {
  public:
   TimedTweener(float duration, Ease ease) : _duration(std::max(0.0f, duration)), _ease(ease) {}
   float Advance(float dt) override {
@@ -88,7 +126,7 @@ class IntervalTweener : public TimedTweener {
 
 class ValueTweener : public TimedTweener {
  public:
-  ValueTweener(float from, float to, float duration, Ease ease, std::function<void(float)> setter)
+  ValueTweener(float from, float to, float duration, Ease ease, InlineFunction<void(float)> setter)
       : TimedTweener(duration, ease), _from(from), _to(to), _setter(std::move(setter)) {}
 
  protected:
@@ -98,7 +136,7 @@ class ValueTweener : public TimedTweener {
 
  private:
   float _from, _to;
-  std::function<void(float)> _setter;
+  InlineFunction<void(float)> _setter;
 };
 
 class TransformTweener : public TimedTweener {
@@ -117,20 +155,32 @@ class TransformTweener : public TimedTweener {
     if (!o) return;
     Vec3 v = k >= 1 ? _to : Vec3::Lerp(_from, _to, k);
     switch (_kind) {
-      case Kind::Position: o->transform.SetPosition(v); break;
-      case Kind::LocalPosition: o->transform.localPosition = v; break;
-      case Kind::Scale: o->transform.localScale = v; break;
-      case Kind::Rotation: o->transform.localRotation = v.x; break;
+      case Kind::Position:
+        o->transform.SetPosition(v);
+        break;
+      case Kind::LocalPosition:
+        o->transform.localPosition = v;
+        break;
+      case Kind::Scale:
+        o->transform.localScale = v;
+        break;
+      case Kind::Rotation:
+        o->transform.localRotation = v.x;
+        break;
     }
   }
 
  private:
   Vec3 Read(GameObject& o) const {
     switch (_kind) {
-      case Kind::Position: return o.transform.Position();
-      case Kind::LocalPosition: return o.transform.localPosition;
-      case Kind::Scale: return o.transform.localScale;
-      case Kind::Rotation: return {o.transform.localRotation, 0, 0};
+      case Kind::Position:
+        return o.transform.Position();
+      case Kind::LocalPosition:
+        return o.transform.localPosition;
+      case Kind::Scale:
+        return o.transform.localScale;
+      case Kind::Rotation:
+        return {o.transform.localRotation, 0, 0};
     }
     return {};
   }
@@ -139,9 +189,9 @@ class TransformTweener : public TimedTweener {
   Vec3 _from, _to;
 };
 
-class CallbackTweener : public Tweener {
+class CallbackTweener : public RecycledTweener {
  public:
-  explicit CallbackTweener(std::function<void()> fn) : _fn(std::move(fn)) {}
+  explicit CallbackTweener(InlineFunction<void()> fn) : _fn(std::move(fn)) {}
   float Advance(float dt) override {
     Fire();
     return dt;
@@ -154,11 +204,11 @@ class CallbackTweener : public Tweener {
     _fired = true;
     if (_fn) _fn();
   }
-  std::function<void()> _fn;
+  InlineFunction<void()> _fn;
   bool _fired = false;
 };
 
-class NestedTweener : public Tweener {
+class NestedTweener : public RecycledTweener {
  public:
   explicit NestedTweener(std::shared_ptr<Tween> tween) : _tween(std::move(tween)) { _tween->nested = true; }
   float Advance(float dt) override { return _tween->Advance(dt); }
@@ -169,20 +219,28 @@ class NestedTweener : public Tweener {
   std::shared_ptr<Tween> _tween;
 };
 
+static_assert(sizeof(TransformTweener) <= RecycledTweener::kBlockSize);
+static_assert(sizeof(ValueTweener) <= RecycledTweener::kBlockSize);
+static_assert(sizeof(CallbackTweener) <= RecycledTweener::kBlockSize);
+
 }  // namespace
 
 // ---- Tween ----
 
 void Tween::Add(std::unique_ptr<Tweener> tweener, bool join) {
-  if (join && !_steps.empty()) {
-    _steps.back().tweeners.push_back(std::move(tweener));
-    _steps.back().done.push_back(false);
-    return;
-  }
-  Step step;
-  step.tweeners.push_back(std::move(tweener));
-  step.done.push_back(false);
-  _steps.push_back(std::move(step));
+  // The last step's tweeners are the last slots.
+  if (join && !_steps.empty())
+    ++_steps.back().count;
+  else
+    _steps.push_back({_slots.size(), 1, false});
+  _slots.push_back({std::move(tweener), false});
+}
+
+Tween& Tween::SetTarget(ObjectRef target) {
+  _target = std::move(target);
+  _hasTarget = true;
+  if (_manager) _manager->Index(*this, _target.Raw());
+  return *this;
 }
 
 void Tween::AdoptTarget(GameObject* object) {
@@ -190,10 +248,12 @@ void Tween::AdoptTarget(GameObject* object) {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-  Step step;
-  step.tweeners.push_back(std::make_unique<IntervalTweener>(seconds));
-  step.done.push_back(false);
-  _steps.insert(_steps.begin() + static_cast<long>(std::min(_current, _steps.size())), std::move(step));
+  const size_t at = std::min(_current, _steps.size());
+  const size_t slot = at < _steps.size() ? _steps[at].first : _slots.size();
+  _slots.insert(_slots.begin() + static_cast<long>(slot),
+                {std::make_unique<IntervalTweener>(seconds), false});
+  for (size_t i = at; i < _steps.size(); ++i) ++_steps[i].first;
+  _steps.insert(_steps.begin() + static_cast<long>(at), {slot, 1, false});
   return *this;
 }
 
@@ -210,19 +270,29 @@ Tween& Tween::Join(std::unique_ptr<Tweener> t) {
   Add(std::move(t), true);
   return *this;
 }
-Tween& Tween::AppendInterval(float seconds) { return Append(std::make_unique<IntervalTweener>(seconds)); }
-Tween& Tween::AppendCallback(std::function<void()> fn) { return Append(std::make_unique<CallbackTweener>(std::move(fn))); }
-Tween& Tween::AppendTween(std::shared_ptr<Tween> tween) { return Append(std::make_unique<NestedTweener>(std::move(tween))); }
-Tween& Tween::JoinTween(std::shared_ptr<Tween> tween) { return Join(std::make_unique<NestedTweener>(std::move(tween))); }
+Tween& Tween::AppendInterval(float seconds) {
+  return Append(std::make_unique<IntervalTweener>(seconds));
+}
+Tween& Tween::AppendCallback(InlineFunction<void()> fn) {
+  return Append(std::make_unique<CallbackTweener>(std::move(fn)));
+}
+Tween& Tween::AppendTween(std::shared_ptr<Tween> tween) {
+  return Append(std::make_unique<NestedTweener>(std::move(tween)));
+}
+Tween& Tween::JoinTween(std::shared_ptr<Tween> tween) {
+  return Join(std::make_unique<NestedTweener>(std::move(tween)));
+}
 
 Tween& Tween::Move(GameObject* object, Vec3 to, float duration, bool join) {
   AdoptTarget(object);
-  Add(std::make_unique<TransformTweener>(object, TransformTweener::Kind::Position, to, duration, _ease), join);
+  Add(std::make_unique<TransformTweener>(object, TransformTweener::Kind::Position, to, duration, _ease),
+      join);
   return *this;
 }
 Tween& Tween::MoveLocal(GameObject* object, Vec3 to, float duration, bool join) {
   AdoptTarget(object);
-  Add(std::make_unique<TransformTweener>(object, TransformTweener::Kind::LocalPosition, to, duration, _ease), join);
+  Add(std::make_unique<TransformTweener>(object, TransformTweener::Kind::LocalPosition, to, duration, _ease),
+      join);
   return *this;
 }
 Tween& Tween::Scale(GameObject* object, Vec3 to, float duration, bool join) {
@@ -232,13 +302,20 @@ Tween& Tween::Scale(GameObject* object, Vec3 to, float duration, bool join) {
 }
 Tween& Tween::Rotate(GameObject* object, float toDegrees, float duration, bool join) {
   AdoptTarget(object);
-  Add(std::make_unique<TransformTweener>(object, TransformTweener::Kind::Rotation, Vec3{toDegrees, 0, 0}, duration, _ease),
+  Add(std::make_unique<TransformTweener>(object, TransformTweener::Kind::Rotation, Vec3{toDegrees, 0, 0},
+                                         duration, _ease),
       join);
   return *this;
 }
-Tween& Tween::Value(float from, float to, float duration, std::function<void(float)> setter, bool join) {
+Tween& Tween::Value(float from, float to, float duration, InlineFunction<void(float)> setter, bool join) {
   Add(std::make_unique<ValueTweener>(from, to, duration, _ease, std::move(setter)), join);
   return *this;
+}
+
+void Tween::BeginStep(size_t step) {
+  _steps[step].begun = true;
+  const size_t first = _steps[step].first;
+  for (size_t i = first; i < first + _steps[step].count; ++i) _slots[i].tweener->Begin();
 }
 
 float Tween::Advance(float dt) {
@@ -250,22 +327,19 @@ float Tween::Advance(float dt) {
   }
   auto self = shared_from_this();  // a callback may drop the last reference
   while (_current < _steps.size()) {
-    Step& step = _steps[_current];
-    if (!step.begun) {
-      step.begun = true;
-      for (auto& t : step.tweeners) t->Begin();
-    }
+    if (!_steps[_current].begun) BeginStep(_current);
     bool all = true;
     float leftover = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < step.tweeners.size(); ++i) {
-      if (step.done[i]) continue;
-      auto& t = step.tweeners[i];
-      float l = t->TargetAlive() ? t->Advance(dt) : dt;
+    // By index, and the count read each time: a callback may join a tweener to this step.
+    for (size_t i = _steps[_current].first; i < _steps[_current].first + _steps[_current].count; ++i) {
+      if (_slots[i].done) continue;
+      Tweener& t = *_slots[i].tweener;
+      float l = t.TargetAlive() ? t.Advance(dt) : dt;
       if (_killed) return -1;
       if (l < 0) {
         all = false;
       } else {
-        step.done[i] = true;
+        _slots[i].done = true;
         leftover = std::min(leftover, l);
       }
     }
@@ -282,19 +356,30 @@ float Tween::Advance(float dt) {
 void Tween::CompleteNow() {
   auto self = shared_from_this();
   for (; _current < _steps.size(); ++_current) {
-    Step& step = _steps[_current];
-    if (!step.begun) {
-      step.begun = true;
-      for (auto& t : step.tweeners) t->Begin();
-    }
-    for (size_t i = 0; i < step.tweeners.size(); ++i)
-      if (!step.done[i]) {
-        step.done[i] = true;
-        if (step.tweeners[i]->TargetAlive()) step.tweeners[i]->Finish();
+    if (!_steps[_current].begun) BeginStep(_current);
+    for (size_t i = _steps[_current].first; i < _steps[_current].first + _steps[_current].count; ++i)
+      if (!_slots[i].done) {
+        _slots[i].done = true;
+        if (_slots[i].tweener->TargetAlive()) _slots[i].tweener->Finish();
       }
   }
   _completed = true;
   if (_onComplete) _onComplete();
+}
+
+void Tween::Clear() {
+  _slots.clear();
+  _steps.clear();
+  _onComplete.Reset();
+  _id.clear();
+  _target.Reset();
+  _hasTarget = false;
+  _ease = Ease::OutQuad;
+  _current = 0;
+  _killed = false;
+  _completed = false;
+  createdFrame = 0;
+  nested = false;
 }
 
 void Tween::Kill(bool complete) {
@@ -307,9 +392,76 @@ void Tween::Kill(bool complete) {
 
 // ---- Manager ----
 
+TweenManager::~TweenManager() {
+  // A tween held elsewhere outlives its manager: it must not reach back into it.
+  for (auto& tween : _tweens) {
+    tween->_manager = nullptr;
+    tween->_indexedTarget = nullptr;
+    tween->_previousOfTarget = tween->_nextOfTarget = nullptr;
+  }
+}
+
+TweenManager::TargetSlot& TweenManager::SlotOf(const GameObject* target) {
+  // Fibonacci hashing of the address; the table is never more than half full, so the probe ends.
+  const size_t mask = _byTarget.size() - 1;
+  size_t i =
+      static_cast<size_t>((reinterpret_cast<uintptr_t>(target) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+  while (_byTarget[i].target && _byTarget[i].target != target) i = (i + 1) & mask;
+  return _byTarget[i];
+}
+
+void TweenManager::RebuildIndex() {
+  size_t live = 0;
+  for (const auto& slot : _byTarget) live += slot.first ? 1 : 0;
+  size_t size = 16;
+  while (size < (live + 1) * 4) size *= 2;
+  std::vector<TargetSlot> old = std::exchange(_byTarget, std::vector<TargetSlot>(size));
+  _targetSlotsUsed = 0;
+  for (const auto& slot : old)
+    if (slot.first) {
+      SlotOf(slot.target) = slot;
+      ++_targetSlotsUsed;
+    }
+}
+
+void TweenManager::Index(Tween& tween, const GameObject* target) {
+  if (tween._indexedTarget == target) return;
+  Unindex(tween);
+  if (!target) return;
+  if ((_targetSlotsUsed + 1) * 2 > _byTarget.size()) RebuildIndex();
+  TargetSlot& slot = SlotOf(target);
+  if (!slot.target) {
+    slot.target = target;
+    ++_targetSlotsUsed;
+  }
+  tween._nextOfTarget = slot.first;
+  if (slot.first) slot.first->_previousOfTarget = &tween;
+  slot.first = &tween;
+  tween._indexedTarget = target;
+}
+
+void TweenManager::Unindex(Tween& tween) {
+  if (!tween._indexedTarget) return;
+  if (tween._previousOfTarget)
+    tween._previousOfTarget->_nextOfTarget = tween._nextOfTarget;
+  else
+    SlotOf(tween._indexedTarget).first = tween._nextOfTarget;
+  if (tween._nextOfTarget) tween._nextOfTarget->_previousOfTarget = tween._previousOfTarget;
+  tween._indexedTarget = nullptr;
+  tween._previousOfTarget = tween._nextOfTarget = nullptr;
+}
+
 std::shared_ptr<Tween> TweenManager::Create() {
-  auto tween = std::make_shared<Tween>();
+  std::shared_ptr<Tween> tween;
+  if (_spare.empty()) {
+    tween = std::make_shared<Tween>();
+  } else {
+    tween = std::move(_spare.back());
+    _spare.pop_back();
+  }
   tween->createdFrame = _frame ? *_frame : 0;
+  tween->_manager = this;
+  tween->_serial = _nextSerial++;
   _tweens.push_back(tween);
   return tween;
 }
@@ -322,7 +474,28 @@ void TweenManager::Update(float dt) {
     if (tween->nested || !tween->IsActive() || tween->createdFrame == frame) continue;
     tween->Advance(dt);
   }
-  std::erase_if(_tweens, [](const std::shared_ptr<Tween>& t) { return t->nested || !t->IsActive(); });
+  Sweep([](const Tween& t) { return t.nested || !t.IsActive(); });
+}
+
+template <typename Done>
+void TweenManager::Sweep(Done done) {
+  size_t kept = 0;
+  for (auto& tween : _tweens)
+    if (done(*tween))
+      _retired.push_back(std::move(tween));
+    else
+      _tweens[kept++] = std::move(tween);
+  _tweens.resize(kept);
+  // Cleared once the list is whole again: dropping a tween's callbacks may run code that starts tweens.
+  for (size_t i = 0; i < _retired.size(); ++i) {
+    std::shared_ptr<Tween> tween = std::move(_retired[i]);
+    Unindex(*tween);
+    tween->_manager = nullptr;
+    if (tween.use_count() != 1 || _spare.size() >= kMaxSpare) continue;
+    tween->Clear();
+    _spare.push_back(std::move(tween));
+  }
+  _retired.clear();
 }
 
 template <typename Match>
@@ -346,28 +519,55 @@ int TweenManager::Cancel(const std::string& id, bool complete) {
 }
 
 int TweenManager::CancelTarget(const GameObject* object, bool complete) {
-  if (!object) return 0;
-  return KillWhere([object](const Tween& t) { return t.Target() == object; }, complete);
+  if (!object || _byTarget.empty()) return 0;
+  int n = 0;
+  Tween* first = SlotOf(object).first;
+  if (!complete) {
+    // Killing without completion runs no code: the list stays as it is.
+    for (Tween* t = first; t; t = t->_nextOfTarget)
+      if (t->IsActive() && t->Targets(object)) {
+        t->Kill(false);
+        ++n;
+      }
+    return n;
+  }
+  // Completions run code that may start or drop tweens: the matches are held first, then completed in the
+  // order they were made; tweens started meanwhile are left alone.
+  std::vector<std::shared_ptr<Tween>> matches;
+  for (Tween* t = first; t; t = t->_nextOfTarget)
+    if (t->IsActive() && t->Targets(object)) matches.push_back(t->shared_from_this());
+  std::sort(matches.begin(), matches.end(),
+            [](const auto& a, const auto& b) { return a->_serial < b->_serial; });
+  for (const auto& t : matches)
+    if (t->IsActive() && t->Targets(object)) {
+      t->Kill(true);
+      ++n;
+    }
+  return n;
 }
 
 int TweenManager::CancelAll(bool complete) {
   int n = KillWhere([](const Tween&) { return true; }, complete);
-  std::erase_if(_tweens, [](const std::shared_ptr<Tween>& t) { return !t->IsActive(); });
+  Sweep([](const Tween& t) { return !t.IsActive(); });
   return n;
 }
 
 bool TweenManager::IsTweening(const std::string& id) const {
-  return std::any_of(_tweens.begin(), _tweens.end(), [&](const auto& t) { return t->IsActive() && t->Id() == id; });
+  return std::any_of(_tweens.begin(), _tweens.end(),
+                     [&](const auto& t) { return t->IsActive() && t->Id() == id; });
 }
 
 size_t TweenManager::ActiveCount() const {
-  return static_cast<size_t>(std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return t->IsActive(); }));
+  return static_cast<size_t>(
+      std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return t->IsActive(); }));
 }
 
 // ---- Shortcuts ----
 
 namespace Tweens {
-std::shared_ptr<Tween> Sequence() { return World::Current().Tweens().Create(); }
+std::shared_ptr<Tween> Sequence() {
+  return World::Current().Tweens().Create();
+}
 std::shared_ptr<Tween> Move(GameObject* object, Vec3 to, float duration, Ease ease) {
   auto t = Sequence();
   t->SetEase(ease).Move(object, to, duration);
@@ -383,17 +583,20 @@ std::shared_ptr<Tween> Scale(GameObject* object, Vec3 to, float duration, Ease e
   t->SetEase(ease).Scale(object, to, duration);
   return t;
 }
-std::shared_ptr<Tween> Value(float from, float to, float duration, std::function<void(float)> setter, Ease ease) {
+std::shared_ptr<Tween> Value(float from, float to, float duration, InlineFunction<void(float)> setter,
+                             Ease ease) {
   auto t = Sequence();
   t->SetEase(ease).Value(from, to, duration, std::move(setter));
   return t;
 }
-std::shared_ptr<Tween> Delay(float seconds, std::function<void()> fn) {
+std::shared_ptr<Tween> Delay(float seconds, InlineFunction<void()> fn) {
   auto t = Sequence();
   t->AppendInterval(seconds).AppendCallback(std::move(fn));
   return t;
 }
-int Cancel(const std::string& id, bool complete) { return World::Current().Tweens().Cancel(id, complete); }
+int Cancel(const std::string& id, bool complete) {
+  return World::Current().Tweens().Cancel(id, complete);
+}
 }  // namespace Tweens
 
 }  // namespace Brixel::Engine

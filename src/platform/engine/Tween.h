@@ -6,12 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/InlineFunction.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
 namespace Brixel::Engine {
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, SmoothStep, InCubic, OutCubic, InOutCubic, InBack, OutBack, OutBounce };
+class TweenManager;
+
+enum class Ease {
+  Linear,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  SmoothStep,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InBack,
+  OutBack,
+  OutBounce
+};
 
 // The eased fraction for a linear fraction t in [0, 1].
 float Evaluate(Ease ease, float t);
@@ -38,11 +53,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   }
   const std::string& Id() const { return _id; }
   // The tween dies (without completing) when this object is destroyed.
-  Tween& SetTarget(ObjectRef target) {
-    _target = std::move(target);
-    _hasTarget = true;
-    return *this;
-  }
+  Tween& SetTarget(ObjectRef target);
   Tween& SetDelay(float seconds);
   Tween& SetEase(Ease ease);  // applies to tweeners added after this call
 
@@ -50,7 +61,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween& Append(std::unique_ptr<Tweener> tweener);
   Tween& Join(std::unique_ptr<Tweener> tweener);
   Tween& AppendInterval(float seconds);
-  Tween& AppendCallback(std::function<void()> fn);
+  Tween& AppendCallback(InlineFunction<void()> fn);
   Tween& AppendTween(std::shared_ptr<Tween> tween);
   Tween& JoinTween(std::shared_ptr<Tween> tween);
 
@@ -59,9 +70,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween& MoveLocal(GameObject* object, Vec3 to, float duration, bool join = false);
   Tween& Scale(GameObject* object, Vec3 to, float duration, bool join = false);
   Tween& Rotate(GameObject* object, float toDegrees, float duration, bool join = false);
-  Tween& Value(float from, float to, float duration, std::function<void(float)> setter, bool join = false);
+  Tween& Value(float from, float to, float duration, InlineFunction<void(float)> setter, bool join = false);
 
-  Tween& OnComplete(std::function<void()> fn) {
+  Tween& OnComplete(InlineFunction<void()> fn) {
     _onComplete = std::move(fn);
     return *this;
   }
@@ -79,35 +90,57 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool nested = false;
 
  private:
+  friend class TweenManager;
+  // The tweeners of every step side by side, step after step: a reused tween keeps this storage.
+  struct Slot {
+    std::unique_ptr<Tweener> tweener;
+    bool done = false;
+  };
   struct Step {
-    std::vector<std::unique_ptr<Tweener>> tweeners;
-    std::vector<bool> done;
+    size_t first = 0;
+    size_t count = 0;
     bool begun = false;
   };
   void Add(std::unique_ptr<Tweener> tweener, bool join);
   void AdoptTarget(GameObject* object);
+  void BeginStep(size_t step);
   void CompleteNow();
+  // The target alive and this object (the pointer is compared first: most tweens target something else).
+  bool Targets(const GameObject* object) const { return _target.Raw() == object && _target.Alive(); }
+  // Back to the state of a new tween (the same values as the initializers below), keeping the storage.
+  void Clear();
 
   std::string _id;
   ObjectRef _target;
   bool _hasTarget = false;
   Ease _ease = Ease::OutQuad;
+  std::vector<Slot> _slots;
   std::vector<Step> _steps;
   size_t _current = 0;
   bool _killed = false;
   bool _completed = false;
-  std::function<void()> _onComplete;
+  InlineFunction<void()> _onComplete;
+  // While the manager lists the tween: its place in the manager's index by target (the tweens of one
+  // target are linked through themselves) and its place in the order of creation.
+  TweenManager* _manager = nullptr;
+  const GameObject* _indexedTarget = nullptr;
+  Tween* _previousOfTarget = nullptr;
+  Tween* _nextOfTarget = nullptr;
+  uint64_t _serial = 0;
 };
 
 class TweenManager {
  public:
   // frame: the world's frame counter; a tween made during frame N first advances in frame N + 1.
   explicit TweenManager(const int64_t* frame = nullptr) : _frame(frame) {}
+  ~TweenManager();
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
   std::shared_ptr<Tween> Create();
   void Update(float dt);
   // Kills every tween with this identifier; returns how many.
   int Cancel(const std::string& id, bool complete = false);
-  // Kills every tween whose target is this object.
+  // Kills every tween whose target is this object; looks only at the tweens of that object.
   int CancelTarget(const GameObject* object, bool complete = false);
   // Kills every tween (a level reset, a benchmark's fresh board).
   int CancelAll(bool complete = false);
@@ -117,8 +150,30 @@ class TweenManager {
  private:
   template <typename Match>
   int KillWhere(Match match, bool complete);
+  // Drops the tweens that are done; those nobody else holds are cleared and kept for Create.
+  template <typename Done>
+  void Sweep(Done done);
+  friend class Tween;
+  // The index by target: open addressing on the object's address, one slot per target with its tweens. A
+  // slot whose tweens are all gone keeps its target (a pooled tile falls again soon) until the next rebuild.
+  struct TargetSlot {
+    const GameObject* target = nullptr;
+    Tween* first = nullptr;
+  };
+  TargetSlot& SlotOf(const GameObject* target);
+  void Index(Tween& tween, const GameObject* target);
+  void Unindex(Tween& tween);
+  void RebuildIndex();
+  std::vector<TargetSlot> _byTarget;
+  size_t _targetSlotsUsed = 0;
+  uint64_t _nextSerial = 0;
+
   const int64_t* _frame;
   std::vector<std::shared_ptr<Tween>> _tweens;
+  std::vector<std::shared_ptr<Tween>> _retired;
+  // Falls and fades start and end many times a second: finished tweens are reused rather than freed.
+  static constexpr size_t kMaxSpare = 256;
+  std::vector<std::shared_ptr<Tween>> _spare;
 };
 
 // Shortcuts on the current world's manager.
@@ -127,9 +182,9 @@ std::shared_ptr<Tween> Sequence();
 std::shared_ptr<Tween> Move(GameObject* object, Vec3 to, float duration, Ease ease = Ease::OutQuad);
 std::shared_ptr<Tween> MoveLocal(GameObject* object, Vec3 to, float duration, Ease ease = Ease::OutQuad);
 std::shared_ptr<Tween> Scale(GameObject* object, Vec3 to, float duration, Ease ease = Ease::OutQuad);
-std::shared_ptr<Tween> Value(float from, float to, float duration, std::function<void(float)> setter,
+std::shared_ptr<Tween> Value(float from, float to, float duration, InlineFunction<void(float)> setter,
                              Ease ease = Ease::OutQuad);
-std::shared_ptr<Tween> Delay(float seconds, std::function<void()> fn);
+std::shared_ptr<Tween> Delay(float seconds, InlineFunction<void()> fn);
 int Cancel(const std::string& id, bool complete = false);
 }  // namespace Tweens
 
