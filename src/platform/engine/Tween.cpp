@@ -8,6 +8,17 @@
 
 #include "platform/engine/World.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BRIXEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRIXEL_ASAN 1
+#endif
+#endif
+#ifdef BRIXEL_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace Brixel::Engine {
 
 float Evaluate(Ease ease, float t) {
@@ -71,6 +82,7 @@ class RecycledTweener : public Tweener {
   static void* operator new(std::size_t size) {
     if (size > kBlockSize) return ::operator new(size);
     if (FreeBlock* block = gFreeBlocks) {
+      Unpoison(block);
       gFreeBlocks = block->next;
       block->~FreeBlock();
       return block;
@@ -83,9 +95,22 @@ class RecycledTweener : public Tweener {
       return;
     }
     gFreeBlocks = ::new (memory) FreeBlock{gFreeBlocks};
+    Poison(memory);
   }
 
  private:
+  // Under the address sanitizer a waiting block is poisoned, so a use of a finished tweener is still caught.
+#ifdef BRIXEL_ASAN
+  static void Poison(void* block) {
+    ASAN_POISON_MEMORY_REGION(block, kBlockSize);
+  }
+  static void Unpoison(void* block) {
+    ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
+  }
+#else
+  static void Poison(void*) {}
+  static void Unpoison(void*) {}
+#endif
   struct FreeBlock {
     FreeBlock* next;
   };
