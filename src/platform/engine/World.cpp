@@ -149,24 +149,23 @@ void World::OnActiveChanged(GameObject* object) {
 }
 
 void World::ApplyActivation(GameObject* object, bool parentActive) {
-  bool now = parentActive && object->_activeSelf;
-  bool changed = now != object->_activeInHierarchy;
+  const bool now = parentActive && object->_activeSelf;
+  // Every object's state follows its parent's, so when this one keeps its state, so does its subtree.
+  if (now == object->_activeInHierarchy) return;
   object->_activeInHierarchy = now;
-  if (changed) {
-    // Only the components there now: a hook may add more (at the end; none leaves before the frame ends).
-    const size_t count = object->_components.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = object->_components[i].get();
-      if (now) {
-        MayRun(c);
-        Wake(c);
-      } else {
-        if (c->_enabledCalled) {
-          c->_enabledCalled = false;
-          c->OnDisable();
-        }
-        _scheduler.StopAllOf(c);
+  // Only the components there now: a hook may add more (at the end; none leaves before the frame ends).
+  const size_t count = object->_components.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = object->_components[i].get();
+    if (now) {
+      MayRun(c);
+      Wake(c);
+    } else {
+      if (c->_enabledCalled) {
+        c->_enabledCalled = false;
+        c->OnDisable();
       }
+      _scheduler.StopAllOf(c);
     }
   }
   // A copy, as a hook may move children; small families, the usual case, are copied without allocating.
