@@ -47,7 +47,8 @@ class ComponentType {
 // The one ComponentType of a most-derived component type.
 template <typename T>
 const ComponentType& ComponentTypeOf() {
-  static const ComponentType type;
+  // Constant-initialized: taking its address needs no guard.
+  static constinit const ComponentType type;
   return type;
 }
 
@@ -293,7 +294,12 @@ T* ComponentCast(Component* c) {
   } else {
     if (!c) return nullptr;
     // A component that did not come from AddComponent (or one being torn down) asks the runtime.
-    return c->_type ? c->_type->Cast<T>(c) : dynamic_cast<T*>(c);
+    if (!c->_type) return dynamic_cast<T*>(c);
+    // Nothing derives from a final type, so a component is one only when it was made as one.
+    if constexpr (std::is_final_v<T>)
+      return c->_type == &ComponentTypeOf<std::remove_const_t<T>>() ? static_cast<T*>(c) : nullptr;
+    else
+      return c->_type->Cast<T>(c);
   }
 }
 
