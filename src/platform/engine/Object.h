@@ -356,6 +356,10 @@ T* GameObject::GetComponentInParent() const {
   return nullptr;
 }
 
+inline Transform& Component::transform() const {
+  return gameObject->transform;
+}
+
 template <typename T>
 T* Component::GetComponent() const {
   return gameObject ? gameObject->GetComponent<T>() : nullptr;

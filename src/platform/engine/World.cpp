@@ -119,10 +119,11 @@ void World::Wake(Component* c) {
     c->_enabledCalled = true;
     c->OnEnable();
   }
-  QueueStart(c);
+  // Pooled objects wake again and again long after their start: keep their wake short.
+  if (!c->_started) QueueStart(c);
 }
 
-void World::QueueStart(Component* c) {
+[[gnu::noinline]] void World::QueueStart(Component* c) {
   // Only components that could start now wait in the list, so idle pooled objects cost nothing per frame.
   if (c->_started || c->_queuedForStart || c->_destroyed || !c->_awoken || !c->_enabled ||
       !c->gameObject->ActiveInHierarchy())
