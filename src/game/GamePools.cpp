@@ -74,6 +74,11 @@ GamePools::PoolRef At(const std::vector<GamePools::PoolRef>& pools, std::optiona
   return row && *row < pools.size() ? pools[*row] : GamePools::PoolRef{};
 }
 
+// The live pool of a row, without copying its reference (a copy costs two atomic count changes per take).
+Core::ObjectPool* LiveAt(const std::vector<GamePools::PoolRef>& pools, std::optional<size_t> row) {
+  return row && *row < pools.size() ? pools[*row].Get() : nullptr;
+}
+
 }  // namespace
 
 GamePools::PoolRef GamePools::Pool(const PooledKind& kind) const {
@@ -88,66 +93,69 @@ GamePools::PoolRef GamePools::EffectPool(BoosterType boosterType) const {
   return At(_effectPools, EffectRowOfKind(boosterType));
 }
 
-GameObject* GamePools::Take(const PoolRef& pool, const std::string& name) {
-  if (auto* p = pool.Get()) return p->GetObject();
+GameObject* GamePools::Take(Core::ObjectPool* pool, const std::string& name) {
+  if (pool) return pool->GetObject();
   Log::Error("GamePools on \"" + gameObject->name + "\": " + name + " is not set");
   return nullptr;
 }
 
 GameObject* GamePools::TakeRow(std::optional<size_t> row) {
   if (!row) return nullptr;
-  return Take(At(_pools, row), TT::Pools()[*row].name);
+  return Take(LiveAt(_pools, row), TT::Pools()[*row].name);
 }
 
 GameObject* GamePools::TakeEffect(std::optional<size_t> row) {
   if (!row) return nullptr;
-  const PoolRef pool = At(_effectPools, row);
   // The pool's name is only needed to report a missing pool; effects are taken at every hit.
-  if (auto* p = pool.Get()) return p->GetObject();
-  return Take(pool, TT::EffectPoolName(TT::Effects()[*row].name));
+  if (auto* pool = LiveAt(_effectPools, row)) return pool->GetObject();
+  return Take(nullptr, TT::EffectPoolName(TT::Effects()[*row].name));
 }
 
 TileEntity* GamePools::GetTileEntity(const Level& level, const LevelTile* tile) {
-  std::optional<size_t> row;
-  if (auto* blockTile = dynamic_cast<const BlockTile*>(tile)) {
-    BlockType type = blockTile->type;
-    if (type == BlockType::RandomBlock) {
-      const auto& colors = level.availableColors;
-      if (colors.empty())
-        throw std::out_of_range(LevelName(level) +
-                                ": a RandomBlock cell needs availableColors, and the list is empty");
-      int r = gameObject->GetWorld().GameRandom().Range(0, static_cast<int>(colors.size()));
-      int c = static_cast<int>(colors[static_cast<size_t>(r)]);
-      // Colour i is the block kind of value i.
-      if (c < 0 || c >= static_cast<int>(kColorBlockTypeNames.size()))
-        throw std::out_of_range(LevelName(level) + ": availableColors[" + std::to_string(r) + "] is " +
-                                std::to_string(c) + ", which has no block pool");
-      type = static_cast<BlockType>(c);
-    }
-    row = RowOf(type);
-    if (!row)
-      throw std::out_of_range(LevelName(level) + ": a block cell has the unknown kind " +
-                              std::to_string(static_cast<int>(type)));
-  } else if (auto* boosterTile = dynamic_cast<const BoosterTile*>(tile)) {
-    row = RowOf(boosterTile->type);
+  if (auto* blockTile = dynamic_cast<const BlockTile*>(tile)) return GetBlock(level, blockTile->type);
+  if (auto* boosterTile = dynamic_cast<const BoosterTile*>(tile)) {
+    const auto row = RowOf(boosterTile->type);
     if (!row)
       throw std::out_of_range(LevelName(level) + ": a booster cell has the unknown kind " +
                               std::to_string(static_cast<int>(boosterTile->type)));
-  } else {
-    return nullptr;
+    return TakeEntity(row);
   }
+  return nullptr;
+}
 
+TileEntity* GamePools::GetBlock(const Level& level, BlockType type) {
+  if (type == BlockType::RandomBlock) {
+    const auto& colors = level.availableColors;
+    if (colors.empty())
+      throw std::out_of_range(LevelName(level) +
+                              ": a RandomBlock cell needs availableColors, and the list is empty");
+    int r = gameObject->GetWorld().GameRandom().Range(0, static_cast<int>(colors.size()));
+    int c = static_cast<int>(colors[static_cast<size_t>(r)]);
+    // Colour i is the block kind of value i.
+    if (c < 0 || c >= static_cast<int>(kColorBlockTypeNames.size()))
+      throw std::out_of_range(LevelName(level) + ": availableColors[" + std::to_string(r) + "] is " +
+                              std::to_string(c) + ", which has no block pool");
+    type = static_cast<BlockType>(c);
+  }
+  const auto row = RowOf(type);
+  if (!row)
+    throw std::out_of_range(LevelName(level) + ": a block cell has the unknown kind " +
+                            std::to_string(static_cast<int>(type)));
+  return TakeEntity(row);
+}
+
+TileEntity* GamePools::TakeEntity(std::optional<size_t> row) {
   GameObject* object = TakeRow(row);
   if (!object) return nullptr;
   auto* entity = object->GetComponent<TileEntity>();
   if (!entity) {
     Log::Error("GamePools on \"" + gameObject->name + "\": the objects of " + TT::Pools()[*row].name +
                " (\"" + object->name + "\") have no TileEntity");
-    At(_pools, row)->ReturnObject(object);
+    LiveAt(_pools, row)->ReturnObject(object);
     return nullptr;
   }
   // A stone that cracked on an earlier board comes back whole.
-  if (auto* crackable = dynamic_cast<CrackableBlock*>(entity)) crackable->SetDamage(0);
+  if (auto* crackable = Engine::ComponentCast<CrackableBlock>(entity)) crackable->SetDamage(0);
   return entity;
 }
 
@@ -156,7 +164,7 @@ GameObject* GamePools::GetBlocker(BlockerType blockerType) {
 }
 
 GameObject* GamePools::GetParticles(const TileEntity* tileEntity) {
-  auto* block = dynamic_cast<const Block*>(tileEntity);
+  auto* block = Engine::ComponentCast<Block>(tileEntity);
   if (!block) return nullptr;
   return TakeEffect(EffectRowOfKind(block->type));
 }

@@ -24,6 +24,8 @@ class GamePools : public Engine::Component {
   // booster. RandomBlock draws one of level.availableColors with the world's game random source. Throws
   // std::out_of_range for a kind outside the tables and for RandomBlock without available colours.
   TileEntity* GetTileEntity(const Level& level, const LevelTile* tile);
+  // The same for a block cell of the given kind, the board's refill among them.
+  TileEntity* GetBlock(const Level& level, BlockType type);
   // An active overlay for Ice, IceX2 or Chain; null for every other value.
   Engine::GameObject* GetBlocker(BlockerType blockerType);
   // An active break effect for a block's kind; null for RandomBlock, Empty and anything that is not a Block.
@@ -45,8 +47,10 @@ class GamePools : public Engine::Component {
   friend GamePools* BuildGamePools(Engine::World& world, Engine::GameObject* parent);
 
   // An active object of a pool; null, with an error naming the pool, when it is unset.
-  Engine::GameObject* Take(const PoolRef& pool, const std::string& name);
+  Engine::GameObject* Take(Core::ObjectPool* pool, const std::string& name);
   Engine::GameObject* TakeRow(std::optional<size_t> row);
+  // The entity of an object taken from a row; null, with an error, when the objects have none.
+  TileEntity* TakeEntity(std::optional<size_t> row);
   Engine::GameObject* TakeEffect(std::optional<size_t> row);
 
   // Entry i serves row i of TileTemplates::Pools(), and of TileTemplates::Effects() for the effects.

@@ -13,6 +13,7 @@
 #include "game/TileEntity.h"
 #include "game/TileParticles.h"
 #include "game/TileTemplates.h"
+#include "game/popups/LevelGoalsPopup.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/World.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/Ui.h"
 #include "progress/FileUtils.h"
 #include "progress/PuzzleMatchManager.h"
-#include "game/popups/LevelGoalsPopup.h"
 #include "screens/Popup.h"
 #include "screens/Sound.h"
 
@@ -228,9 +228,10 @@ void GameScene::ResetLevelData(bool showPopup) {
       showPopup && !playStartsAtOnce && gameObject->GetWorld().HasTemplate(kLevelGoalsPopup);
   if (openGoalsPopup)
     // The goals popup starts the game when it closes.
-    OpenPopup<Popups::LevelGoalsPopup>(kLevelGoalsPopup, [scene = Ref<GameScene>()](Popups::LevelGoalsPopup* popup) {
-      if (GameScene* s = scene.Get()) popup->SetGoals(s->level.goals);
-    });
+    OpenPopup<Popups::LevelGoalsPopup>(kLevelGoalsPopup,
+                                       [scene = Ref<GameScene>()](Popups::LevelGoalsPopup* popup) {
+                                         if (GameScene* s = scene.Get()) popup->SetGoals(s->level.goals);
+                                       });
   else
     StartGame();
 }
@@ -375,9 +376,10 @@ GameObject* GameScene::NewTileObject(Common::Tile tile) {
     Core::ObjectPool* pool = pools->GetBoosterPool(tile.booster());
     return pool ? TileEntity::CreateBlock(pool->GetObject()) : nullptr;
   }
-  BlockTile entry(tile.block());
-  TileEntity* entity = pools->GetTileEntity(level, &entry);
-  return entity ? TileEntity::CreateBlock(entity->gameObject) : nullptr;
+  TileEntity* entity = pools->GetBlock(level, tile.block());
+  if (!entity) return nullptr;
+  entity->Spawn();
+  return entity->gameObject;
 }
 
 GameObject* GameScene::CreateNewBlock() {

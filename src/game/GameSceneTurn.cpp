@@ -154,7 +154,7 @@ void GameScene::PresentTileHit(const Common::BoardEvent& event) {
   if (!entity) return;
   if (auto* pools = gamePools.Get())
     if (GameObject* effect = pools->GetParticles(entity)) PlayParticles(effect, object->transform.Position());
-  if (auto* block = dynamic_cast<Block*>(entity)) PlaySound(Block::GetBreakSound(block->type));
+  if (auto* block = Engine::ComponentCast<Block>(entity)) PlaySound(Block::GetBreakSound(block->type));
   entity->Explode();
   if (event.destroyed) {
     tileEntities[idx] = nullptr;

@@ -6,7 +6,7 @@
 
 namespace Brixel::Game::Common {
 
-class TileParticles : public Engine::Component {
+class TileParticles final : public Engine::Component {
  public:
   // Usually on the effect's own object; positioned by the caller, then played.
   Engine::Handle<Engine::ParticleSystem> fragmentParticles;

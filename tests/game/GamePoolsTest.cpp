@@ -190,6 +190,16 @@ TEST_F(GamePoolsTest, EveryBoosterKindComesFromItsPool) {
   EXPECT_EQ(pools->GetBoosterPool(static_cast<BoosterType>(4)), nullptr);
 }
 
+TEST_F(GamePoolsTest, AStoneCrackedOnAnEarlierBoardComesBackWhole) {
+  auto* stone = dynamic_cast<CrackableBlock*>(Take(BlockType::Stone));
+  ASSERT_TRUE(stone);
+  stone->Explode();
+  ASSERT_EQ(stone->Damage(), 1);
+  PoolOf(stone->gameObject)->ReturnObject(stone->gameObject);
+  ASSERT_EQ(Take(BlockType::Stone), stone);  // the one just returned is on top
+  EXPECT_EQ(stone->Damage(), 0);
+}
+
 TEST_F(GamePoolsTest, RandomBlockWithOneColourAlwaysGivesThatColour) {
   level.availableColors = {ColorBlockType::ColorBlock3};
   for (int i = 0; i < 40; ++i) {

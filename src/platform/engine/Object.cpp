@@ -65,9 +65,9 @@ size_t ComponentType::NextSlot() {
 
 // ---- Component ----
 
-Component::~Component() { _token->alive = false; }
-
-Transform& Component::transform() const { return gameObject->transform; }
+Component::~Component() {
+  _token->alive = false;
+}
 
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
@@ -75,7 +75,9 @@ void Component::SetEnabled(bool enabled) {
   if (gameObject) gameObject->GetWorld().OnComponentEnabledChanged(this);
 }
 
-bool Component::IsActiveAndEnabled() const { return _enabled && gameObject && gameObject->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+  return _enabled && gameObject && gameObject->ActiveInHierarchy();
+}
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
   // Like the engines it follows, an inactive object cannot start routines.
@@ -103,7 +105,9 @@ RoutineHandle Component::Invoke(std::function<void()> fn, float delay) {
 
 GameObject::GameObject(World* world, std::string objectName) : name(std::move(objectName)), _world(world) {}
 
-GameObject::~GameObject() { _token->alive = false; }
+GameObject::~GameObject() {
+  _token->alive = false;
+}
 
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
@@ -178,7 +182,8 @@ void GameObject::SetAsFirstSibling() {
   s.insert(s.begin(), this);
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsLateUpdate) {
+void GameObject::AttachComponent(std::unique_ptr<Component> component, bool wantsUpdate,
+                                 bool wantsLateUpdate) {
   Component* raw = component.get();
   raw->gameObject = this;
   _components.push_back(std::move(component));

@@ -27,12 +27,15 @@ class Component;
 class ComponentType {
  public:
   template <typename T>
-  T* Cast(Component* c) const;
+  [[gnu::always_inline]] inline T* Cast(Component* c) const;
 
  private:
   static constexpr size_t kSlots = 256;
   static constexpr int32_t kNoMatch = 2;  // even and non-zero; a match is stored odd, 0 is not yet asked
   static size_t NextSlot();
+  // The first question of T about this type: answered by the runtime, then remembered.
+  template <typename T>
+  [[gnu::noinline]] T* Learn(Component* c, size_t slot) const;
   template <typename T>
   static size_t SlotOf() {
     static const size_t slot = NextSlot();
@@ -44,13 +47,18 @@ class ComponentType {
 // The one ComponentType of a most-derived component type.
 template <typename T>
 const ComponentType& ComponentTypeOf() {
-  static const ComponentType type;
+  // Constant-initialized: taking its address needs no guard.
+  static constinit const ComponentType type;
   return type;
 }
 
 // dynamic_cast<T*>(c) for a component, through its type's table when it has one.
 template <typename T>
 T* ComponentCast(Component* c);
+template <typename T>
+const T* ComponentCast(const Component* c) {
+  return ComponentCast<T>(const_cast<Component*>(c));
+}
 
 // Set to false when its owner is really destroyed (at the end of the frame of the Destroy call).
 struct LifeToken {
@@ -206,6 +214,16 @@ class GameObject {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <typename T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // Calls fn(T*) for every component GetComponentsInChildren would list, in the same order, without building
+  // the list. fn must not add components or move objects in this subtree.
+  template <typename T, typename Fn>
+  void ForEachComponentInChildren(Fn&& fn, bool includeInactive = false) const {
+    auto all = [&fn](T* t) {
+      fn(t);
+      return false;
+    };
+    VisitInChildren<T>(all, includeInactive);
+  }
   template <typename T>
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
@@ -219,8 +237,9 @@ class GameObject {
  private:
   friend class World;
   void AttachComponent(std::unique_ptr<Component> component, bool wantsUpdate, bool wantsLateUpdate);
-  template <typename T>
-  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+  // Walks the subtree in GetComponentsInChildren order until visit(T*) returns true; true when it did.
+  template <typename T, typename Visit>
+  bool VisitInChildren(Visit& visit, bool includeInactive) const;
 
   World* _world;
   uint64_t _id = 0;
@@ -258,17 +277,19 @@ template <typename T>
 T* ComponentType::Cast(Component* c) const {
   const size_t slot = SlotOf<T>();
   if (slot >= kSlots) return dynamic_cast<T*>(c);
-  auto& answer = _answers[slot];
-  int32_t known = answer.load(std::memory_order_relaxed);
-  if (known == 0) {
-    T* t = dynamic_cast<T*>(c);
-    const std::ptrdiff_t offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
-    known = t ? static_cast<int32_t>(offset * 2 + 1) : kNoMatch;
-    answer.store(known, std::memory_order_relaxed);
-    return t;
-  }
+  const int32_t known = _answers[slot].load(std::memory_order_relaxed);
+  // Component lookups scan whole component lists, so the answers already known stay small enough to inline.
+  if (known & 1) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (known >> 1));
   if (known == kNoMatch) return nullptr;
-  return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (known - 1) / 2);
+  return Learn<T>(c, slot);
+}
+
+template <typename T>
+T* ComponentType::Learn(Component* c, size_t slot) const {
+  T* t = dynamic_cast<T*>(c);
+  const std::ptrdiff_t offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+  _answers[slot].store(t ? static_cast<int32_t>(offset * 2 + 1) : kNoMatch, std::memory_order_relaxed);
+  return t;
 }
 
 template <typename T>
@@ -278,7 +299,12 @@ T* ComponentCast(Component* c) {
   } else {
     if (!c) return nullptr;
     // A component that did not come from AddComponent (or one being torn down) asks the runtime.
-    return c->_type ? c->_type->Cast<T>(c) : dynamic_cast<T*>(c);
+    if (!c->_type) return dynamic_cast<T*>(c);
+    // Nothing derives from a final type, so a component is one only when it was made as one.
+    if constexpr (std::is_final_v<T>)
+      return c->_type == &ComponentTypeOf<std::remove_const_t<T>>() ? static_cast<T*>(c) : nullptr;
+    else
+      return c->_type->Cast<T>(c);
   }
 }
 
@@ -299,24 +325,33 @@ std::vector<T*> GameObject::GetComponents() const {
   return out;
 }
 
-template <typename T>
-void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-  if (!includeInactive && !_activeInHierarchy) return;
-  for (auto* t : GetComponents<T>()) out.push_back(t);
-  for (auto* child : _children) child->CollectInChildren(out, includeInactive);
+template <typename T, typename Visit>
+bool GameObject::VisitInChildren(Visit& visit, bool includeInactive) const {
+  if (!includeInactive && !_activeInHierarchy) return false;
+  for (const auto& c : _components)
+    if (!c->_destroyed)
+      if (auto* t = ComponentCast<T>(c.get()); t && visit(t)) return true;
+  for (auto* child : _children)
+    if (child->VisitInChildren<T>(visit, includeInactive)) return true;
+  return false;
 }
 
 template <typename T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  CollectInChildren(out, includeInactive);
+  ForEachComponentInChildren<T>([&out](T* t) { out.push_back(t); }, includeInactive);
   return out;
 }
 
 template <typename T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-  auto all = GetComponentsInChildren<T>(includeInactive);
-  return all.empty() ? nullptr : all.front();
+  T* found = nullptr;
+  auto first = [&found](T* t) {
+    found = t;
+    return true;
+  };
+  VisitInChildren<T>(first, includeInactive);
+  return found;
 }
 
 template <typename T>
@@ -324,6 +359,10 @@ T* GameObject::GetComponentInParent() const {
   for (const GameObject* o = this; o; o = o->_parent)
     if (auto* t = o->GetComponent<T>()) return t;
   return nullptr;
+}
+
+inline Transform& Component::transform() const {
+  return gameObject->transform;
 }
 
 template <typename T>

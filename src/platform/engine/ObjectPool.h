@@ -12,7 +12,7 @@ namespace Brixel::Core {
 class ObjectPool;
 
 // Which pool made this object.
-class PooledObject : public Engine::Component {
+class PooledObject final : public Engine::Component {
  public:
   Engine::Handle<ObjectPool> pool;
 

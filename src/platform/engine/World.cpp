@@ -119,10 +119,11 @@ void World::Wake(Component* c) {
     c->_enabledCalled = true;
     c->OnEnable();
   }
-  QueueStart(c);
+  // Pooled objects wake again and again long after their start: keep their wake short.
+  if (!c->_started) QueueStart(c);
 }
 
-void World::QueueStart(Component* c) {
+[[gnu::noinline]] void World::QueueStart(Component* c) {
   // Only components that could start now wait in the list, so idle pooled objects cost nothing per frame.
   if (c->_started || c->_queuedForStart || c->_destroyed || !c->_awoken || !c->_enabled ||
       !c->gameObject->ActiveInHierarchy())
@@ -149,24 +150,23 @@ void World::OnActiveChanged(GameObject* object) {
 }
 
 void World::ApplyActivation(GameObject* object, bool parentActive) {
-  bool now = parentActive && object->_activeSelf;
-  bool changed = now != object->_activeInHierarchy;
+  const bool now = parentActive && object->_activeSelf;
+  // Every object's state follows its parent's, so when this one keeps its state, so does its subtree.
+  if (now == object->_activeInHierarchy) return;
   object->_activeInHierarchy = now;
-  if (changed) {
-    // Only the components there now: a hook may add more (at the end; none leaves before the frame ends).
-    const size_t count = object->_components.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = object->_components[i].get();
-      if (now) {
-        MayRun(c);
-        Wake(c);
-      } else {
-        if (c->_enabledCalled) {
-          c->_enabledCalled = false;
-          c->OnDisable();
-        }
-        _scheduler.StopAllOf(c);
+  // Only the components there now: a hook may add more (at the end; none leaves before the frame ends).
+  const size_t count = object->_components.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = object->_components[i].get();
+    if (now) {
+      MayRun(c);
+      Wake(c);
+    } else {
+      if (c->_enabledCalled) {
+        c->_enabledCalled = false;
+        c->OnDisable();
       }
+      _scheduler.StopAllOf(c);
     }
   }
   // A copy, as a hook may move children; small families, the usual case, are copied without allocating.

@@ -30,7 +30,6 @@ void ParticleSystem::Stop(bool clear) {
 
 void ParticleSystem::Emit() {
   World& world = gameObject->GetWorld();
-  Random& random = world.FxRandom();
   int count = burstCount;
   if (count < 0 || count > kMaxBurst) {
     Log::Error("ParticleSystem on \"" + gameObject->name + "\": burstCount " + std::to_string(burstCount) +
@@ -38,30 +37,47 @@ void ParticleSystem::Emit() {
     count = std::clamp(count, 0, kMaxBurst);
   }
   const Transform& t = gameObject->transform;
-  Vec3 origin = t.Position();
-  Vec3 s = t.LossyScale();
-  float scale = (std::fabs(s.x) + std::fabs(s.y)) * 0.5f;
-  float baseAngle = direction + t.Rotation();
+  const Vec3 origin = t.Position();
+  const Vec3 s = t.LossyScale();
+  const float scale = (std::fabs(s.x) + std::fabs(s.y)) * 0.5f;
+  const float baseAngle = direction + t.Rotation();
   if (_emitFrame != world.FrameCount()) _freshStart = _particles.size();
   _emitFrame = world.FrameCount();
-  _particles.reserve(_particles.size() + static_cast<size_t>(count));
+
+  // The burst's constants, read once: the stores into the particle list would otherwise make the compiler
+  // read every range again for each particle. Each expression keeps the operand order of the range's Lerp,
+  // so the values are the same to the bit.
+  const float lifeMin = lifetime.min, lifeSpan = lifetime.max - lifetime.min;
+  const float speedMin = startSpeed.min, speedSpan = startSpeed.max - startSpeed.min;
+  const float startSizeMin = startSize.min, startSizeSpan = startSize.max - startSize.min;
+  const float endSizeMin = endSize.min, endSizeSpan = endSize.max - endSize.min;
+  const float rotationMin = startRotation.min, rotationSpan = startRotation.max - startRotation.min;
+  const float spinMin = rotationSpeed.min, spinSpan = rotationSpeed.max - rotationSpeed.min;
+  const float coneWidth = spread;
+  const float radius = shapeRadius * scale;
+  // A copy of the generator keeps its state in registers; it is written back after the burst.
+  Random random = world.FxRandom();
+
+  const size_t first = _particles.size();
+  _particles.resize(first + static_cast<size_t>(count));
+  Particle* out = _particles.data() + first;
   for (int i = 0; i < count; ++i) {
     // Always the same draws in the same order, whatever the ranges, so a seed replays exactly.
-    Particle p;
-    p.lifetime = lifetime.Lerp(random.Value());
-    float speed = startSpeed.Lerp(random.Value()) * scale;
-    float angle = (baseAngle + spread * (random.Value() - 0.5f)) * kDegToRad;
-    p.startSize = startSize.Lerp(random.Value()) * scale;
-    p.endSize = endSize.Lerp(random.Value()) * scale;
-    p.rotation = startRotation.Lerp(random.Value());
-    p.rotationSpeed = rotationSpeed.Lerp(random.Value());
-    float shapeAngle = 2 * 3.14159265358979323846f * random.Value();
-    float shapeDistance = shapeRadius * scale * std::sqrt(random.Value());
+    Particle& p = out[i];
+    p.lifetime = lifeMin + lifeSpan * random.Value();
+    const float speed = (speedMin + speedSpan * random.Value()) * scale;
+    const float angle = (baseAngle + coneWidth * (random.Value() - 0.5f)) * kDegToRad;
+    p.startSize = (startSizeMin + startSizeSpan * random.Value()) * scale;
+    p.endSize = (endSizeMin + endSizeSpan * random.Value()) * scale;
+    p.rotation = rotationMin + rotationSpan * random.Value();
+    p.rotationSpeed = spinMin + spinSpan * random.Value();
+    const float shapeAngle = 2 * 3.14159265358979323846f * random.Value();
+    const float shapeDistance = radius * std::sqrt(random.Value());
     p.position = {origin.x + shapeDistance * std::cos(shapeAngle),
                   origin.y + shapeDistance * std::sin(shapeAngle)};
     p.velocity = {speed * std::cos(angle), speed * std::sin(angle)};
-    _particles.push_back(p);
   }
+  world.FxRandom() = random;
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -112,7 +128,8 @@ void ParticleSystem::OnDisable() {
 
 void PlayAll(GameObject* object) {
   if (!object) return;
-  for (auto* system : object->GetComponentsInChildren<ParticleSystem>()) system->Play();
+  // Playing adds particles only, so the tree can be walked in place.
+  object->ForEachComponentInChildren<ParticleSystem>([](ParticleSystem* system) { system->Play(); });
 }
 
 }  // namespace Brixel::Engine

@@ -33,7 +33,7 @@ struct Particle {
 // Values drawn per particle are uniform in their range, from World::FxRandom() in a fixed order, so the same
 // seed gives the same particles and the game's random source is never touched.
 // Sizes, speeds and the emission radius follow the emitter's lossy scale (the mean of |x| and |y|).
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
  public:
   int burstCount = 12;  // particles emitted by each Play
   FloatRange lifetime{0.5f, 0.8f};

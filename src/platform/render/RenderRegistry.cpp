@@ -14,11 +14,21 @@ std::unordered_map<const World*, std::unique_ptr<RenderRegistry>>& Registries() 
   return *registries;
 }
 
+// The registry asked for last: components join one world's lists at every activation, so most joins
+// skip the map.
+struct LastUsed {
+  const World* world = nullptr;
+  RenderRegistry* registry = nullptr;
+};
+LastUsed gLastUsed;
+
 }  // namespace
 
 RenderRegistry& RenderRegistry::Of(const World& world) {
+  if (gLastUsed.world == &world) return *gLastUsed.registry;
   auto& slot = Registries()[&world];
   if (!slot) slot = std::make_unique<RenderRegistry>();
+  gLastUsed = {&world, slot.get()};
   return *slot;
 }
 
@@ -31,7 +41,9 @@ RenderRegistry* RenderRegistry::Find(const World& world) {
 void RenderRegistry::ReleaseIfEmpty(const World& world) {
   auto& all = Registries();
   auto it = all.find(&world);
-  if (it != all.end() && it->second->Empty()) all.erase(it);
+  if (it == all.end() || !it->second->Empty()) return;
+  if (gLastUsed.world == &world) gLastUsed = {};
+  all.erase(it);
 }
 
 }  // namespace Brixel::Engine

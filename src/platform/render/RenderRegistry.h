@@ -80,21 +80,26 @@ class Registration {
   void Join(const World& world, T* item) {
     if (_world) return;
     _world = &world;
-    (RenderRegistry::Of(world).*_list).Add(item, _slot);
+    _registry = &RenderRegistry::Of(world);
+    (_registry->*_list).Add(item, _slot);
   }
   void Leave() {
     if (!_world) return;
-    if (auto* r = RenderRegistry::Find(*_world)) (r->*_list).Remove(_slot);
+    // The registry stays while it has a member, and this one is still in it: no lookup needed.
+    (_registry->*_list).Remove(_slot);
     const World* w = _world;
+    const bool last = _registry->Empty();
     _world = nullptr;
+    _registry = nullptr;
     _slot = RegistryList<T>::kNone;
-    RenderRegistry::ReleaseIfEmpty(*w);
+    if (last) RenderRegistry::ReleaseIfEmpty(*w);
   }
   bool Joined() const { return _world != nullptr; }
 
  private:
   List _list;
   const World* _world = nullptr;
+  RenderRegistry* _registry = nullptr;  // the registry of _world while joined
   size_t _slot = RegistryList<T>::kNone;
 };
 

@@ -74,6 +74,7 @@ TEST(ComponentLookupTest, EachLookupFindsTheFirstComponentOfThatKindAsDynamicCas
       EXPECT_EQ(o->GetComponent<Label>(), firstByCast(o, static_cast<Label*>(nullptr)));
       EXPECT_EQ(o->GetComponent<BoldLabel>(), firstByCast(o, static_cast<BoldLabel*>(nullptr)));
       EXPECT_EQ(o->GetComponent<Square>(), firstByCast(o, static_cast<Square*>(nullptr)));
+      EXPECT_EQ(o->GetComponent<Circle>(), firstByCast(o, static_cast<Circle*>(nullptr)));
       EXPECT_EQ(o->GetComponent<Component>(), o->Components().front().get());
     }
     EXPECT_EQ(a->GetComponent<Named>()->Name(), "badge");
@@ -88,6 +89,52 @@ TEST(ComponentLookupTest, EachLookupFindsTheFirstComponentOfThatKindAsDynamicCas
   }
   // Fields read through the found pointers are the components' own.
   EXPECT_EQ(static_cast<BoldLabel*>(b->GetComponent<Label>())->weight, 700);
+}
+
+// root (Square, Circle) > left (Square) > leftLeaf (Circle); root > right, inactive (Square) > rightLeaf
+// (Square).
+TEST(ComponentLookupTest, ChildLookupsWalkTheTreeDepthFirstAndSkipInactiveBranchesUnlessAsked) {
+  World world;
+  GameObject* root = world.CreateObject("root");
+  auto* rootSquare = root->AddComponent<Square>();
+  auto* rootCircle = root->AddComponent<Circle>();
+  GameObject* left = world.CreateObject("left", root);
+  auto* leftSquare = left->AddComponent<Square>();
+  GameObject* leftLeaf = world.CreateObject("leftLeaf", left);
+  auto* leafCircle = leftLeaf->AddComponent<Circle>();
+  GameObject* right = world.CreateObject("right", root);
+  auto* rightSquare = right->AddComponent<Square>();
+  GameObject* rightLeaf = world.CreateObject("rightLeaf", right);
+  auto* rightLeafSquare = rightLeaf->AddComponent<Square>();
+  right->SetActive(false);
+
+  struct Case {
+    const char* label;
+    GameObject* from;
+    bool includeInactive;
+    std::vector<Shape*> shapes;  // in walk order
+  };
+  const std::vector<Case> cases{
+      {"active only", root, false, {rootSquare, rootCircle, leftSquare, leafCircle}},
+      {"with inactive",
+       root,
+       true,
+       {rootSquare, rootCircle, leftSquare, leafCircle, rightSquare, rightLeafSquare}},
+      {"inactive start", right, false, {}},
+      {"inactive start, asked", right, true, {rightSquare, rightLeafSquare}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.from->GetComponentsInChildren<Shape>(c.includeInactive), c.shapes);
+    std::vector<Shape*> visited;
+    c.from->ForEachComponentInChildren<Shape>([&](Shape* s) { visited.push_back(s); }, c.includeInactive);
+    EXPECT_EQ(visited, c.shapes);
+    EXPECT_EQ(c.from->GetComponentInChildren<Shape>(c.includeInactive),
+              c.shapes.empty() ? nullptr : c.shapes.front());
+  }
+  EXPECT_EQ(left->GetComponentInChildren<Circle>(), leafCircle);
+  EXPECT_EQ(root->GetComponentsInChildren<Circle>(), (std::vector<Circle*>{rootCircle, leafCircle}));
+  EXPECT_EQ(right->GetComponentInChildren<Circle>(true), nullptr);
 }
 
 }  // namespace
