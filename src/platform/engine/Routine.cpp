@@ -103,6 +103,10 @@ void Scheduler::Stop(const std::shared_ptr<TaskState>& task) {
 }
 
 void Scheduler::StopAllOf(const Component* owner) {
+  // Called for every component that is disabled, most of which own no routine: look before copying the
+  // list, which the stops may change.
+  const auto owned = [owner](const std::shared_ptr<TaskState>& t) { return t->owner == owner; };
+  if (std::none_of(_tasks.begin(), _tasks.end(), owned)) return;
   auto tasks = _tasks;
   for (auto& t : tasks)
     if (t->owner == owner) Stop(t);
