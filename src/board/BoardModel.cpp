@@ -65,7 +65,9 @@ BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engi
       rules->neededCollectables[collect->blockType] = collect->amount;
       generatedCollectables[collect->blockType] = 0;
     }
-  for (const auto& [type, needed] : config.boosterNeededMatches) {
+  for (const auto& [type, neededMatches] : config.boosterNeededMatches) {
+    // A plain copy: a structured binding cannot be captured by every compiler the game is built with.
+    const int needed = neededMatches;
     auto& tiers = rules->boosterTiers;
     auto tier =
         std::find_if(tiers.begin(), tiers.end(), [needed](const auto& t) { return t.needed >= needed; });
