@@ -15,9 +15,6 @@
 #define BRIXEL_ASAN 1
 #endif
 #endif
-#ifdef BRIXEL_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace Brixel::Engine {
 
@@ -80,9 +77,8 @@ class RecycledTweener : public Tweener {
  public:
   static constexpr std::size_t kBlockSize = 96;
   static void* operator new(std::size_t size) {
-    if (size > kBlockSize) return ::operator new(size);
+    if (kBypass || size > kBlockSize) return ::operator new(size);
     if (FreeBlock* block = gFreeBlocks) {
-      Unpoison(block);
       gFreeBlocks = block->next;
       block->~FreeBlock();
       return block;
@@ -90,26 +86,20 @@ class RecycledTweener : public Tweener {
     return ::operator new(kBlockSize);
   }
   static void operator delete(void* memory, std::size_t size) noexcept {
-    if (size > kBlockSize) {
+    if (kBypass || size > kBlockSize) {
       ::operator delete(memory, size);
       return;
     }
     gFreeBlocks = ::new (memory) FreeBlock{gFreeBlocks};
-    Poison(memory);
   }
 
  private:
-  // Under the address sanitizer a waiting block is poisoned, so a use of a finished tweener is still caught.
+  // Under the address sanitizer every block goes back to the heap, so that a use of a finished tweener is
+  // still caught.
 #ifdef BRIXEL_ASAN
-  static void Poison(void* block) {
-    ASAN_POISON_MEMORY_REGION(block, kBlockSize);
-  }
-  static void Unpoison(void* block) {
-    ASAN_UNPOISON_MEMORY_REGION(block, kBlockSize);
-  }
+  static constexpr bool kBypass = true;
 #else
-  static void Poison(void*) {}
-  static void Unpoison(void*) {}
+  static constexpr bool kBypass = false;
 #endif
   struct FreeBlock {
     FreeBlock* next;
