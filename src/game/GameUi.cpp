@@ -157,6 +157,8 @@ void ProgressBar::Fill(int score1, int score2, int score3) {
   star1 = score1;
   star2 = score2;
   star3 = score3;
+  // The stars move only with their thresholds: the bar has a fixed size, so a score change leaves them.
+  PlaceStars();
   UpdateProgressBar(0);
 }
 
@@ -169,7 +171,6 @@ void ProgressBar::UpdateProgressBar(int score) {
   ProgressStar* stars[] = {star1Image, star2Image, star3Image};
   for (int i = 0; i < 3; ++i)
     if (stars[i] && thresholds[i] <= score) stars[i]->Activate();
-  PlaceStars();
 }
 
 void ProgressBar::PlaceStars() {

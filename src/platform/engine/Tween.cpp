@@ -87,7 +87,8 @@ class RecycledTweener : public Tweener {
   }
   static void operator delete(void* memory, std::size_t size) noexcept {
     if (kBypass || size > kBlockSize) {
-      ::operator delete(memory, size);
+      // The plain form: clang builds without sized deallocation have no two-argument global delete.
+      ::operator delete(memory);
       return;
     }
     gFreeBlocks = ::new (memory) FreeBlock{gFreeBlocks};

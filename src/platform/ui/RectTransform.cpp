@@ -1,6 +1,7 @@
 // Rectangle layout: anchors and pivot resolved against the parent, kept in step with the object's transform.
 #include "platform/ui/RectTransform.h"
 
+#include <array>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -81,13 +82,24 @@ UiLayout RectTransform::Resolve() const {
   // Querying the layout also takes over pending transform writes, which only makes visible what the next
   // frame's layout would show anyway; hence the const query may update the element.
   auto* self = const_cast<RectTransform*>(this);
-  std::vector<GameObject*> path;
+  // The usual UI tree is a few levels deep: its path is kept without allocating.
+  constexpr size_t kInline = 24;
+  std::array<GameObject*, kInline> inlinePath;
+  std::vector<GameObject*> deepPath;
+  size_t depth = 0;
+  for (GameObject* o = gameObject; o; o = o->Parent()) ++depth;
+  GameObject** path = inlinePath.data();
+  if (depth > kInline) {
+    deepPath.resize(depth);
+    path = deepPath.data();
+  }
   size_t root = 0;
   bool hasCanvas = false;
+  size_t n = 0;
   for (GameObject* o = gameObject; o; o = o->Parent()) {
-    path.push_back(o);
+    path[n++] = o;
     if (o->GetComponent<Canvas>()) {
-      root = path.size() - 1;
+      root = n - 1;
       hasCanvas = true;
     }
   }
@@ -102,7 +114,7 @@ UiLayout RectTransform::Resolve() const {
     next = root;
   } else {
     layout = ScreenLayout(gameObject->GetWorld());
-    next = path.size();
+    next = depth;
   }
   for (size_t i = next; i-- > 0;) {
     GameObject* o = path[i];
