@@ -122,13 +122,19 @@ TurnResult BoardModel::Tap(int idx, Engine::Random& random) {
 
 std::vector<int> BoardModel::GetMatches(int idx) const {
   std::vector<int> matched;
-  if (!InRange(idx) || !at(idx).tile.IsBlock()) return matched;
+  GetMatches(idx, matched);
+  return matched;
+}
+
+void BoardModel::GetMatches(int idx, std::vector<int>& matched) const {
+  matched.clear();
+  if (!InRange(idx) || !at(idx).tile.IsBlock()) return;
   const BlockType kind = at(idx).tile.block();
   auto same = [&](int x, int y) { return IsValidTileEntity({x, y}) && at(Index(x, y)).tile.IsBlock(kind); };
   const int x0 = idx % width, y0 = idx / width;
   bool hasMatch = false;
   for (int d = 0; d < 4; ++d) hasMatch = hasMatch || same(x0 + kDx[d], y0 + kDy[d]);
-  if (!hasMatch) return matched;
+  if (!hasMatch) return;
 
   // Depth first with an explicit stack: the order of the recursive fill, without its depth limit. Boards up
   // to 32 x 32 keep the bookkeeping on the stack.
@@ -166,15 +172,22 @@ std::vector<int> BoardModel::GetMatches(int idx) const {
     matched.push_back(n);
     frames[depth++] = {n, nx, ny, 0};
   }
-  return matched;
 }
 
 TurnResult BoardModel::DestroyBlock(int idx, Engine::Random& random) {
   TurnResult result;
-  result.cells = GetMatches(idx);
+  DestroyBlock(idx, random, result);
+  return result;
+}
+
+void BoardModel::DestroyBlock(int idx, Engine::Random& random, TurnResult& result) {
+  result.events.clear();
+  result.score = 0;
+  result.boosterCreated.reset();
+  GetMatches(idx, result.cells);
   if (result.cells.empty()) {
     result.kind = TurnResult::Kind::NoMatch;
-    return result;
+    return;
   }
   result.kind = TurnResult::Kind::Group;
   // Each member breaks at most its overlay, itself and its four neighbours.
@@ -195,7 +208,6 @@ TurnResult BoardModel::DestroyBlock(int idx, Engine::Random& random) {
   if (at(idx).tile.IsNone())
     result.boosterCreated = CreateBooster(static_cast<int>(result.cells.size()), idx, random);
   PerformMove(true);
-  return result;
 }
 
 int BoardModel::DestroyConnectedBlocks(int idx, BoardEvents& events) {

@@ -185,7 +185,11 @@ class BoardModel {
   // The group of the block in cell idx: the block first, then depth first (above, below, left, right);
   // empty for a lone block. Linear in the group's size.
   std::vector<int> GetMatches(int idx) const;
+  // The same into a list of the caller's, whose room is reused from turn to turn.
+  void GetMatches(int idx, std::vector<int>& matched) const;
   TurnResult DestroyBlock(int idx, Engine::Random& random);
+  // The same into a result of the caller's, whose lists keep their room from turn to turn.
+  void DestroyBlock(int idx, Engine::Random& random, TurnResult& result);
   int DestroyConnectedBlocks(int idx, BoardEvents& events);
   int DestroyBlocker(int idx, bool& shouldDestroyBlock, BoardEvents& events);
   int DestroyTileEntity(int idx, BoardEvents& events);

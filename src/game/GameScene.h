@@ -285,6 +285,8 @@ class GameScene : public BaseScene {
   Common::BoardModel _board;
   // The events of the current gravity pass, in one list whose room stays from pass to pass.
   Common::BoardEvents _gravityEvents;
+  // The room of the last tap's turn result, taken by the next tap.
+  Common::TurnResult _turnRoom;
   Common::GameConfiguration _gameConfig;
   float _accTime = 0;
   float _blockWidth = 0;

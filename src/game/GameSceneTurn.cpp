@@ -41,7 +41,10 @@ void GameScene::DestroyBlock(TileEntity* blockToDestroy) {
   GameObject* tappedObject = blockToDestroy->gameObject;
   const int tapped = IndexOf(tappedObject);
   if (tapped < 0) return;
-  const Common::TurnResult turn = _board.DestroyBlock(tapped, GameRandom());
+  // The result takes the room of the last turn's lists; it is held locally, so a turn presented inside
+  // this one cannot overwrite it.
+  Common::TurnResult turn = std::move(_turnRoom);
+  _board.DestroyBlock(tapped, GameRandom(), turn);
   if (turn.kind == Common::TurnResult::Kind::NoMatch) {
     if (auto* animator = tappedObject->GetComponent<Engine::Animator>())
       animator->SetTrigger(Common::TileTemplates::kNoMatchesState);
@@ -60,6 +63,7 @@ void GameScene::DestroyBlock(TileEntity* blockToDestroy) {
   }
   ShowMove();
   StartCoroutine(ApplyGravityAsync());
+  _turnRoom = std::move(turn);
 }
 
 void GameScene::GetMatches(GameObject* go, std::vector<GameObject*>& matchedTiles) {
