@@ -58,24 +58,31 @@ void ParticleSystem::Emit() {
   // A copy of the generator keeps its state in registers; it is written back after the burst.
   Random random = world.FxRandom();
 
-  const size_t first = _particles.size();
-  _particles.resize(first + static_cast<size_t>(count));
-  Particle* out = _particles.data() + first;
+  // Each particle is built whole and appended: sizing the list first would fill every slot with defaults
+  // only to overwrite them. The room is made once, growing by doubling as the list itself would.
+  const size_t needed = _particles.size() + static_cast<size_t>(count);
+  if (needed > _particles.capacity()) _particles.reserve(std::max(needed, 2 * _particles.capacity()));
   for (int i = 0; i < count; ++i) {
     // Always the same draws in the same order, whatever the ranges, so a seed replays exactly.
-    Particle& p = out[i];
-    p.lifetime = lifeMin + lifeSpan * random.Value();
+    const float life = lifeMin + lifeSpan * random.Value();
     const float speed = (speedMin + speedSpan * random.Value()) * scale;
     const float angle = (baseAngle + coneWidth * (random.Value() - 0.5f)) * kDegToRad;
-    p.startSize = (startSizeMin + startSizeSpan * random.Value()) * scale;
-    p.endSize = (endSizeMin + endSizeSpan * random.Value()) * scale;
-    p.rotation = rotationMin + rotationSpan * random.Value();
-    p.rotationSpeed = spinMin + spinSpan * random.Value();
+    const float sizeAtStart = (startSizeMin + startSizeSpan * random.Value()) * scale;
+    const float sizeAtEnd = (endSizeMin + endSizeSpan * random.Value()) * scale;
+    const float rotation = rotationMin + rotationSpan * random.Value();
+    const float spin = spinMin + spinSpan * random.Value();
     const float shapeAngle = 2 * 3.14159265358979323846f * random.Value();
     const float shapeDistance = radius * std::sqrt(random.Value());
-    p.position = {origin.x + shapeDistance * std::cos(shapeAngle),
-                  origin.y + shapeDistance * std::sin(shapeAngle)};
-    p.velocity = {speed * std::cos(angle), speed * std::sin(angle)};
+    const SinCos heading = SinCosOf(angle);
+    const SinCos place = SinCosOf(shapeAngle);
+    _particles.push_back(
+        {.position = {origin.x + shapeDistance * place.cos, origin.y + shapeDistance * place.sin},
+         .velocity = {speed * heading.cos, speed * heading.sin},
+         .lifetime = life,
+         .startSize = sizeAtStart,
+         .endSize = sizeAtEnd,
+         .rotation = rotation,
+         .rotationSpeed = spin});
   }
   world.FxRandom() = random;
 }
