@@ -1,4 +1,5 @@
-// Benchmarks of the board: one tap with its gravity pass, a tap until the board settles, one frame.
+// Benchmarks of the board: one tap with its gravity pass, a tap until the board settles, one frame, and one
+// block's break burst.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -7,8 +8,10 @@
 #include <vector>
 
 #include "game/GameHarness.h"
+#include "game/TileTemplates.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace {
 
@@ -85,6 +88,22 @@ void BM_GameFrame9x9(benchmark::State& state) {
   for (auto _ : state) game.world->Step();
 }
 BENCHMARK(BM_GameFrame9x9);
+
+// The burst a destroyed colour block plays, as the tap plays it; cleared again so the list stays short.
+void BM_ParticleBurst(benchmark::State& state) {
+  Brixel::Engine::LogCapture quiet;
+  GameHarness game(Board9x9());
+  Brixel::Engine::GameObject* effect =
+      game.world->Instantiate(Brixel::Game::Common::TileTemplates::EffectPath("Block1Particles"));
+  auto* system = effect->GetComponent<Brixel::Engine::ParticleSystem>();
+  for (auto _ : state) {
+    Brixel::Engine::PlayAll(effect);
+    benchmark::DoNotOptimize(system->Particles().data());
+    system->Stop();
+  }
+  state.SetItemsProcessed(state.iterations() * system->burstCount);
+}
+BENCHMARK(BM_ParticleBurst);
 
 }  // namespace
 

@@ -45,37 +45,52 @@ void ParticleSystem::Emit() {
   _emitFrame = world.FrameCount();
 
   // The burst's constants, read once: the stores into the particle list would otherwise make the compiler
-  // read every range again for each particle. Each expression keeps the operand order of the range's Lerp,
-  // so the values are the same to the bit.
-  const float lifeMin = lifetime.min, lifeSpan = lifetime.max - lifetime.min;
-  const float speedMin = startSpeed.min, speedSpan = startSpeed.max - startSpeed.min;
-  const float startSizeMin = startSize.min, startSizeSpan = startSize.max - startSize.min;
-  const float endSizeMin = endSize.min, endSizeSpan = endSize.max - endSize.min;
-  const float rotationMin = startRotation.min, rotationSpan = startRotation.max - startRotation.min;
-  const float spinMin = rotationSpeed.min, spinSpan = rotationSpeed.max - rotationSpeed.min;
-  const float coneWidth = spread;
-  const float radius = shapeRadius * scale;
+  // read every range again for each particle. Each range becomes a start and a step per unit of
+  // Random::ValueBits(), with the emitter's scale folded in, so a draw costs a multiply and an add and no
+  // division; the values differ from a Lerp of Value() by float rounding only.
+  struct Steps {
+    float from, step;
+    float At(uint32_t bits) const { return from + step * static_cast<float>(bits); }
+  };
+  const auto steps = [](FloatRange range, float k) {
+    return Steps{range.min * k, (range.max - range.min) * k / Random::kValueTop};
+  };
+  const Steps lifeRange = steps(lifetime, 1), speedRange = steps(startSpeed, scale);
+  const Steps startSizeRange = steps(startSize, scale), endSizeRange = steps(endSize, scale);
+  const Steps rotationRange = steps(startRotation, 1), spinRange = steps(rotationSpeed, 1);
+  // Centred on the base direction, spread wide, in radians.
+  const Steps angleRange{(baseAngle - spread * 0.5f) * kDegToRad, spread * kDegToRad / Random::kValueTop};
+  const float placeStep = 2 * 3.14159265358979323846f / Random::kValueTop;
+  // radius * sqrt(bits / top): uniform over the disc's area.
+  const float distanceStep = shapeRadius * scale / std::sqrt(Random::kValueTop);
   // A copy of the generator keeps its state in registers; it is written back after the burst.
   Random random = world.FxRandom();
 
-  const size_t first = _particles.size();
-  _particles.resize(first + static_cast<size_t>(count));
-  Particle* out = _particles.data() + first;
+  // Each particle is built whole and appended: sizing the list first would fill every slot with defaults
+  // only to overwrite them. The room is made once, growing by doubling as the list itself would.
+  const size_t needed = _particles.size() + static_cast<size_t>(count);
+  if (needed > _particles.capacity()) _particles.reserve(std::max(needed, 2 * _particles.capacity()));
   for (int i = 0; i < count; ++i) {
     // Always the same draws in the same order, whatever the ranges, so a seed replays exactly.
-    Particle& p = out[i];
-    p.lifetime = lifeMin + lifeSpan * random.Value();
-    const float speed = (speedMin + speedSpan * random.Value()) * scale;
-    const float angle = (baseAngle + coneWidth * (random.Value() - 0.5f)) * kDegToRad;
-    p.startSize = (startSizeMin + startSizeSpan * random.Value()) * scale;
-    p.endSize = (endSizeMin + endSizeSpan * random.Value()) * scale;
-    p.rotation = rotationMin + rotationSpan * random.Value();
-    p.rotationSpeed = spinMin + spinSpan * random.Value();
-    const float shapeAngle = 2 * 3.14159265358979323846f * random.Value();
-    const float shapeDistance = radius * std::sqrt(random.Value());
-    p.position = {origin.x + shapeDistance * std::cos(shapeAngle),
-                  origin.y + shapeDistance * std::sin(shapeAngle)};
-    p.velocity = {speed * std::cos(angle), speed * std::sin(angle)};
+    const float life = lifeRange.At(random.ValueBits());
+    const float speed = speedRange.At(random.ValueBits());
+    const float angle = angleRange.At(random.ValueBits());
+    const float sizeAtStart = startSizeRange.At(random.ValueBits());
+    const float sizeAtEnd = endSizeRange.At(random.ValueBits());
+    const float rotation = rotationRange.At(random.ValueBits());
+    const float spin = spinRange.At(random.ValueBits());
+    const float shapeAngle = placeStep * static_cast<float>(random.ValueBits());
+    const float shapeDistance = distanceStep * std::sqrt(static_cast<float>(random.ValueBits()));
+    const SinCos heading = SinCosOf(angle);
+    const SinCos place = SinCosOf(shapeAngle);
+    _particles.push_back(
+        {.position = {origin.x + shapeDistance * place.cos, origin.y + shapeDistance * place.sin},
+         .velocity = {speed * heading.cos, speed * heading.sin},
+         .lifetime = life,
+         .startSize = sizeAtStart,
+         .endSize = sizeAtEnd,
+         .rotation = rotation,
+         .rotationSpeed = spin});
   }
   world.FxRandom() = random;
 }

@@ -1,6 +1,7 @@
 // The seeded generator: repeatable sequences and ranges that stay inside their bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -47,6 +48,19 @@ TEST(RandomTest, ValueIsWithinUnitInterval) {
     ASSERT_GE(v, 0.0f);
     ASSERT_LE(v, 1.0f);
   }
+}
+
+TEST(RandomTest, ValueBitsAreTheValueBeforeItsScalingAndOneDrawEach) {
+  Random bits(9), values(9);
+  uint32_t high = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const uint32_t b = bits.ValueBits();
+    high = std::max(high, b);
+    ASSERT_LE(b, 16777215u);
+    ASSERT_EQ(static_cast<float>(b) / Random::kValueTop, values.Value());
+  }
+  EXPECT_GT(high, 16777215u - 16777215u / 100) << "the bits span the whole 24-bit range";
+  EXPECT_EQ(bits.Next(), values.Next()) << "a draw of bits advances the stream as a Value does";
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <utility>
 
 #include "platform/engine/World.h"
@@ -137,6 +140,114 @@ TEST(ParticleSystemTest, SameSeedSameParticlesAndTheGameRandomIsUntouched) {
   p->Play();
   world.RunFrames(40);
   EXPECT_EQ(world.GameRandom().Next(), expected.Next());
+}
+
+// A system with every range distinct, on an emitter that is moved, scaled unevenly and turned.
+ParticleSystem* MakeShapedEffect(World& world, int count) {
+  ParticleSystem* p = MakeEffect(world);
+  p->burstCount = count;
+  p->lifetime = {0.4f, 0.9f};
+  p->startSpeed = {2, 5};
+  p->direction = 20;
+  p->spread = 100;
+  p->shapeRadius = 0.5f;
+  p->startSize = {0.2f, 0.3f};
+  p->endSize = {0.05f, 0.1f};
+  p->startRotation = {-30, 60};
+  p->rotationSpeed = {-360, 360};
+  p->gameObject->transform.localPosition = {1, -2, 0};
+  p->gameObject->transform.localScale = {2, -1, 1};  // lossy scale 1.5: the mean of |x| and |y|
+  p->gameObject->transform.localRotation = 30;
+  return p;
+}
+
+TEST(ParticleSystemTest, BurstValuesStayInTheirRangesAndSpreadAcrossThem) {
+  World world(3);
+  ParticleSystem* p = MakeShapedEffect(world, 2000);
+  world.Step();
+  p->Play();
+  ASSERT_EQ(p->Particles().size(), 2000u);
+  constexpr float kScale = 1.5f, kEps = 1e-5f;
+  struct Spread {
+    const char* name;
+    float min, max;
+    float low = 1e9f, high = -1e9f;
+    void Add(float v) {
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+  };
+  Spread life{"lifetime", 0.4f, 0.9f}, speed{"speed", 2 * kScale, 5 * kScale},
+      heading{"heading", 50 - 50, 50 + 50}, distance{"distance", 0, 0.5f * kScale},
+      startSize{"startSize", 0.2f * kScale, 0.3f * kScale}, endSize{"endSize", 0.05f * kScale, 0.1f * kScale},
+      rotation{"rotation", -30, 60}, spin{"rotationSpeed", -360, 360};
+  for (const Particle& q : p->Particles()) {
+    EXPECT_EQ(q.age, 0);
+    life.Add(q.lifetime);
+    speed.Add(std::hypot(q.velocity.x, q.velocity.y));
+    // Direction plus the emitter's rotation, within half the spread either way.
+    heading.Add(std::atan2(q.velocity.y, q.velocity.x) * 180 / std::numbers::pi_v<float>);
+    distance.Add(std::hypot(q.position.x - 1, q.position.y + 2));
+    startSize.Add(q.startSize);
+    endSize.Add(q.endSize);
+    rotation.Add(q.rotation);
+    spin.Add(q.rotationSpeed);
+  }
+  for (const Spread* s : {&life, &speed, &heading, &distance, &startSize, &endSize, &rotation, &spin}) {
+    const float tolerance = kEps * std::max(1.0f, std::fabs(s->max));
+    EXPECT_GE(s->low, s->min - tolerance) << s->name;
+    EXPECT_LE(s->high, s->max + tolerance) << s->name;
+    // 2000 uniform draws reach within 1% of both ends.
+    EXPECT_LT(s->low, s->min + 0.01f * (s->max - s->min)) << s->name;
+    EXPECT_GT(s->high, s->max - 0.01f * (s->max - s->min)) << s->name;
+  }
+}
+
+TEST(ParticleSystemTest, ABurstIsNineDrawsPerParticleInAFixedOrder) {
+  World world(5);
+  ParticleSystem* p = MakeShapedEffect(world, 50);
+  world.Step();
+  Random draws = world.FxRandom();
+  p->Play();
+  ASSERT_EQ(p->Particles().size(), 50u);
+  const double scale = 1.5, degToRad = std::numbers::pi / 180;
+  auto lerp = [&draws](double min, double max) { return min + (max - min) * draws.Value(); };
+  for (const Particle& q : p->Particles()) {
+    const double lifetime = lerp(0.4, 0.9);
+    const double speed = lerp(2, 5) * scale;
+    const double heading = (20 + 30 + 100 * (draws.Value() - 0.5)) * degToRad;
+    const double startSize = lerp(0.2, 0.3) * scale;
+    const double endSize = lerp(0.05, 0.1) * scale;
+    const double rotation = lerp(-30, 60);
+    const double spin = lerp(-360, 360);
+    const double place = 2 * std::numbers::pi * draws.Value();
+    const double distance = 0.5 * scale * std::sqrt(draws.Value());
+    EXPECT_NEAR(q.lifetime, lifetime, 1e-5);
+    EXPECT_NEAR(q.velocity.x, speed * std::cos(heading), 1e-5);
+    EXPECT_NEAR(q.velocity.y, speed * std::sin(heading), 1e-5);
+    EXPECT_NEAR(q.startSize, startSize, 1e-5);
+    EXPECT_NEAR(q.endSize, endSize, 1e-5);
+    EXPECT_NEAR(q.rotation, rotation, 1e-4);
+    EXPECT_NEAR(q.rotationSpeed, spin, 1e-4);
+    EXPECT_NEAR(q.position.x, 1 + distance * std::cos(place), 1e-5);
+    EXPECT_NEAR(q.position.y, -2 + distance * std::sin(place), 1e-5);
+  }
+  // Whatever draws from the presentation source next sees the stream just after the burst.
+  EXPECT_EQ(world.FxRandom().Next(), draws.Next());
+
+  // The same seed replays the burst to the bit.
+  World again(5);
+  ParticleSystem* replay = MakeShapedEffect(again, 50);
+  again.Step();
+  replay->Play();
+  ASSERT_EQ(replay->Particles().size(), 50u);
+  for (size_t i = 0; i < 50; ++i) {
+    const Particle &a = p->Particles()[i], &b = replay->Particles()[i];
+    EXPECT_EQ(a.position, b.position);
+    EXPECT_EQ(a.velocity, b.velocity);
+    EXPECT_EQ(a.lifetime, b.lifetime);
+    EXPECT_EQ(a.rotation, b.rotation);
+  }
 }
 
 TEST(ParticleSystemTest, PlayAllPlaysActiveChildrenAndInactiveSystemsStayQuiet) {
