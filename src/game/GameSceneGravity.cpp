@@ -32,19 +32,16 @@ Engine::Routine GameScene::ApplyGravityAsync() {
 }
 
 void GameScene::FallTo(GameObject* object, Vec2 target, std::shared_ptr<Landings> landings) {
-  auto& tweens = gameObject->GetWorld().Tweens();
-  // The newest fall wins over one still running on the same object.
-  tweens.CancelTarget(object);
-  auto tween = tweens.Create();
-  tween->SetEase(Engine::Ease::InQuad).Move(object, {target.x, target.y, 0}, blockFallSpeed);
-  // Two handles' worth of captures: the callback stays inside the tween.
-  tween->OnComplete([ref = object->Ref(), landings = std::move(landings)] {
-    if (GameObject* landed = ref.Get(); landed && landed->ActiveInHierarchy())
-      if (auto* animator = landed->GetComponent<Engine::Animator>())
-        animator->SetTrigger(Common::TileTemplates::kFallingState);
-    if (landings && --landings->pending == 0)
-      if (auto* scene = landings->scene.Get()) scene->PlaySound(Core::SoundId::Drop);
-  });
+  // The newest fall wins over one still running on the same object: the move stops the object's tweens.
+  gameObject->GetWorld().Tweens().Move(object, {target.x, target.y, 0}, blockFallSpeed, Engine::Ease::InQuad,
+                                       [landings = std::move(landings)](GameObject* landed) {
+                                         if (landed->ActiveInHierarchy())
+                                           if (auto* animator = landed->GetComponent<Engine::Animator>())
+                                             animator->SetTrigger(Common::TileTemplates::kFallingState);
+                                         if (landings && --landings->pending == 0)
+                                           if (auto* scene = landings->scene.Get())
+                                             scene->PlaySound(Core::SoundId::Drop);
+                                       });
 }
 
 void GameScene::ApplyGravity() {
