@@ -6,15 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/engine/Recycler.h"
 #include "platform/engine/World.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BRIXEL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRIXEL_ASAN 1
-#endif
-#endif
 
 namespace Brixel::Engine {
 
@@ -70,41 +63,20 @@ namespace {
 
 constexpr float kTimeTolerance = 1e-5f;
 
-// The built-in tweeners come and go with every fall and fade: a freed block waits for the next one
-// instead of going back to the heap. Tweens live on the main thread, so the list needs no lock; the blocks
-// stay reachable from it for the program's life.
+// The built-in tweeners come and go many times a second: a freed block waits for the next one instead of
+// going back to the heap.
 class RecycledTweener : public Tweener {
  public:
   static constexpr std::size_t kBlockSize = 96;
   static void* operator new(std::size_t size) {
-    if (kBypass || size > kBlockSize) return ::operator new(size);
-    if (FreeBlock* block = gFreeBlocks) {
-      gFreeBlocks = block->next;
-      block->~FreeBlock();
-      return block;
-    }
-    return ::operator new(kBlockSize);
+    return size > kBlockSize ? ::operator new(size) : BlockRecycler<kBlockSize>::Allocate();
   }
   static void operator delete(void* memory, std::size_t size) noexcept {
-    if (kBypass || size > kBlockSize) {
+    if (size > kBlockSize)
       ::operator delete(memory, size);
-      return;
-    }
-    gFreeBlocks = ::new (memory) FreeBlock{gFreeBlocks};
+    else
+      BlockRecycler<kBlockSize>::Release(memory);
   }
-
- private:
-  // Under the address sanitizer every block goes back to the heap, so that a use of a finished tweener is
-  // still caught.
-#ifdef BRIXEL_ASAN
-  static constexpr bool kBypass = true;
-#else
-  static constexpr bool kBypass = false;
-#endif
-  struct FreeBlock {
-    FreeBlock* next;
-  };
-  static inline FreeBlock* gFreeBlocks = nullptr;
 };
 
 class TimedTweener : public RecycledTweener {
