@@ -6,6 +6,7 @@
 #include "game/GameScene.h"
 #include "game/TileEntity.h"
 #include "game/TileTemplates.h"
+#include "platform/engine/Recycler.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
@@ -67,7 +68,9 @@ void GameScene::ApplyGravity() {
       const Vec2 top = tilePositions[static_cast<size_t>(event.cell % level.width)];
       // FallTo cancels a tween the block may still have before it moves it again.
       block->transform.SetPosition({top.x, top.y + step * static_cast<float>(event.stack), 0});
-      if (!landings) landings = std::make_shared<Landings>(Landings{0, Ref<GameScene>()});
+      if (!landings)
+        landings = std::allocate_shared<Landings>(Engine::RecyclingAllocator<Landings>{},
+                                                  Landings{0, Ref<GameScene>()});
       ++landings->pending;
       FallTo(block, tilePositions[to], landings);
       SetSortingOrder(block, event.cell / level.width);

@@ -1,5 +1,5 @@
 // Blocks of one size that go back to a free list instead of the heap, for the objects of the main thread that
-// come and go many times a second: tweeners, routine frames and their tasks.
+// come and go many times a second: tweeners, routine frames and their tasks, a turn's shared counts.
 #pragma once
 
 #include <cstddef>

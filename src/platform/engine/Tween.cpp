@@ -398,16 +398,18 @@ TweenManager::TargetSlot& TweenManager::SlotOf(const GameObject* target) {
 }
 
 void TweenManager::RebuildIndex() {
-  size_t live = 0;
-  for (const auto& slot : _byTarget) live += slot.first || slot.move ? 1 : 0;
+  size_t kept = 0;
+  for (const auto& slot : _byTarget) kept += slot.Kept() ? 1 : 0;
   // Never smaller: the same objects come back (pooled tiles), and a small table would soon be rebuilt again.
   size_t size = std::max<size_t>(16, _byTarget.size());
-  while (size < (live + 1) * 4) size *= 2;
+  while (size < (kept + 1) * 4) size *= 2;
   std::vector<TargetSlot> old = std::exchange(_byTarget, std::vector<TargetSlot>(size));
   _targetSlotsUsed = 0;
   for (const auto& slot : old)
-    if (slot.first || slot.move) {
-      SlotOf(slot.target) = slot;
+    if (slot.Kept()) {
+      TargetSlot& moved = SlotOf(slot.target);
+      moved = slot;
+      moved.recent = false;
       ++_targetSlotsUsed;
     }
 }
@@ -422,6 +424,7 @@ void TweenManager::Index(Tween& tween, const GameObject* target) {
     slot.target = target;
     ++_targetSlotsUsed;
   }
+  slot.recent = true;
   tween._nextOfTarget = slot.first;
   if (slot.first) slot.first->_previousOfTarget = &tween;
   slot.first = &tween;
@@ -463,13 +466,14 @@ void TweenManager::Move(GameObject* object, Vec3 to, float duration, Ease ease,
     slot.target = object;
     ++_targetSlotsUsed;
   }
+  slot.recent = true;
   // Killing without completion runs no code: the index stays as it is.
   for (Tween* t = slot.first; t; t = t->_nextOfTarget)
     if (t->IsActive() && t->Targets(object)) t->Kill(false);
   if (LoneMove* older = MoveOf(slot)) older->active = false;
   _moves.emplace_back(object->Ref(), Vec3{}, to, std::max(0.0f, duration), 0.0f, ease, false, true,
                       _frame ? *_frame : 0, _nextSerial++, std::move(onArrived));
-  slot.move = _moves.size();
+  slot.move = static_cast<uint32_t>(_moves.size());
 }
 
 TweenManager::LoneMove* TweenManager::MoveOf(const TargetSlot& slot) {
@@ -525,7 +529,7 @@ void TweenManager::SweepMoves() {
     }
     if (kept != i) {
       _moves[kept] = std::move(move);
-      SlotOf(_moves[kept].target.Raw()).move = kept + 1;
+      SlotOf(_moves[kept].target.Raw()).move = static_cast<uint32_t>(kept + 1);
     }
     ++kept;
   }

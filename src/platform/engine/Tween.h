@@ -162,12 +162,16 @@ class TweenManager {
   void Sweep(Done done);
   friend class Tween;
   // The index by target: open addressing on the object's address, one slot per target with its tweens. A
-  // slot whose tweens are all gone keeps its target (a pooled tile falls again soon) until the next rebuild.
+  // slot whose tweens are all gone keeps its target (a pooled tile falls again soon) until a rebuild finds it
+  // unused since the rebuild before.
   struct TargetSlot {
     const GameObject* target = nullptr;
     Tween* first = nullptr;
     // 1 + the place in _moves of the target's newest lone move, or 0.
-    size_t move = 0;
+    uint32_t move = 0;
+    // Given a tween or a move since the last rebuild.
+    bool recent = false;
+    bool Kept() const { return first || move || recent; }
   };
   TargetSlot& SlotOf(const GameObject* target);
   void Index(Tween& tween, const GameObject* target);
