@@ -471,8 +471,8 @@ void TweenManager::Move(GameObject* object, Vec3 to, float duration, Ease ease,
   for (Tween* t = slot.first; t; t = t->_nextOfTarget)
     if (t->IsActive() && t->Targets(object)) t->Kill(false);
   if (LoneMove* older = MoveOf(slot)) older->active = false;
-  _moves.emplace_back(object->Ref(), Vec3{}, to, std::max(0.0f, duration), 0.0f, ease, false, true,
-                      _frame ? *_frame : 0, _nextSerial++, std::move(onArrived));
+  _moves.emplace_back(object->Ref(), to, std::max(0.0f, duration), ease, _frame ? *_frame : 0, _nextSerial++,
+                      std::move(onArrived));
   slot.move = static_cast<uint32_t>(_moves.size());
 }
 

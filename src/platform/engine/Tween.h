@@ -178,15 +178,25 @@ class TweenManager {
   void Unindex(Tween& tween);
   void RebuildIndex();
   struct LoneMove {
+    // A constructor rather than an aggregate: the browser's compiler cannot emplace an aggregate.
+    LoneMove(ObjectRef object, Vec3 end, float seconds, Ease curve, int64_t frame, uint64_t order,
+             InlineFunction<void(GameObject*)> arrived)
+        : target(std::move(object)),
+          to(end),
+          duration(seconds),
+          ease(curve),
+          createdFrame(frame),
+          serial(order),
+          onArrived(std::move(arrived)) {}
     ObjectRef target;
     Vec3 from, to;
-    float duration = 0;
+    float duration;
     float elapsed = 0;
-    Ease ease = Ease::Linear;
+    Ease ease;
     bool begun = false;
     bool active = true;
-    int64_t createdFrame = 0;
-    uint64_t serial = 0;
+    int64_t createdFrame;
+    uint64_t serial;
     InlineFunction<void(GameObject*)> onArrived;
   };
   // The running lone move at this place of the index, or null.
@@ -208,7 +218,7 @@ class TweenManager {
   std::vector<std::shared_ptr<Tween>> _tweens;
   std::vector<std::shared_ptr<Tween>> _retired;
   std::vector<LoneMove> _moves;
-  // Falls and fades start and end many times a second: finished tweens are reused rather than freed.
+  // Fades and slides start and end many times a second: finished tweens are reused rather than freed.
   static constexpr size_t kMaxSpare = 256;
   std::vector<std::shared_ptr<Tween>> _spare;
 };
