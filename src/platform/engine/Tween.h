@@ -178,9 +178,10 @@ class TweenManager {
   void Unindex(Tween& tween);
   void RebuildIndex();
   struct LoneMove {
-    // A constructor rather than an aggregate: the browser's compiler cannot emplace an aggregate.
-    LoneMove(ObjectRef object, Vec3 end, float seconds, Ease curve, int64_t frame, uint64_t order,
-             InlineFunction<void(GameObject*)> arrived)
+    // A constructor rather than an aggregate: the browser's compiler cannot emplace an aggregate. It takes
+    // the handle and the callback by reference so that each is moved once, into its place in the list.
+    LoneMove(ObjectRef&& object, Vec3 end, float seconds, Ease curve, int64_t frame, uint64_t order,
+             InlineFunction<void(GameObject*)>&& arrived)
         : target(std::move(object)),
           to(end),
           duration(seconds),
