@@ -6,6 +6,7 @@
 #include "game/GameScene.h"
 #include "game/TileEntity.h"
 #include "game/TileTemplates.h"
+#include "platform/engine/Recycler.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
@@ -32,19 +33,16 @@ Engine::Routine GameScene::ApplyGravityAsync() {
 }
 
 void GameScene::FallTo(GameObject* object, Vec2 target, std::shared_ptr<Landings> landings) {
-  auto& tweens = gameObject->GetWorld().Tweens();
-  // The newest fall wins over one still running on the same object.
-  tweens.CancelTarget(object);
-  auto tween = tweens.Create();
-  tween->SetEase(Engine::Ease::InQuad).Move(object, {target.x, target.y, 0}, blockFallSpeed);
-  // Two handles' worth of captures: the callback stays inside the tween.
-  tween->OnComplete([ref = object->Ref(), landings = std::move(landings)] {
-    if (GameObject* landed = ref.Get(); landed && landed->ActiveInHierarchy())
-      if (auto* animator = landed->GetComponent<Engine::Animator>())
-        animator->SetTrigger(Common::TileTemplates::kFallingState);
-    if (landings && --landings->pending == 0)
-      if (auto* scene = landings->scene.Get()) scene->PlaySound(Core::SoundId::Drop);
-  });
+  // The newest fall wins over one still running on the same object: the move stops the object's tweens.
+  gameObject->GetWorld().Tweens().Move(object, {target.x, target.y, 0}, blockFallSpeed, Engine::Ease::InQuad,
+                                       [landings = std::move(landings)](GameObject* landed) {
+                                         if (landed->ActiveInHierarchy())
+                                           if (auto* animator = landed->GetComponent<Engine::Animator>())
+                                             animator->SetTrigger(Common::TileTemplates::kFallingState);
+                                         if (landings && --landings->pending == 0)
+                                           if (auto* scene = landings->scene.Get())
+                                             scene->PlaySound(Core::SoundId::Drop);
+                                       });
 }
 
 void GameScene::ApplyGravity() {
@@ -70,7 +68,9 @@ void GameScene::ApplyGravity() {
       const Vec2 top = tilePositions[static_cast<size_t>(event.cell % level.width)];
       // FallTo cancels a tween the block may still have before it moves it again.
       block->transform.SetPosition({top.x, top.y + step * static_cast<float>(event.stack), 0});
-      if (!landings) landings = std::make_shared<Landings>(Landings{0, Ref<GameScene>()});
+      if (!landings)
+        landings = std::allocate_shared<Landings>(Engine::RecyclingAllocator<Landings>{},
+                                                  Landings{0, Ref<GameScene>()});
       ++landings->pending;
       FallTo(block, tilePositions[to], landings);
       SetSortingOrder(block, event.cell / level.width);

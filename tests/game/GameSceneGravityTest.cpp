@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "GameHarness.h"
 #include "platform/engine/Tween.h"
+#include "platform/render/Animator.h"
 
 using namespace BrixelTest;
 using Brixel::Game::Common::BlockerType;
@@ -19,6 +21,21 @@ namespace {
 // Empties a cell by a destruction, so that the rules and the objects agree.
 void Remove(GameHarness& h, int x, int y) {
   h.scene->DestroyTileEntity(Brixel::Game::Common::TileEntity::Of(h.At(x, y)), h.Index(x, y));
+}
+
+// Frames of one fall (blockFallSpeed in whole frames).
+int FallFrames(const GameHarness& h) {
+  return static_cast<int>(std::lround(h.scene->blockFallSpeed * 60));
+}
+
+int FallingTriggers(Brixel::Engine::GameObject* object) {
+  const auto& triggers = object->GetComponent<Brixel::Engine::Animator>()->Triggers();
+  return static_cast<int>(std::count(triggers.begin(), triggers.end(), "Falling"));
+}
+
+int Drops(const GameHarness& h) {
+  const auto played = h.PlayedSounds();
+  return static_cast<int>(std::count(played.begin(), played.end(), "Drop"));
 }
 
 std::vector<std::string> Column(const GameHarness& h, int x) {
@@ -122,6 +139,95 @@ TEST(GameSceneGravity, DropPlaysOnceWhenThePassesLastNewBlockLands) {
     EXPECT_EQ(drops(), cancelled ? 0 : 1) << cancelled;
     EXPECT_NEAR(h.At(1, 1)->transform.Position().y, h.scene->tilePositions[3].y, 1e-4) << cancelled;
   }
+}
+
+// A fall eases in over blockFallSpeed (a quarter of the way at half time), lands on its cell and plays
+// "Falling" then; a tile made inactive meanwhile still lands, without it.
+TEST(GameSceneGravity, AFallEasesInAndLandsOnItsCellAfterTheFallTime) {
+  for (const bool deactivated : {false, true}) {
+    LevelLayout def;
+    def.rows = {"1", "2", "3"};
+    GameHarness h(def, kBoardConfiguration, 0, 11, true);
+    Remove(h, 0, 2);
+    auto* tile = h.At(0, 1);
+    const float from = tile->transform.Position().y;
+    h.scene->ApplyGravity();
+    ASSERT_EQ(h.At(0, 2), tile);
+    const float to = h.scene->tilePositions[2].y;
+    h.world->RunFrames(FallFrames(h) / 2);
+    const float done = (tile->transform.Position().y - from) / (to - from);
+    const float half = static_cast<float>(FallFrames(h) / 2) / static_cast<float>(FallFrames(h));
+    EXPECT_NEAR(done, half * half, 1e-3) << deactivated;
+    if (deactivated) tile->SetActive(false);
+    h.world->RunFrames(FallFrames(h) - FallFrames(h) / 2 - 1);
+    EXPECT_GT(tile->transform.Position().y, to + 1e-3) << deactivated << ": a frame before the end";
+    EXPECT_EQ(FallingTriggers(tile), 0) << deactivated;
+    EXPECT_EQ(Drops(h), 0) << deactivated << ": the new block is in the air too";
+    h.world->Step();
+    EXPECT_FLOAT_EQ(tile->transform.Position().y, to) << deactivated;
+    EXPECT_EQ(FallingTriggers(tile), deactivated ? 0 : 1) << deactivated;
+    EXPECT_EQ(FallingTriggers(h.At(0, 0)), 1) << deactivated << ": the new block landed with it";
+    EXPECT_EQ(Drops(h), 1) << deactivated;
+  }
+}
+
+// A tile that a newer pass moves again goes on to its new cell from where it is: its first landing never
+// comes.
+TEST(GameSceneGravity, TheNewestFallOfATileWinsOverOneStillRunning) {
+  LevelLayout def;
+  def.rows = {"1", "2", "3", "4"};
+  GameHarness h(def);
+  Remove(h, 0, 3);
+  auto* tile = h.At(0, 1);
+  h.scene->ApplyGravity();
+  ASSERT_EQ(h.At(0, 2), tile);
+  h.world->RunFrames(FallFrames(h) / 2);
+  const float midway = tile->transform.Position().y;
+  Remove(h, 0, 3);
+  h.scene->ApplyGravity();
+  ASSERT_EQ(h.At(0, 3), tile);
+  h.world->RunFrames(FallFrames(h) / 2 + 2);  // past the end of the first fall
+  EXPECT_LT(tile->transform.Position().y, midway);
+  EXPECT_GT(tile->transform.Position().y, h.scene->tilePositions[3].y + 1e-3);
+  EXPECT_EQ(FallingTriggers(tile), 0);
+  h.Advance(h.scene->blockFallSpeed);
+  EXPECT_FLOAT_EQ(tile->transform.Position().y, h.scene->tilePositions[3].y);
+  EXPECT_EQ(FallingTriggers(tile), 1);
+}
+
+// A block handed back to its pool in the air stays where it was, and its pass's landing never completes.
+TEST(GameSceneGravity, ABlockReturnedToItsPoolStopsFalling) {
+  LevelLayout def;
+  def.rows = {"1", "2"};
+  GameHarness h(def, kBoardConfiguration, 0, 11, true);
+  Remove(h, 0, 1);
+  h.scene->ApplyGravity();
+  auto* block = h.At(0, 0);
+  h.world->RunFrames(FallFrames(h) / 2);
+  const auto where = block->transform.Position();
+  GameScene::ReturnToPool(block);
+  h.Advance(h.scene->blockFallSpeed * 2);
+  EXPECT_FLOAT_EQ(block->transform.Position().y, where.y);
+  EXPECT_EQ(FallingTriggers(block), 0);
+  EXPECT_EQ(Drops(h), 0);
+  EXPECT_FLOAT_EQ(h.At(0, 1)->transform.Position().y, h.scene->tilePositions[1].y) << "the other tile landed";
+}
+
+// A pass without new blocks (the column's top is a stone) plays Drop at once, while its tiles still fall.
+TEST(GameSceneGravity, APassWithoutNewBlocksPlaysDropAtOnce) {
+  LevelLayout def;
+  def.rows = {"S", "1", "2"};
+  GameHarness h(def, kBoardConfiguration, 0, 11, true);
+  Remove(h, 0, 2);
+  auto* tile = h.At(0, 1);
+  h.scene->ApplyGravity();
+  ASSERT_EQ(h.At(0, 2), tile);
+  EXPECT_EQ(h.Kind(0, 1), "null");
+  EXPECT_EQ(Drops(h), 1);
+  EXPECT_GT(tile->transform.Position().y, h.scene->tilePositions[2].y + 1e-3);
+  h.Advance(h.scene->blockFallSpeed);
+  EXPECT_FLOAT_EQ(tile->transform.Position().y, h.scene->tilePositions[2].y);
+  EXPECT_EQ(Drops(h), 1);
 }
 
 TEST(GameSceneGravity, ACollectableThatReachesTheBottomIsCollectedHalfASecondLater) {

@@ -61,7 +61,7 @@ Scheduler* Scheduler::CurrentOrNull() {
 RoutineHandle Scheduler::Start(Routine routine, Component* owner) {
   if (!routine.Valid()) return {};
   auto handle = routine.Release();
-  auto task = std::make_shared<TaskState>();
+  auto task = NewTask();
   task->id = _nextId++;
   task->startOrder = task->id;
   task->owner = owner;
@@ -72,8 +72,13 @@ RoutineHandle Scheduler::Start(Routine routine, Component* owner) {
   return RoutineHandle(task);
 }
 
+std::shared_ptr<TaskState> Scheduler::NewTask() {
+  // Tasks come and go with their routines: their blocks are recycled.
+  return std::allocate_shared<TaskState>(RecyclingAllocator<TaskState>{});
+}
+
 std::shared_ptr<TaskState> Scheduler::NewDetachedTask(co::coroutine_handle<> root) {
-  auto task = std::make_shared<TaskState>();
+  auto task = NewTask();
   task->id = _nextId++;
   task->startOrder = task->id;
   task->root = root;
@@ -159,9 +164,10 @@ void Scheduler::RunReady() {
 void Scheduler::RunDue() {
   RunReady();
   std::vector<Waiter> due;
-  std::vector<Waiter> keep;
-  keep.reserve(_waiters.size());
-  for (auto& w : _waiters) {
+  // Closed up in place: the list keeps its room from frame to frame.
+  size_t kept = 0;
+  for (size_t i = 0; i < _waiters.size(); ++i) {
+    Waiter& w = _waiters[i];
     if (!w.task->alive || w.task->finished) continue;
     bool ready = false;
     if (w.frame < _frame) {
@@ -178,9 +184,14 @@ void Scheduler::RunDue() {
           break;
       }
     }
-    (ready ? due : keep).push_back(std::move(w));
+    if (ready) {
+      due.push_back(std::move(w));
+      continue;
+    }
+    if (kept != i) _waiters[kept] = std::move(w);
+    ++kept;
   }
-  _waiters = std::move(keep);
+  _waiters.erase(_waiters.begin() + static_cast<long>(kept), _waiters.end());
   std::stable_sort(due.begin(), due.end(), [](const Waiter& a, const Waiter& b) {
     if (a.due != b.due) return a.due < b.due;
     if (a.task->startOrder != b.task->startOrder) return a.task->startOrder < b.task->startOrder;

@@ -1,6 +1,7 @@
 // Cooperative routines (C++20 coroutines) that wait in game time, and the scheduler that resumes them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/Recycler.h"
 
 namespace Brixel::Engine {
 
@@ -38,6 +40,17 @@ class Routine {
  public:
   struct promise_type : RoutinePromiseBase {
     std::exception_ptr error;
+    // A routine starts with every turn and most are small: their frames are recycled.
+    static constexpr std::size_t kFrameBlock = 256;
+    static void* operator new(std::size_t size) {
+      return size > kFrameBlock ? ::operator new(size) : BlockRecycler<kFrameBlock>::Allocate();
+    }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      if (size > kFrameBlock)
+        ::operator delete(frame);
+      else
+        BlockRecycler<kFrameBlock>::Release(frame);
+    }
     Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
     co::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
@@ -146,6 +159,7 @@ class Scheduler {
     co::coroutine_handle<> handle;
     std::function<bool()> predicate;
   };
+  static std::shared_ptr<TaskState> NewTask();
   void Release(const std::shared_ptr<TaskState>& task);
 
   std::vector<Waiter> _waiters;

@@ -6,15 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/engine/Recycler.h"
 #include "platform/engine/World.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define BRIXEL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRIXEL_ASAN 1
-#endif
-#endif
 
 namespace Brixel::Engine {
 
@@ -70,42 +63,20 @@ namespace {
 
 constexpr float kTimeTolerance = 1e-5f;
 
-// The built-in tweeners come and go with every fall and fade: a freed block waits for the next one
-// instead of going back to the heap. Tweens live on the main thread, so the list needs no lock; the blocks
-// stay reachable from it for the program's life.
+// The built-in tweeners come and go many times a second: a freed block waits for the next one instead of
+// going back to the heap.
 class RecycledTweener : public Tweener {
  public:
   static constexpr std::size_t kBlockSize = 96;
   static void* operator new(std::size_t size) {
-    if (kBypass || size > kBlockSize) return ::operator new(size);
-    if (FreeBlock* block = gFreeBlocks) {
-      gFreeBlocks = block->next;
-      block->~FreeBlock();
-      return block;
-    }
-    return ::operator new(kBlockSize);
+    return size > kBlockSize ? ::operator new(size) : BlockRecycler<kBlockSize>::Allocate();
   }
   static void operator delete(void* memory, std::size_t size) noexcept {
-    if (kBypass || size > kBlockSize) {
-      // The plain form: clang builds without sized deallocation have no two-argument global delete.
+    if (size > kBlockSize)
       ::operator delete(memory);
-      return;
-    }
-    gFreeBlocks = ::new (memory) FreeBlock{gFreeBlocks};
+    else
+      BlockRecycler<kBlockSize>::Release(memory);
   }
-
- private:
-  // Under the address sanitizer every block goes back to the heap, so that a use of a finished tweener is
-  // still caught.
-#ifdef BRIXEL_ASAN
-  static constexpr bool kBypass = true;
-#else
-  static constexpr bool kBypass = false;
-#endif
-  struct FreeBlock {
-    FreeBlock* next;
-  };
-  static inline FreeBlock* gFreeBlocks = nullptr;
 };
 
 class TimedTweener : public RecycledTweener {
@@ -427,15 +398,18 @@ TweenManager::TargetSlot& TweenManager::SlotOf(const GameObject* target) {
 }
 
 void TweenManager::RebuildIndex() {
-  size_t live = 0;
-  for (const auto& slot : _byTarget) live += slot.first ? 1 : 0;
-  size_t size = 16;
-  while (size < (live + 1) * 4) size *= 2;
+  size_t kept = 0;
+  for (const auto& slot : _byTarget) kept += slot.Kept() ? 1 : 0;
+  // Never smaller: the same objects come back (pooled tiles), and a small table would soon be rebuilt again.
+  size_t size = std::max<size_t>(16, _byTarget.size());
+  while (size < (kept + 1) * 4) size *= 2;
   std::vector<TargetSlot> old = std::exchange(_byTarget, std::vector<TargetSlot>(size));
   _targetSlotsUsed = 0;
   for (const auto& slot : old)
-    if (slot.first) {
-      SlotOf(slot.target) = slot;
+    if (slot.Kept()) {
+      TargetSlot& moved = SlotOf(slot.target);
+      moved = slot;
+      moved.recent = false;
       ++_targetSlotsUsed;
     }
 }
@@ -450,6 +424,7 @@ void TweenManager::Index(Tween& tween, const GameObject* target) {
     slot.target = target;
     ++_targetSlotsUsed;
   }
+  slot.recent = true;
   tween._nextOfTarget = slot.first;
   if (slot.first) slot.first->_previousOfTarget = &tween;
   slot.first = &tween;
@@ -482,15 +457,114 @@ std::shared_ptr<Tween> TweenManager::Create() {
   return tween;
 }
 
-void TweenManager::Update(float dt) {
-  int64_t frame = _frame ? *_frame : 0;
-  size_t count = _tweens.size();
-  for (size_t i = 0; i < count; ++i) {
-    auto tween = _tweens[i];
-    if (tween->nested || !tween->IsActive() || tween->createdFrame == frame) continue;
-    tween->Advance(dt);
+void TweenManager::Move(GameObject* object, Vec3 to, float duration, Ease ease,
+                        InlineFunction<void(GameObject*)> onArrived) {
+  if (!object) return;
+  if ((_targetSlotsUsed + 1) * 2 > _byTarget.size()) RebuildIndex();
+  TargetSlot& slot = SlotOf(object);
+  if (!slot.target) {
+    slot.target = object;
+    ++_targetSlotsUsed;
   }
+  slot.recent = true;
+  // Killing without completion runs no code: the index stays as it is.
+  for (Tween* t = slot.first; t; t = t->_nextOfTarget)
+    if (t->IsActive() && t->Targets(object)) t->Kill(false);
+  if (LoneMove* older = MoveOf(slot)) older->active = false;
+  _moves.emplace_back(object->Ref(), to, std::max(0.0f, duration), ease, _frame ? *_frame : 0, _nextSerial++,
+                      std::move(onArrived));
+  slot.move = static_cast<uint32_t>(_moves.size());
+}
+
+TweenManager::LoneMove* TweenManager::MoveOf(const TargetSlot& slot) {
+  if (!slot.move) return nullptr;
+  LoneMove& move = _moves[slot.move - 1];
+  // Alive: an object made at the address of a destroyed one finds the slot of the old one.
+  return move.active && move.target.Alive() ? &move : nullptr;
+}
+
+void TweenManager::AdvanceMove(size_t index, float dt, int64_t frame) {
+  LoneMove& move = _moves[index];
+  if (!move.active || move.createdFrame == frame) return;
+  GameObject* object = move.target.Get();
+  if (!object) {
+    move.active = false;
+    return;
+  }
+  if (!move.begun) {
+    move.begun = true;
+    move.from = object->transform.Position();
+  }
+  move.elapsed += dt;
+  // As a timed tweener: due within the tolerance ends on this frame.
+  if (move.elapsed + kTimeTolerance < move.duration) {
+    const float k = Evaluate(move.ease, move.elapsed / move.duration);
+    object->transform.SetPosition(k >= 1 ? move.to : Vec3::Lerp(move.from, move.to, k));
+    return;
+  }
+  CompleteMove(index);
+}
+
+void TweenManager::CompleteMove(size_t index) {
+  LoneMove& move = _moves[index];
+  move.active = false;
+  GameObject* object = move.target.Get();
+  if (!object) return;
+  object->transform.SetPosition(move.to);
+  if (!move.onArrived) return;
+  // Taken out first: the callback may start moves, which can move the list.
+  InlineFunction<void(GameObject*)> arrived = std::move(move.onArrived);
+  arrived(object);
+}
+
+void TweenManager::SweepMoves() {
+  size_t kept = 0;
+  for (size_t i = 0; i < _moves.size(); ++i) {
+    LoneMove& move = _moves[i];
+    if (!move.active) {
+      // The slot may list a newer move of the same object, kept below.
+      TargetSlot& slot = SlotOf(move.target.Raw());
+      if (slot.move == i + 1) slot.move = 0;
+      continue;
+    }
+    if (kept != i) {
+      _moves[kept] = std::move(move);
+      SlotOf(_moves[kept].target.Raw()).move = static_cast<uint32_t>(kept + 1);
+    }
+    ++kept;
+  }
+  _moves.erase(_moves.begin() + static_cast<long>(kept), _moves.end());
+}
+
+template <typename OnTween, typename OnMove>
+void TweenManager::InCreationOrder(OnTween onTween, OnMove onMove) {
+  // Both lists are in creation order; callbacks may add to them (left alone) but only _tweens may shrink.
+  const size_t tweens = _tweens.size();
+  const size_t moves = _moves.size();
+  size_t i = 0, j = 0;
+  for (;;) {
+    const bool tweenLeft = i < tweens && i < _tweens.size();
+    const bool moveLeft = j < moves;
+    if (tweenLeft && (!moveLeft || _tweens[i]->_serial < _moves[j].serial))
+      onTween(i++);
+    else if (moveLeft)
+      onMove(j++);
+    else
+      break;
+  }
+}
+
+void TweenManager::Update(float dt) {
+  const int64_t frame = _frame ? *_frame : 0;
+  InCreationOrder(
+      [&](size_t i) {
+        auto tween = _tweens[i];
+        if (tween->nested || !tween->IsActive() || tween->createdFrame == frame) return;
+        tween->Advance(dt);
+      },
+      [&](size_t j) { AdvanceMove(j, dt, frame); });
   Sweep([](const Tween& t) { return t.nested || !t.IsActive(); });
+  SweepMoves();
 }
 
 template <typename Done>
@@ -537,7 +611,9 @@ int TweenManager::Cancel(const std::string& id, bool complete) {
 int TweenManager::CancelTarget(const GameObject* object, bool complete) {
   if (!object || _byTarget.empty()) return 0;
   int n = 0;
-  Tween* first = SlotOf(object).first;
+  const TargetSlot& slot = SlotOf(object);
+  Tween* first = slot.first;
+  LoneMove* move = MoveOf(slot);
   if (!complete) {
     // Killing without completion runs no code: the list stays as it is.
     for (Tween* t = first; t; t = t->_nextOfTarget)
@@ -545,8 +621,23 @@ int TweenManager::CancelTarget(const GameObject* object, bool complete) {
         t->Kill(false);
         ++n;
       }
+    if (move) {
+      move->active = false;
+      ++n;
+    }
     return n;
   }
+  // The move keeps its place in the list until the next frame's sweep; a newer one started by a completion
+  // marks it stopped.
+  const size_t moveIndex = move ? slot.move - 1 : 0;
+  const uint64_t moveSerial = move ? move->serial : 0;
+  bool movePending = move != nullptr;
+  const auto completeMove = [&] {
+    movePending = false;
+    if (!_moves[moveIndex].active) return;
+    CompleteMove(moveIndex);
+    ++n;
+  };
   // Completions run code that may start or drop tweens: the matches are held first, then completed in the
   // order they were made; tweens started meanwhile are left alone.
   std::vector<std::shared_ptr<Tween>> matches;
@@ -554,16 +645,34 @@ int TweenManager::CancelTarget(const GameObject* object, bool complete) {
     if (t->IsActive() && t->Targets(object)) matches.push_back(t->shared_from_this());
   std::sort(matches.begin(), matches.end(),
             [](const auto& a, const auto& b) { return a->_serial < b->_serial; });
-  for (const auto& t : matches)
+  for (const auto& t : matches) {
+    if (movePending && moveSerial < t->_serial) completeMove();
     if (t->IsActive() && t->Targets(object)) {
       t->Kill(true);
       ++n;
     }
+  }
+  if (movePending) completeMove();
   return n;
 }
 
 int TweenManager::CancelAll(bool complete) {
-  int n = KillWhere([](const Tween&) { return true; }, complete);
+  int n = 0;
+  InCreationOrder(
+      [&](size_t i) {
+        if (!_tweens[i]->IsActive()) return;
+        auto keep = _tweens[i];
+        keep->Kill(complete);
+        ++n;
+      },
+      [&](size_t j) {
+        if (!_moves[j].active) return;
+        ++n;
+        if (complete)
+          CompleteMove(j);
+        else
+          _moves[j].active = false;
+      });
   Sweep([](const Tween& t) { return !t.IsActive(); });
   return n;
 }
@@ -575,7 +684,8 @@ bool TweenManager::IsTweening(const std::string& id) const {
 
 size_t TweenManager::ActiveCount() const {
   return static_cast<size_t>(
-      std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return t->IsActive(); }));
+      std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return t->IsActive(); }) +
+      std::count_if(_moves.begin(), _moves.end(), [](const LoneMove& m) { return m.active; }));
 }
 
 // ---- Shortcuts ----

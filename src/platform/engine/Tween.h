@@ -137,6 +137,13 @@ class TweenManager {
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
   std::shared_ptr<Tween> Create();
+  // A lone move of the object's position to `to`, kept in a flat list rather than as a Tween with its
+  // tweeners: falls start by the dozen each turn and need no sequence, id or handle. It takes the object
+  // over: the object's running tweens and moves stop without completing, as CancelTarget would. It reads its
+  // start in its first frame, advances, completes (onArrived gets the object) and dies with its target like a
+  // Move tween, in creation order among all tweens; CancelTarget and CancelAll stop it.
+  void Move(GameObject* object, Vec3 to, float duration, Ease ease,
+            InlineFunction<void(GameObject*)> onArrived = nullptr);
   void Update(float dt);
   // Kills every tween with this identifier; returns how many.
   int Cancel(const std::string& id, bool complete = false);
@@ -155,15 +162,55 @@ class TweenManager {
   void Sweep(Done done);
   friend class Tween;
   // The index by target: open addressing on the object's address, one slot per target with its tweens. A
-  // slot whose tweens are all gone keeps its target (a pooled tile falls again soon) until the next rebuild.
+  // slot whose tweens are all gone keeps its target (a pooled tile falls again soon) until a rebuild finds it
+  // unused since the rebuild before.
   struct TargetSlot {
     const GameObject* target = nullptr;
     Tween* first = nullptr;
+    // 1 + the place in _moves of the target's newest lone move, or 0.
+    uint32_t move = 0;
+    // Given a tween or a move since the last rebuild.
+    bool recent = false;
+    bool Kept() const { return first || move || recent; }
   };
   TargetSlot& SlotOf(const GameObject* target);
   void Index(Tween& tween, const GameObject* target);
   void Unindex(Tween& tween);
   void RebuildIndex();
+  struct LoneMove {
+    // A constructor rather than an aggregate: the browser's compiler cannot emplace an aggregate. It takes
+    // the handle and the callback by reference so that each is moved once, into its place in the list.
+    LoneMove(ObjectRef&& object, Vec3 end, float seconds, Ease curve, int64_t frame, uint64_t order,
+             InlineFunction<void(GameObject*)>&& arrived)
+        : target(std::move(object)),
+          to(end),
+          duration(seconds),
+          ease(curve),
+          createdFrame(frame),
+          serial(order),
+          onArrived(std::move(arrived)) {}
+    ObjectRef target;
+    Vec3 from, to;
+    float duration;
+    float elapsed = 0;
+    Ease ease;
+    bool begun = false;
+    bool active = true;
+    int64_t createdFrame;
+    uint64_t serial;
+    InlineFunction<void(GameObject*)> onArrived;
+  };
+  // The running lone move at this place of the index, or null.
+  LoneMove* MoveOf(const TargetSlot& slot);
+  void AdvanceMove(size_t index, float dt, int64_t frame);
+  // Jumps to the end and runs the callback (a move whose target is gone only stops).
+  void CompleteMove(size_t index);
+  // Drops the stopped moves, keeping the index's places right; only between frames, so that the places
+  // held by a walk stay valid.
+  void SweepMoves();
+  // Calls onTween(i) and onMove(j) for the tweens and moves listed now, in the order they were made.
+  template <typename OnTween, typename OnMove>
+  void InCreationOrder(OnTween onTween, OnMove onMove);
   std::vector<TargetSlot> _byTarget;
   size_t _targetSlotsUsed = 0;
   uint64_t _nextSerial = 0;
@@ -171,7 +218,8 @@ class TweenManager {
   const int64_t* _frame;
   std::vector<std::shared_ptr<Tween>> _tweens;
   std::vector<std::shared_ptr<Tween>> _retired;
-  // Falls and fades start and end many times a second: finished tweens are reused rather than freed.
+  std::vector<LoneMove> _moves;
+  // Fades and slides start and end many times a second: finished tweens are reused rather than freed.
   static constexpr size_t kMaxSpare = 256;
   std::vector<std::shared_ptr<Tween>> _spare;
 };

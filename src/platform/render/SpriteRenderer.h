@@ -25,7 +25,8 @@ class SpriteLookup {
   bool _resolved = false;
 };
 
-class SpriteRenderer : public Component {
+// Final: a lookup by a final type compares one pointer per component, and every move of a tile looks it up.
+class SpriteRenderer final : public Component {
  public:
   SpriteRenderer() = default;
   explicit SpriteRenderer(std::string spriteName) : sprite(std::move(spriteName)) {}

@@ -265,4 +265,142 @@ TEST_F(TweenTest, NestedSequenceInsideGroup) {
   EXPECT_EQ(order, (std::vector<std::string>{"inner", "outer"}));
 }
 
+// ---- Lone moves (TweenManager::Move) ----
+
+// Frame by frame where a Move tween with the same ease and time is, reading its start in its first frame.
+TEST_F(TweenTest, ALoneMoveGoesTheWayOfAMoveTween) {
+  for (const Ease ease : {Ease::InQuad, Ease::OutBack, Ease::Linear}) {
+    GameObject* lone = world.CreateObject("lone");
+    GameObject* tweened = world.CreateObject("tweened");
+    std::vector<GameObject*> arrived;
+    world.Tweens().Move(lone, {3, -8, 0}, 0.35f, ease, [&arrived](GameObject* o) { arrived.push_back(o); });
+    auto tween = Tweens::Move(tweened, {3, -8, 0}, 0.35f, ease);
+    // Set after the move was made: the start is read when the move first advances.
+    lone->transform.SetPosition({1, 2, 0});
+    tweened->transform.SetPosition({1, 2, 0});
+    for (int frame = 0; frame < 30; ++frame) {
+      world.Step();
+      const Vec3 a = lone->transform.Position(), b = tweened->transform.Position();
+      ASSERT_FLOAT_EQ(a.x, b.x) << static_cast<int>(ease) << " frame " << frame;
+      ASSERT_FLOAT_EQ(a.y, b.y) << static_cast<int>(ease) << " frame " << frame;
+      ASSERT_EQ(arrived.size(), tween->IsCompleted() ? 1u : 0u)
+          << static_cast<int>(ease) << " frame " << frame;
+    }
+    EXPECT_EQ(arrived, std::vector<GameObject*>{lone});
+    EXPECT_FLOAT_EQ(lone->transform.Position().y, -8);
+    EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
+  }
+}
+
+// The move takes its object over; other objects keep theirs.
+TEST_F(TweenTest, ALoneMoveStopsTheObjectsTweensAndItsOlderMove) {
+  GameObject* other = world.CreateObject("other");
+  std::vector<std::string> done;
+  world.Tweens().Move(object, {5, 0, 0}, 1.0f, Ease::Linear, [&](GameObject*) { done.push_back("old"); });
+  Tweens::Scale(object, {2, 2, 1}, 1.0f)->OnComplete([&] { done.push_back("scale"); });
+  world.Tweens().Move(other, {5, 0, 0}, 0.5f, Ease::Linear, [&](GameObject*) { done.push_back("other"); });
+  world.RunFrames(15);
+  EXPECT_EQ(world.Tweens().ActiveCount(), 3u);
+  world.Tweens().Move(object, {-4, 0, 0}, 0.5f, Ease::Linear, [&](GameObject*) { done.push_back("new"); });
+  EXPECT_EQ(world.Tweens().ActiveCount(), 2u) << "the scale and the older move stopped";
+  const float scaleAtTakeOver = object->transform.localScale.x;
+  world.RunFrames(60);
+  EXPECT_EQ(done, (std::vector<std::string>{"other", "new"}));
+  EXPECT_FLOAT_EQ(object->transform.Position().x, -4);
+  EXPECT_FLOAT_EQ(object->transform.localScale.x, scaleAtTakeOver);
+  EXPECT_FLOAT_EQ(other->transform.Position().x, 5);
+}
+
+TEST_F(TweenTest, ALoneMoveStopsWithCancelTargetOrCancelAllWithOrWithoutCompletion) {
+  struct Case {
+    const char* name;
+    bool all;
+    bool complete;
+  };
+  const Case cases[] = {{"target", false, false},
+                        {"target, completed", false, true},
+                        {"all", true, false},
+                        {"all, completed", true, true}};
+  for (const Case& c : cases) {
+    object->transform.SetPosition({});
+    int arrived = 0;
+    world.Tweens().Move(object, {10, 0, 0}, 1.0f, Ease::Linear, [&](GameObject*) { ++arrived; });
+    world.RunFrames(15);
+    const int stopped =
+        c.all ? world.Tweens().CancelAll(c.complete) : world.Tweens().CancelTarget(object, c.complete);
+    EXPECT_EQ(stopped, 1) << c.name;
+    EXPECT_EQ(world.Tweens().ActiveCount(), 0u) << c.name;
+    EXPECT_EQ(world.Tweens().CancelTarget(object), 0) << c.name << ": stopped already";
+    world.RunFrames(60);
+    EXPECT_NEAR(object->transform.Position().x, c.complete ? 10.0f : 2.5f, 1e-3) << c.name;
+    EXPECT_EQ(arrived, c.complete ? 1 : 0) << c.name;
+  }
+}
+
+TEST_F(TweenTest, ALoneMoveDiesWithItsTarget) {
+  bool arrived = false;
+  world.Tweens().Move(object, {5, 0, 0}, 0.5f, Ease::InQuad, [&](GameObject*) { arrived = true; });
+  world.RunFrames(10);
+  world.Destroy(object);
+  world.RunFrames(60);
+  EXPECT_FALSE(arrived);
+  EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
+}
+
+// Tweens and lone moves that end in one frame, or are completed together, call back in the order they were
+// made.
+TEST_F(TweenTest, TweensAndLoneMovesCallBackInCreationOrder) {
+  for (const bool cancelled : {false, true}) {
+    std::vector<std::string> order;
+    Tweens::MoveLocal(object, {1, 0, 0}, 0.5f)->OnComplete([&] { order.push_back("tween 1"); });
+    world.Tweens().Move(world.CreateObject("a"), {1, 0, 0}, 0.5f, Ease::InQuad,
+                        [&](GameObject*) { order.push_back("move 2"); });
+    Tweens::Scale(object, {2, 2, 1}, 0.5f)->OnComplete([&] { order.push_back("tween 3"); });
+    GameObject* b = world.CreateObject("b");
+    world.Tweens().Move(b, {1, 0, 0}, 0.5f, Ease::InQuad, [&](GameObject*) { order.push_back("move 4"); });
+    if (cancelled)
+      world.Tweens().CancelAll(true);
+    else
+      world.RunFrames(31);
+    EXPECT_EQ(order, (std::vector<std::string>{"tween 1", "move 2", "tween 3", "move 4"})) << cancelled;
+  }
+  // The completions of one object's tweens and move by CancelTarget, likewise.
+  std::vector<std::string> order;
+  Tweens::Scale(object, {2, 2, 1}, 1.0f)->OnComplete([&] { order.push_back("scale"); });
+  world.Tweens().Move(object, {1, 0, 0}, 1.0f, Ease::InQuad, [&](GameObject*) { order.push_back("move"); });
+  auto rotate = Tweens::Sequence();
+  rotate->Rotate(object, 90, 1.0f).OnComplete([&] { order.push_back("rotate"); });
+  EXPECT_EQ(world.Tweens().CancelTarget(object, true), 2) << "the move stopped the scale before it";
+  EXPECT_EQ(order, (std::vector<std::string>{"move", "rotate"}));
+}
+
+// Moves made in a callback (a tile that falls again when it lands) run; enough objects to grow the index,
+// and moves ending at different times so that the list closes its gaps while others still run.
+TEST_F(TweenTest, LoneMovesStartedByCallbacksAndAmongManyAreFoundAndRun) {
+  std::vector<GameObject*> objects;
+  std::vector<int> arrivals(40, 0);
+  for (int i = 0; i < 40; ++i) {
+    objects.push_back(world.CreateObject("o" + std::to_string(i)));
+    world.Tweens().Move(objects.back(), {static_cast<float>(i), 1, 0}, 0.1f * static_cast<float>(i % 4 + 1),
+                        Ease::Linear, [&arrivals, i](GameObject*) { ++arrivals[static_cast<size_t>(i)]; });
+  }
+  world.Tweens().Move(object, {0, 1, 0}, 0.1f, Ease::Linear, [this](GameObject* landed) {
+    world.Tweens().Move(landed, {0, 2, 0}, 0.1f, Ease::Linear, nullptr);
+  });
+  world.RunFrames(13);  // the two shorter quarters are over, and the object's second move too
+  EXPECT_FLOAT_EQ(object->transform.Position().y, 2) << "the move started on landing ran";
+  EXPECT_EQ(world.Tweens().ActiveCount(), 20u);
+  for (int i = 0; i < 40; i += 4) EXPECT_EQ(world.Tweens().CancelTarget(objects[static_cast<size_t>(i)]), 0);
+  for (int i = 3; i < 40; i += 4) EXPECT_EQ(world.Tweens().CancelTarget(objects[static_cast<size_t>(i)]), 1);
+  world.RunFrames(30);
+  for (int i = 0; i < 40; ++i) {
+    const bool cancelled = i % 4 == 3;
+    EXPECT_EQ(arrivals[static_cast<size_t>(i)], cancelled ? 0 : 1) << i;
+    EXPECT_NEAR(objects[static_cast<size_t>(i)]->transform.Position().y, cancelled ? 13.0f / 60 / 0.4f : 1.0f,
+                1e-4)
+        << i;
+  }
+  EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
+}
+
 }  // namespace
