@@ -76,7 +76,8 @@ GameObject* ObjectPool::GetObject() {
 
 bool ObjectPool::IsIdle(const GameObject* object) const {
   return std::any_of(instances.begin(), instances.end(),
-                     [&](const ObjectRef& r) { return r.Get() == object; });
+                     // The address first: it rules out nearly every entry without reading its token.
+                     [&](const ObjectRef& r) { return r.Raw() == object && r.Alive(); });
 }
 
 void ObjectPool::ReturnObject(GameObject* object) {
