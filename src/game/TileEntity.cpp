@@ -26,7 +26,8 @@ void TileEntity::OnDisable() {
 }
 
 void TileEntity::ResetLook() {
-  if (auto* renderer = GetComponent<Engine::SpriteRenderer>()) renderer->color.a = 1;
+  if (!_renderer) _renderer = GetComponent<Engine::SpriteRenderer>();
+  if (_renderer) _renderer->color.a = 1;
   transform().localScale = {1, 1, 1};
   transform().localRotation = 0;
 }

@@ -5,6 +5,10 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/UiEvent.h"
 
+namespace Brixel::Engine {
+class SpriteRenderer;
+}
+
 namespace Brixel::Game::Common {
 
 class TileEntity : public Engine::Component {
@@ -53,6 +57,10 @@ class TileEntity : public Engine::Component {
 
  private:
   void ResetLook();
+
+  // The object's first sprite renderer once found: components leave only with their object, and a pooled
+  // tile resets its look at every take and return.
+  Engine::SpriteRenderer* _renderer = nullptr;
 };
 
 }  // namespace Brixel::Game::Common

@@ -33,12 +33,14 @@ namespace Clips = Engine::AnimationClips;
 
 namespace {
 
-// Initial pool sizes; a pool grows by one whenever it runs dry, so these only spare the first boards.
-constexpr int kColorBlockPoolSize = 20;
+// Initial pool sizes; a pool grows by one whenever it runs dry, which costs a whole instantiation inside a
+// tap. A 9 x 9 board in five colours often holds more than 20 tiles of one colour, and a large group needs
+// one effect per tile, so the colours and the effects start with room for those boards.
+constexpr int kColorBlockPoolSize = 32;
 constexpr int kSpecialPoolSize = 10;
 constexpr int kBoosterPoolSize = 6;
 constexpr int kOverlayPoolSize = 10;
-constexpr int kEffectPoolSize = 8;
+constexpr int kEffectPoolSize = 16;
 
 // The middle tone of each block picture's body, so its fragments match it.
 constexpr std::array<uint32_t, 10> kBlockColors{0xEC3A41, 0x2F74EC, 0x37BD4C, 0xFFC61C, 0x8C48E0,

@@ -388,6 +388,12 @@ TEST_F(TileEntityTest, ActivationAndDeactivationPutTheLookBack) {
   bare->gameObject->SetActive(false);
   EXPECT_EQ(bare->transform().localScale, (Engine::Vec3{1, 1, 1}));
   EXPECT_FLOAT_EQ(bare->transform().localRotation, 0);
+
+  // A renderer added after the entity's earlier resets is found by the next one.
+  auto* late = bare->gameObject->AddComponent<SpriteRenderer>();
+  late->color.a = 0.25f;
+  bare->gameObject->SetActive(true);
+  EXPECT_FLOAT_EQ(late->color.a, 1);
 }
 
 // ---- Template animations ----

@@ -157,6 +157,7 @@ class Component {
  private:
   friend class World;
   friend class GameObject;
+  friend class Scheduler;
   std::shared_ptr<LifeToken> _token = std::make_shared<LifeToken>();
   bool _enabled = true;
   bool _awoken = false;
@@ -166,6 +167,13 @@ class Component {
   bool _queuedForStart = false;  // on the world's list of components waiting for their Start
   bool _wantsUpdate = false;
   bool _wantsLateUpdate = false;
+  // Set when a routine owned by it starts, cleared when all of them are stopped: deactivating the many
+  // components that never own one then need not search the scheduler's tasks.
+  bool _mayOwnRoutines = false;
+  // False when the type keeps the empty hook (known for components made by AddComponent): pooled objects
+  // switch on and off at every tap, and most of their components have nothing to do then.
+  bool _hasOnEnable = true;
+  bool _hasOnDisable = true;
   uint64_t _order = 0;
   const ComponentType* _type = nullptr;  // set by AddComponent
   size_t _updateSlot = 0;                // index in the world's update list, when it wants updates
@@ -262,13 +270,21 @@ constexpr bool kOverridesUpdate = !std::is_same_v<decltype(&T::Update), decltype
 template <typename T>
 constexpr bool kOverridesLateUpdate =
     !std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>;
+template <typename T>
+constexpr bool kOverridesOnEnable = !std::is_same_v<decltype(&T::OnEnable), decltype(&Component::OnEnable)>;
+template <typename T>
+constexpr bool kOverridesOnDisable =
+    !std::is_same_v<decltype(&T::OnDisable), decltype(&Component::OnDisable)>;
 
 template <typename T, typename... Args>
 T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
-  static_cast<Component*>(raw)->_type = &ComponentTypeOf<T>();
+  Component* base = raw;
+  base->_type = &ComponentTypeOf<T>();
+  base->_hasOnEnable = kOverridesOnEnable<T>;
+  base->_hasOnDisable = kOverridesOnDisable<T>;
   AttachComponent(std::move(component), kOverridesUpdate<T>, kOverridesLateUpdate<T>);
   return raw;
 }

@@ -24,7 +24,7 @@ constexpr double kTimeEpsilon = 1e-9;
 
 bool PooledObject::ReturnToPool() {
   if (auto* p = pool.Get()) {
-    p->ReturnObject(gameObject);
+    p->ReturnObject(gameObject, this);
     return true;
   }
   Log::Warning("Pooled object " + Quoted(gameObject) +
@@ -39,7 +39,7 @@ void ObjectPool::Start() {
     GameObject* object = CreateInstance();
     if (!object) return;  // already reported; more attempts would only repeat the error
     object->SetActive(false);
-    instances.push_back(object->Ref());
+    Push(object, MarkOf(object));
   }
 }
 
@@ -74,19 +74,39 @@ GameObject* ObjectPool::GetObject() {
   return object;
 }
 
+PooledObject* ObjectPool::MarkOf(const GameObject* object) const {
+  auto* mark = object ? object->GetComponent<PooledObject>() : nullptr;
+  return mark && mark->pool.Raw() == this ? mark : nullptr;
+}
+
 bool ObjectPool::IsIdle(const GameObject* object) const {
-  return std::any_of(instances.begin(), instances.end(),
-                     [&](const ObjectRef& r) { return r.Get() == object; });
+  return IsIdle(object, MarkOf(object));
+}
+
+bool ObjectPool::IsIdle(const GameObject* object, const PooledObject* mark) const {
+  const auto holds = [object](const ObjectRef& r) { return r.Raw() == object && r.Alive(); };
+  if (mark) return mark->_stackSlot < instances.size() && holds(instances[mark->_stackSlot]);
+  // An object from elsewhere has no slot of this stack.
+  return std::any_of(instances.begin(), instances.end(), holds);
 }
 
 void ObjectPool::ReturnObject(GameObject* object) {
+  ReturnObject(object, MarkOf(object));
+}
+
+void ObjectPool::ReturnObject(GameObject* object, PooledObject* mark) {
   if (!object) return;
-  if (IsIdle(object)) {
+  if (IsIdle(object, mark)) {
     Log::Warning("ObjectPool " + Quoted(gameObject) + ": " + Quoted(object) +
                  " is already in the pool; the second return is ignored");
     return;
   }
   object->SetActive(false);
+  Push(object, mark);
+}
+
+void ObjectPool::Push(GameObject* object, PooledObject* mark) {
+  if (mark) mark->_stackSlot = instances.size();
   instances.push_back(object->Ref());
 }
 

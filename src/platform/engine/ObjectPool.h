@@ -2,6 +2,7 @@
 // return.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ class PooledObject final : public Engine::Component {
 
   // Hands the object back to its pool; false (with a warning) when the pool no longer exists.
   bool ReturnToPool();
+
+ private:
+  friend class ObjectPool;
+  // Where the pool last pushed the object on its stack; the object is idle only while that entry still
+  // holds it, so a take need not clear it.
+  size_t _stackSlot = 0;
 };
 
 // Objects move between the pool (inactive, on `instances`) and use (active); none is destroyed during play.
@@ -48,6 +55,15 @@ class ObjectPool : public Engine::Component {
 
   int IdleCount() const { return static_cast<int>(instances.size()); }
   bool IsIdle(const Engine::GameObject* object) const;
+
+ private:
+  friend class PooledObject;
+  // The object's back-reference when it names this pool, else null.
+  PooledObject* MarkOf(const Engine::GameObject* object) const;
+  // IsIdle and ReturnObject with the object's mark already found: O(1) with a mark, a search without.
+  bool IsIdle(const Engine::GameObject* object, const PooledObject* mark) const;
+  void ReturnObject(Engine::GameObject* object, PooledObject* mark);
+  void Push(Engine::GameObject* object, PooledObject* mark);
 };
 
 // Returns its object to its pool `time` seconds of game time after the object was last activated.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 
 namespace Brixel::Engine {
 namespace {
@@ -65,6 +66,7 @@ RoutineHandle Scheduler::Start(Routine routine, Component* owner) {
   task->id = _nextId++;
   task->startOrder = task->id;
   task->owner = owner;
+  if (owner) owner->_mayOwnRoutines = true;
   task->root = handle;
   handle.promise().task = task;
   _tasks.push_back(task);
@@ -107,9 +109,11 @@ void Scheduler::Stop(const std::shared_ptr<TaskState>& task) {
   if (task->running == 0) Release(task);
 }
 
-void Scheduler::StopAllOf(const Component* owner) {
-  // Called for every component that is disabled, most of which own no routine: look before copying the
-  // list, which the stops may change.
+void Scheduler::StopAllOf(Component* owner) {
+  // Cleared first: a routine that a stop starts for the same owner marks it again.
+  if (owner) owner->_mayOwnRoutines = false;
+  // The owner may have owned a routine only once, long ago: look before copying the list, which the stops
+  // may change.
   const auto owned = [owner](const std::shared_ptr<TaskState>& t) { return t->owner == owner; };
   if (std::none_of(_tasks.begin(), _tasks.end(), owned)) return;
   auto tasks = _tasks;

@@ -125,7 +125,7 @@ class Scheduler {
   std::shared_ptr<TaskState> NewDetachedTask(co::coroutine_handle<> root);
 
   void Stop(const std::shared_ptr<TaskState>& task);
-  void StopAllOf(const Component* owner);
+  void StopAllOf(Component* owner);
 
   // Called by the awaiters.
   void WaitUntilTime(const std::shared_ptr<TaskState>& task, co::coroutine_handle<> h, double due);

@@ -117,7 +117,7 @@ void World::Wake(Component* c) {
   }
   if (c->_enabled && !c->_enabledCalled && c->gameObject->ActiveInHierarchy() && !c->_destroyed) {
     c->_enabledCalled = true;
-    c->OnEnable();
+    if (c->_hasOnEnable) c->OnEnable();
   }
   // Pooled objects wake again and again long after their start: keep their wake short.
   if (!c->_started) QueueStart(c);
@@ -160,13 +160,22 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
     Component* c = object->_components[i].get();
     if (now) {
       MayRun(c);
-      Wake(c);
+      // A pooled object's components woke and started long ago: only their enable hook is left.
+      if (c->_started && !c->_destroyed) {
+        // Checked for each component, as an earlier one's hook may have deactivated the object again.
+        if (c->_enabled && !c->_enabledCalled && object->_activeInHierarchy) {
+          c->_enabledCalled = true;
+          if (c->_hasOnEnable) c->OnEnable();
+        }
+      } else {
+        Wake(c);
+      }
     } else {
       if (c->_enabledCalled) {
         c->_enabledCalled = false;
-        c->OnDisable();
+        if (c->_hasOnDisable) c->OnDisable();
       }
-      _scheduler.StopAllOf(c);
+      if (c->_mayOwnRoutines) _scheduler.StopAllOf(c);
     }
   }
   // A copy, as a hook may move children; small families, the usual case, are copied without allocating.
@@ -443,7 +452,7 @@ void World::DestroyNow(GameObject* root) {
       }
   for (auto* o : subtree)
     for (auto& c : o->_components) {
-      _scheduler.StopAllOf(c.get());
+      if (c->_mayOwnRoutines) _scheduler.StopAllOf(c.get());
       if (c->_awoken && !c->_destroyed) {
         c->_destroyed = true;
         c->OnDestroy();

@@ -160,6 +160,77 @@ TEST_F(LifecycleTest, DeactivatedBeforeItsFirstFrameStartsAfterReactivation) {
   EXPECT_EQ(Take(), (V{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable", "a.Start", "a.Update"}));
 }
 
+// Deactivates its object from its enable hook when asked to, as a hook may.
+class Switcher : public Component {
+ public:
+  bool switchOff = false;
+  void OnEnable() override {
+    gEvents->push_back("s.OnEnable");
+    if (switchOff) gameObject->SetActive(false);
+  }
+  void OnDisable() override { gEvents->push_back("s.OnDisable"); }
+};
+
+// Components with only one of the two hooks, like most components of pooled objects.
+class EnableOnly : public Component {
+ public:
+  void OnEnable() override { gEvents->push_back("e.OnEnable"); }
+};
+class DisableOnly : public Component {
+ public:
+  void OnDisable() override { gEvents->push_back("d.OnDisable"); }
+};
+
+TEST_F(LifecycleTest, StartedComponentsGetOnlyTheirEnableHooksWhenReactivated) {
+  World world;
+  GameObject* o = world.CreateObject("a");
+  o->AddComponent<EnableOnly>();
+  o->AddComponent<Recorder>("a");
+  o->AddComponent<DisableOnly>();
+  world.Step();
+  Take();
+  for (int round = 0; round < 2; ++round) {
+    o->SetActive(false);
+    o->SetActive(true);
+    EXPECT_EQ(Take(), (V{"a.OnDisable", "d.OnDisable", "e.OnEnable", "a.OnEnable"})) << round;
+  }
+  // A component disabled while its object was inactive stays quiet when the object comes back.
+  o->GetComponent<Recorder>()->SetEnabled(false);
+  o->SetActive(false);
+  o->SetActive(true);
+  world.Step();
+  EXPECT_EQ(Take(), (V{"a.OnDisable", "d.OnDisable", "e.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, HookThatDeactivatesItsObjectKeepsTheLaterComponentsDisabled) {
+  // Before and after the first frame: the components' first wake and the reactivation of started ones.
+  for (const bool started : {false, true}) {
+    World world;
+    GameObject* o = world.CreateObject("a");
+    o->SetActive(false);
+    auto* switcher = o->AddComponent<Switcher>();
+    o->AddComponent<Recorder>("a");
+    if (started) {
+      o->SetActive(true);
+      world.Step();
+      o->SetActive(false);
+    }
+    Take();
+    switcher->switchOff = true;
+    o->SetActive(true);
+    EXPECT_FALSE(o->ActiveSelf()) << started;
+    // The later component still wakes the first time, but is not enabled on an inactive object.
+    EXPECT_EQ(Take(), started ? (V{"s.OnEnable", "s.OnDisable"}) : (V{"s.OnEnable", "s.OnDisable", "a.Awake"}))
+        << started;
+    switcher->switchOff = false;
+    o->SetActive(true);
+    world.Step();
+    EXPECT_EQ(Take(), started ? (V{"s.OnEnable", "a.OnEnable", "a.Update"})
+                              : (V{"s.OnEnable", "a.OnEnable", "a.Start", "a.Update"}))
+        << started;
+  }
+}
+
 TEST_F(LifecycleTest, BuildScopeWakesComponentsAfterTheWholeTreeExists) {
   World world;
   world.RegisterTemplate("T", [](World& w) {

@@ -1,6 +1,8 @@
 // Tests of object pools: filling, taking and returning, double returns, reset, and the timed return.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,48 @@ TEST_F(ObjectPoolTest, DoubleReturnIsIgnoredWithAWarning) {
   GameObject* second = pool->GetObject();
   EXPECT_EQ(first, a);
   EXPECT_NE(first, second);
+}
+
+// Takes and returns in a mixed order, through the pool and through the objects' back-references, with one
+// object the pool did not make and one from another pool: each is idle exactly while it is on the stack, and
+// a return of an idle one is ignored.
+TEST_F(ObjectPoolTest, IdleFollowsTheStackThroughAnyOrderOfTakesAndReturns) {
+  ObjectPool* pool = MakePool(0);
+  ObjectPool* other = MakePool(0);
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 4; ++i) objects.push_back(pool->GetObject());
+  objects.push_back(world.CreateObject("Stranger"));
+  objects.push_back(other->GetObject());
+  const auto onStack = [&](const GameObject* o) {
+    return std::count_if(pool->instances.begin(), pool->instances.end(),
+                         [o](const Engine::ObjectRef& r) { return r.Get() == o; });
+  };
+  // Positive: return object i (through its back-reference when it has one of this pool); -1: take one.
+  const int steps[] = {0, 1, 1, 2, -1, 0, -1, -1, 3, 4, 4, 5, -1, 0, 2, -1, 1, 3, 3, 5, -1, -1, 0, 0};
+  LogCapture log;
+  for (size_t step = 0; step < std::size(steps); ++step) {
+    const int i = steps[step];
+    if (i < 0) {
+      ASSERT_GT(pool->IdleCount(), 0) << step;
+      GameObject* taken = pool->GetObject();
+      EXPECT_TRUE(taken->ActiveSelf()) << step;
+    } else {
+      GameObject* o = objects[static_cast<size_t>(i)];
+      const bool wasIdle = pool->IsIdle(o);
+      auto* pooled = o->GetComponent<PooledObject>();
+      if (pooled && pooled->pool.Get() == pool)
+        pooled->ReturnToPool();
+      else
+        pool->ReturnObject(o);
+      EXPECT_FALSE(o->ActiveSelf()) << step;
+      EXPECT_EQ(log.Contains("already in the pool", LogLevel::Warning), wasIdle) << step;
+      log.Clear();
+    }
+    for (size_t k = 0; k < objects.size(); ++k) {
+      ASSERT_LE(onStack(objects[k]), 1) << step << " object " << k;
+      EXPECT_EQ(pool->IsIdle(objects[k]), onStack(objects[k]) == 1) << step << " object " << k;
+    }
+  }
 }
 
 TEST_F(ObjectPoolTest, ReturningNullIsHarmless) {

@@ -129,6 +129,36 @@ TEST(RoutineTest, RoutinesStopWithTheirObject) {
   }
 }
 
+TEST(RoutineTest, RoutineStartedAfterAllWereStoppedStillStopsWithItsObject) {
+  struct Case {
+    const char* name;
+    void (*end)(World&, GameObject*);
+  };
+  const Case cases[] = {
+      {"destroyed", [](World& w, GameObject* o) { w.Destroy(o); }},
+      {"deactivated", [](World&, GameObject* o) { o->SetActive(false); }},
+      {"parent deactivated", [](World&, GameObject* o) { o->Parent()->SetActive(false); }},
+  };
+  for (const auto& c : cases) {
+    World world;
+    GameObject* o = world.CreateObject("h", world.CreateObject("parent"));
+    auto* host = o->AddComponent<Host>();
+    std::vector<std::string> out;
+    host->StartCoroutine(WaitThenRecord(0.2, "first", &out, &world));
+    host->StopAllCoroutines();
+    // Deactivation with nothing to stop, then a new routine.
+    o->SetActive(false);
+    o->SetActive(true);
+    auto handle = host->StartCoroutine(WaitThenRecord(0.2, "second", &out, &world));
+    world.Step();
+    c.end(world, o);
+    world.Advance(1.0);
+    EXPECT_TRUE(out.empty()) << c.name;
+    EXPECT_FALSE(handle.IsRunning()) << c.name;
+    EXPECT_EQ(world.Routines().PendingCount(), 0u) << c.name;
+  }
+}
+
 TEST(RoutineTest, StoppingByHandleStopsNestedWaits) {
   World world;
   auto* host = world.CreateObject("h")->AddComponent<Host>();
