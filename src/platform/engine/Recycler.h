@@ -32,6 +32,15 @@ class BlockRecycler {
       }
     return ::operator new(BlockSize);
   }
+  // For a class's own new and delete: sizes up to the block's are recycled, larger ones (a derived class's)
+  // come from the heap.
+  static void* AllocateUpTo(std::size_t size) { return size > BlockSize ? ::operator new(size) : Allocate(); }
+  static void ReleaseUpTo(void* memory, std::size_t size) noexcept {
+    if (size > BlockSize)
+      ::operator delete(memory);
+    else
+      Release(memory);
+  }
   static void Release(void* memory) noexcept {
     // The plain global delete throughout: clang builds without sized deallocation have no two-argument one.
     if (kBypass)

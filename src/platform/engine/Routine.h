@@ -42,14 +42,9 @@ class Routine {
     std::exception_ptr error;
     // A routine starts with every turn and most are small: their frames are recycled.
     static constexpr std::size_t kFrameBlock = 256;
-    static void* operator new(std::size_t size) {
-      return size > kFrameBlock ? ::operator new(size) : BlockRecycler<kFrameBlock>::Allocate();
-    }
+    static void* operator new(std::size_t size) { return BlockRecycler<kFrameBlock>::AllocateUpTo(size); }
     static void operator delete(void* frame, std::size_t size) noexcept {
-      if (size > kFrameBlock)
-        ::operator delete(frame);
-      else
-        BlockRecycler<kFrameBlock>::Release(frame);
+      BlockRecycler<kFrameBlock>::ReleaseUpTo(frame, size);
     }
     Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
     co::suspend_always initial_suspend() noexcept { return {}; }

@@ -68,14 +68,9 @@ constexpr float kTimeTolerance = 1e-5f;
 class RecycledTweener : public Tweener {
  public:
   static constexpr std::size_t kBlockSize = 96;
-  static void* operator new(std::size_t size) {
-    return size > kBlockSize ? ::operator new(size) : BlockRecycler<kBlockSize>::Allocate();
-  }
+  static void* operator new(std::size_t size) { return BlockRecycler<kBlockSize>::AllocateUpTo(size); }
   static void operator delete(void* memory, std::size_t size) noexcept {
-    if (size > kBlockSize)
-      ::operator delete(memory);
-    else
-      BlockRecycler<kBlockSize>::Release(memory);
+    BlockRecycler<kBlockSize>::ReleaseUpTo(memory, size);
   }
 };
 
@@ -414,10 +409,7 @@ void TweenManager::RebuildIndex() {
     }
 }
 
-void TweenManager::Index(Tween& tween, const GameObject* target) {
-  if (tween._indexedTarget == target) return;
-  Unindex(tween);
-  if (!target) return;
+TweenManager::TargetSlot& TweenManager::ClaimSlot(const GameObject* target) {
   if ((_targetSlotsUsed + 1) * 2 > _byTarget.size()) RebuildIndex();
   TargetSlot& slot = SlotOf(target);
   if (!slot.target) {
@@ -425,6 +417,14 @@ void TweenManager::Index(Tween& tween, const GameObject* target) {
     ++_targetSlotsUsed;
   }
   slot.recent = true;
+  return slot;
+}
+
+void TweenManager::Index(Tween& tween, const GameObject* target) {
+  if (tween._indexedTarget == target) return;
+  Unindex(tween);
+  if (!target) return;
+  TargetSlot& slot = ClaimSlot(target);
   tween._nextOfTarget = slot.first;
   if (slot.first) slot.first->_previousOfTarget = &tween;
   slot.first = &tween;
@@ -460,13 +460,7 @@ std::shared_ptr<Tween> TweenManager::Create() {
 void TweenManager::Move(GameObject* object, Vec3 to, float duration, Ease ease,
                         InlineFunction<void(GameObject*)> onArrived) {
   if (!object) return;
-  if ((_targetSlotsUsed + 1) * 2 > _byTarget.size()) RebuildIndex();
-  TargetSlot& slot = SlotOf(object);
-  if (!slot.target) {
-    slot.target = object;
-    ++_targetSlotsUsed;
-  }
-  slot.recent = true;
+  TargetSlot& slot = ClaimSlot(object);
   // Killing without completion runs no code: the index stays as it is.
   for (Tween* t = slot.first; t; t = t->_nextOfTarget)
     if (t->IsActive() && t->Targets(object)) t->Kill(false);

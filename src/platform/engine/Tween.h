@@ -174,6 +174,8 @@ class TweenManager {
     bool Kept() const { return first || move || recent; }
   };
   TargetSlot& SlotOf(const GameObject* target);
+  // The target's slot, taken for it when it has none, and marked as used since the last rebuild.
+  TargetSlot& ClaimSlot(const GameObject* target);
   void Index(Tween& tween, const GameObject* target);
   void Unindex(Tween& tween);
   void RebuildIndex();

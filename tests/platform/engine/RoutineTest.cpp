@@ -104,12 +104,27 @@ TEST(RoutineTest, WaitUntilResumesOnTheFrameTheConditionHolds) {
   EXPECT_TRUE(resumed);
 }
 
+// A way for a routine's object to end its routines, by name.
+struct EndCase {
+  const char* name;
+  void (*end)(World&, GameObject*);
+};
+
+// One frame after the start, the case ends the object's routines: the routine behind the handle never
+// records and nothing stays scheduled.
+template <typename Handle>
+void ExpectEndedBy(const EndCase& c, World& world, GameObject* o, Handle& handle,
+                   const std::vector<std::string>& out) {
+  world.Step();
+  c.end(world, o);
+  world.Advance(1.0);
+  EXPECT_TRUE(out.empty()) << c.name;
+  EXPECT_FALSE(handle.IsRunning()) << c.name;
+  EXPECT_EQ(world.Routines().PendingCount(), 0u) << c.name;
+}
+
 TEST(RoutineTest, RoutinesStopWithTheirObject) {
-  struct Case {
-    const char* name;
-    void (*end)(World&, GameObject*);
-  };
-  const Case cases[] = {
+  const EndCase cases[] = {
       {"destroyed", [](World& w, GameObject* o) { w.Destroy(o); }},
       {"deactivated", [](World&, GameObject* o) { o->SetActive(false); }},
       {"stopped", [](World&, GameObject* o) { o->GetComponent<Host>()->StopAllCoroutines(); }},
@@ -120,21 +135,12 @@ TEST(RoutineTest, RoutinesStopWithTheirObject) {
     auto* host = o->AddComponent<Host>();
     std::vector<std::string> out;
     auto handle = host->StartCoroutine(WaitThenRecord(0.2, "ran", &out, &world));
-    world.Step();
-    c.end(world, o);
-    world.Advance(1.0);
-    EXPECT_TRUE(out.empty()) << c.name;
-    EXPECT_FALSE(handle.IsRunning()) << c.name;
-    EXPECT_EQ(world.Routines().PendingCount(), 0u) << c.name;
+    ExpectEndedBy(c, world, o, handle, out);
   }
 }
 
 TEST(RoutineTest, RoutineStartedAfterAllWereStoppedStillStopsWithItsObject) {
-  struct Case {
-    const char* name;
-    void (*end)(World&, GameObject*);
-  };
-  const Case cases[] = {
+  const EndCase cases[] = {
       {"destroyed", [](World& w, GameObject* o) { w.Destroy(o); }},
       {"deactivated", [](World&, GameObject* o) { o->SetActive(false); }},
       {"parent deactivated", [](World&, GameObject* o) { o->Parent()->SetActive(false); }},
@@ -150,12 +156,7 @@ TEST(RoutineTest, RoutineStartedAfterAllWereStoppedStillStopsWithItsObject) {
     o->SetActive(false);
     o->SetActive(true);
     auto handle = host->StartCoroutine(WaitThenRecord(0.2, "second", &out, &world));
-    world.Step();
-    c.end(world, o);
-    world.Advance(1.0);
-    EXPECT_TRUE(out.empty()) << c.name;
-    EXPECT_FALSE(handle.IsRunning()) << c.name;
-    EXPECT_EQ(world.Routines().PendingCount(), 0u) << c.name;
+    ExpectEndedBy(c, world, o, handle, out);
   }
 }
 
