@@ -337,6 +337,26 @@ TEST_F(TweenTest, ALoneMoveStopsWithCancelTargetOrCancelAllWithOrWithoutCompleti
   }
 }
 
+// A callback that stops everything in the middle of a frame's update: the rest of that frame's tweens and
+// moves are stopped with it, each once, and the update neither runs past its lists nor calls anyone twice.
+TEST_F(TweenTest, ACallbackThatCancelsAllDuringTheUpdateStopsTheRestOnce) {
+  for (const bool complete : {false, true}) {
+    std::vector<std::string> calls;
+    Tweens::MoveLocal(object, {1, 0, 0}, 0.1f)->OnComplete([&] {
+      calls.push_back("first");
+      world.Tweens().CancelAll(complete);
+    });
+    GameObject* a = world.CreateObject("a");
+    world.Tweens().Move(a, {1, 0, 0}, 1.0f, Ease::Linear, [&](GameObject*) { calls.push_back("move"); });
+    Tweens::Scale(world.CreateObject("b"), {2, 2, 1}, 1.0f)->OnComplete([&] { calls.push_back("scale"); });
+    world.RunFrames(90);
+    const std::vector<std::string> expected =
+        complete ? std::vector<std::string>{"first", "move", "scale"} : std::vector<std::string>{"first"};
+    EXPECT_EQ(calls, expected) << complete;
+    EXPECT_EQ(world.Tweens().ActiveCount(), 0u) << complete;
+  }
+}
+
 TEST_F(TweenTest, ALoneMoveDiesWithItsTarget) {
   bool arrived = false;
   world.Tweens().Move(object, {5, 0, 0}, 0.5f, Ease::InQuad, [&](GameObject*) { arrived = true; });
