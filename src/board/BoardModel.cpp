@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/ScratchBuffer.h"
+
 namespace Brixel::Game::Common {
 
 namespace {
@@ -144,14 +146,9 @@ void BoardModel::GetMatches(int idx, std::vector<int>& matched) const {
     int next;
   };
   constexpr size_t kInlineCells = 1024;
-  const bool small = cells.size() <= kInlineCells;
-  std::array<uint8_t, kInlineCells> inlineSeen;
-  std::array<Frame, kInlineCells> inlineFrames;
-  std::vector<uint8_t> heapSeen(small ? 0 : cells.size());
-  std::vector<Frame> heapFrames(small ? 0 : cells.size());
-  uint8_t* inGroup = small ? inlineSeen.data() : heapSeen.data();
-  Frame* frames = small ? inlineFrames.data() : heapFrames.data();
-  std::fill(inGroup, inGroup + cells.size(), uint8_t{0});
+  ScratchBuffer<uint8_t, kInlineCells> inGroup(cells.size());
+  ScratchBuffer<Frame, kInlineCells> frames(cells.size());
+  std::fill(inGroup.begin(), inGroup.end(), uint8_t{0});
   size_t depth = 0;
   frames[depth++] = {idx, x0, y0, 0};
   inGroup[static_cast<size_t>(idx)] = 1;
@@ -546,10 +543,8 @@ void BoardModel::ApplyGravity(Engine::Random& random, BoardEvents& events) {
   };
   // Every cell enters a column's queue of gaps at most once, so a column's worth of room is enough; the
   // common board sizes need no allocation for it.
-  constexpr int kInlineRows = 64;
-  std::array<int, kInlineRows> inlineGaps;
-  std::vector<int> heapGaps(height > kInlineRows ? static_cast<size_t>(height) : 0);
-  int* gaps = height > kInlineRows ? heapGaps.data() : inlineGaps.data();
+  ScratchBuffer<int, 64> gapRoom(static_cast<size_t>(height));
+  int* gaps = gapRoom.data();
   // Columns are independent, so each one falls and is refilled before the next: the new blocks still take
   // their random numbers column by column, top to bottom.
   for (int x = 0; x < width; ++x) {

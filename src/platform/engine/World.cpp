@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/ScratchBuffer.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
 
@@ -108,6 +109,13 @@ void World::OnComponentAdded(Component* c, bool wantsUpdate, bool wantsLateUpdat
     Wake(c);
 }
 
+inline void World::EnableIfDue(Component* c) {
+  if (c->_enabled && !c->_enabledCalled && c->gameObject->ActiveInHierarchy() && !c->_destroyed) {
+    c->_enabledCalled = true;
+    if (c->_hasOnEnable) c->OnEnable();
+  }
+}
+
 void World::Wake(Component* c) {
   if (c->_destroyed) return;
   if (!c->_awoken) {
@@ -115,13 +123,11 @@ void World::Wake(Component* c) {
     c->_awoken = true;
     c->Awake();
   }
-  if (c->_enabled && !c->_enabledCalled && c->gameObject->ActiveInHierarchy() && !c->_destroyed) {
-    c->_enabledCalled = true;
-    if (c->_hasOnEnable) c->OnEnable();
-  }
+  EnableIfDue(c);
   // Pooled objects wake again and again long after their start: keep their wake short.
   if (!c->_started) QueueStart(c);
 }
+
 
 [[gnu::noinline]] void World::QueueStart(Component* c) {
   // Only components that could start now wait in the list, so idle pooled objects cost nothing per frame.
@@ -160,16 +166,12 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
     Component* c = object->_components[i].get();
     if (now) {
       MayRun(c);
-      // A pooled object's components woke and started long ago: only their enable hook is left.
-      if (c->_started && !c->_destroyed) {
-        // Checked for each component, as an earlier one's hook may have deactivated the object again.
-        if (c->_enabled && !c->_enabledCalled && object->_activeInHierarchy) {
-          c->_enabledCalled = true;
-          if (c->_hasOnEnable) c->OnEnable();
-        }
-      } else {
+      // A pooled object's components woke and started long ago: only their enable hook is left. It is
+      // checked for each component, as an earlier one's hook may have deactivated the object again.
+      if (c->_started)
+        EnableIfDue(c);
+      else
         Wake(c);
-      }
     } else {
       if (c->_enabledCalled) {
         c->_enabledCalled = false;
@@ -180,16 +182,9 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
   }
   // A copy, as a hook may move children; small families, the usual case, are copied without allocating.
   const auto& children = object->_children;
-  constexpr size_t kInline = 16;
-  if (children.size() <= kInline) {
-    std::array<GameObject*, kInline> copy;
-    const size_t n = children.size();
-    std::copy(children.begin(), children.end(), copy.begin());
-    for (size_t i = 0; i < n; ++i) ApplyActivation(copy[i], now);
-  } else {
-    std::vector<GameObject*> copy = children;
-    for (auto* child : copy) ApplyActivation(child, now);
-  }
+  ScratchBuffer<GameObject*, 16> copy(children.size());
+  std::copy(children.begin(), children.end(), copy.begin());
+  for (GameObject* child : copy) ApplyActivation(child, now);
 }
 
 void World::AddToHookList(std::vector<Component*>& list, HookBits& mayRun, Component* c, size_t& slot) {

@@ -159,6 +159,8 @@ class World {
  private:
   void ApplyActivation(GameObject* object, bool parentActive);
   void Wake(Component* c);
+  // The enable hook of an awake component that is enabled on an active object and has not had it yet.
+  void EnableIfDue(Component* c);
   void QueueStart(Component* c);
   void RunStarts();
   void ProcessEvents();

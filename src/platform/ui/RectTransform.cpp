@@ -1,9 +1,9 @@
 // Rectangle layout: anchors and pivot resolved against the parent, kept in step with the object's transform.
 #include "platform/ui/RectTransform.h"
 
-#include <array>
 #include <vector>
 
+#include "base/ScratchBuffer.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
@@ -83,16 +83,9 @@ UiLayout RectTransform::Resolve() const {
   // frame's layout would show anyway; hence the const query may update the element.
   auto* self = const_cast<RectTransform*>(this);
   // The usual UI tree is a few levels deep: its path is kept without allocating.
-  constexpr size_t kInline = 24;
-  std::array<GameObject*, kInline> inlinePath;
-  std::vector<GameObject*> deepPath;
   size_t depth = 0;
   for (GameObject* o = gameObject; o; o = o->Parent()) ++depth;
-  GameObject** path = inlinePath.data();
-  if (depth > kInline) {
-    deepPath.resize(depth);
-    path = deepPath.data();
-  }
+  ScratchBuffer<GameObject*, 24> path(depth);
   size_t root = 0;
   bool hasCanvas = false;
   size_t n = 0;
