@@ -37,12 +37,8 @@ class Random {
     return static_cast<int>(static_cast<int64_t>(min) + r % bound);
   }
 
-  // The largest ValueBits(): Value() is ValueBits() / kValueTop.
-  static constexpr float kValueTop = 16777215.0f;
-  // The 24 random bits behind one Value(), for a caller that folds the scaling into its own constants.
-  uint32_t ValueBits() { return Next() >> 8; }
   // A float in [0, 1], both ends included.
-  float Value() { return static_cast<float>(ValueBits()) / kValueTop; }
+  float Value() { return static_cast<float>(Next() >> 8) / 16777215.0f; }
 
  private:
   uint64_t _state = 0;

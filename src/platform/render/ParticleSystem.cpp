@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Lanes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
@@ -44,55 +45,59 @@ void ParticleSystem::Emit() {
   if (_emitFrame != world.FrameCount()) _freshStart = _particles.size();
   _emitFrame = world.FrameCount();
 
-  // The burst's constants, read once: the stores into the particle list would otherwise make the compiler
-  // read every range again for each particle. Each range becomes a start and a step per unit of
-  // Random::ValueBits(), with the emitter's scale folded in, so a draw costs a multiply and an add and no
-  // division; the values differ from a Lerp of Value() by float rounding only.
+  // Four particles are made at once, one per lane, each lane drawing from its own stream (seeded by one
+  // draw of the presentation source per burst, whatever its size): particle i takes its nine values in a
+  // fixed order from lane i % 4. Each range becomes a start and a step per unit of the hash's top 24
+  // bits, with the emitter's scale folded in.
+  using Lanes::F4;
+  using Lanes::U4;
   struct Steps {
     float from, step;
-    float At(uint32_t bits) const { return from + step * static_cast<float>(bits); }
+    F4 At(U4 bits) const { return from + step * Lanes::Top24(bits); }
   };
+  constexpr float kTop = Lanes::kTop24 - 1;  // both ends of each range can be drawn
   const auto steps = [](FloatRange range, float k) {
-    return Steps{range.min * k, (range.max - range.min) * k / Random::kValueTop};
+    return Steps{range.min * k, (range.max - range.min) * k / kTop};
   };
   const Steps lifeRange = steps(lifetime, 1), speedRange = steps(startSpeed, scale);
   const Steps startSizeRange = steps(startSize, scale), endSizeRange = steps(endSize, scale);
   const Steps rotationRange = steps(startRotation, 1), spinRange = steps(rotationSpeed, 1);
-  // Centred on the base direction, spread wide, in radians.
-  const Steps angleRange{(baseAngle - spread * 0.5f) * kDegToRad, spread * kDegToRad / Random::kValueTop};
-  const float placeStep = 2 * 3.14159265358979323846f / Random::kValueTop;
+  // Centred on the base direction, spread wide, in turns.
+  const Steps headingRange{(baseAngle - spread * 0.5f) / 360.0f, spread / 360.0f / kTop};
+  const Steps placeRange{0, 1 / kTop};
   // radius * sqrt(bits / top): uniform over the disc's area.
-  const float distanceStep = shapeRadius * scale / std::sqrt(Random::kValueTop);
-  // A copy of the generator keeps its state in registers; it is written back after the burst.
-  Random random = world.FxRandom();
+  const float distanceStep = shapeRadius * scale / std::sqrt(kTop);
+  const uint32_t key = world.FxRandom().Next();
 
   // Each particle is built whole and appended: sizing the list first would fill every slot with defaults
   // only to overwrite them. The room is made once, growing by doubling as the list itself would.
   const size_t needed = _particles.size() + static_cast<size_t>(count);
   if (needed > _particles.capacity()) _particles.reserve(std::max(needed, 2 * _particles.capacity()));
-  for (int i = 0; i < count; ++i) {
-    // Always the same draws in the same order, whatever the ranges, so a seed replays exactly.
-    const float life = lifeRange.At(random.ValueBits());
-    const float speed = speedRange.At(random.ValueBits());
-    const float angle = angleRange.At(random.ValueBits());
-    const float sizeAtStart = startSizeRange.At(random.ValueBits());
-    const float sizeAtEnd = endSizeRange.At(random.ValueBits());
-    const float rotation = rotationRange.At(random.ValueBits());
-    const float spin = spinRange.At(random.ValueBits());
-    const float shapeAngle = placeStep * static_cast<float>(random.ValueBits());
-    const float shapeDistance = distanceStep * std::sqrt(static_cast<float>(random.ValueBits()));
-    const SinCos heading = SinCosOf(angle);
-    const SinCos place = SinCosOf(shapeAngle);
-    _particles.push_back(
-        {.position = {origin.x + shapeDistance * place.cos, origin.y + shapeDistance * place.sin},
-         .velocity = {speed * heading.cos, speed * heading.sin},
-         .lifetime = life,
-         .startSize = sizeAtStart,
-         .endSize = sizeAtEnd,
-         .rotation = rotation,
-         .rotationSpeed = spin});
+  Lanes::Xorshift4 random(key);
+  for (int first = 0; first < count; first += 4) {
+    // Separate statements keep the order of the draws fixed.
+    const F4 life = lifeRange.At(random.Next());
+    const F4 speed = speedRange.At(random.Next());
+    const Lanes::SinCos4 heading = Lanes::SinCosTurns(headingRange.At(random.Next()));
+    const F4 sizeAtStart = startSizeRange.At(random.Next());
+    const F4 sizeAtEnd = endSizeRange.At(random.Next());
+    const F4 rotation = rotationRange.At(random.Next());
+    const F4 spin = spinRange.At(random.Next());
+    const Lanes::SinCos4 place = Lanes::SinCosTurns(placeRange.At(random.Next()));
+    const F4 distanceBits = Lanes::Top24(random.Next());
+    const F4 vx = speed * heading.cos, vy = speed * heading.sin;
+    const int lanes = std::min(4, count - first);
+    for (int l = 0; l < lanes; ++l) {
+      const float distance = distanceStep * std::sqrt(distanceBits[l]);
+      _particles.push_back({.position = {origin.x + distance * place.cos[l], origin.y + distance * place.sin[l]},
+                            .velocity = {vx[l], vy[l]},
+                            .lifetime = life[l],
+                            .startSize = sizeAtStart[l],
+                            .endSize = sizeAtEnd[l],
+                            .rotation = rotation[l],
+                            .rotationSpeed = spin[l]});
+    }
   }
-  world.FxRandom() = random;
 }
 
 void ParticleSystem::Simulate(float dt) {

@@ -30,8 +30,8 @@ struct Particle {
   float Size() const { return startSize + (endSize - startSize) * Progress(); }
 };
 
-// Values drawn per particle are uniform in their range, from World::FxRandom() in a fixed order, so the same
-// seed gives the same particles and the game's random source is never touched.
+// Values drawn per particle are uniform in their range, from streams that one draw of World::FxRandom() per
+// burst seeds, so the same seed gives the same particles and the game's random source is never touched.
 // Sizes, speeds and the emission radius follow the emitter's lossy scale (the mean of |x| and |y|).
 class ParticleSystem final : public Component {
  public:

@@ -50,17 +50,4 @@ TEST(RandomTest, ValueIsWithinUnitInterval) {
   }
 }
 
-TEST(RandomTest, ValueBitsAreTheValueBeforeItsScalingAndOneDrawEach) {
-  Random bits(9), values(9);
-  uint32_t high = 0;
-  for (int i = 0; i < 2000; ++i) {
-    const uint32_t b = bits.ValueBits();
-    high = std::max(high, b);
-    ASSERT_LE(b, 16777215u);
-    ASSERT_EQ(static_cast<float>(b) / Random::kValueTop, values.Value());
-  }
-  EXPECT_GT(high, 16777215u - 16777215u / 100) << "the bits span the whole 24-bit range";
-  EXPECT_EQ(bits.Next(), values.Next()) << "a draw of bits advances the stream as a Value does";
-}
-
 }  // namespace

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <utility>
 
+#include "platform/engine/Lanes.h"
 #include "platform/engine/World.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -178,7 +179,7 @@ TEST(ParticleSystemTest, BurstValuesStayInTheirRangesAndSpreadAcrossThem) {
     }
   };
   Spread life{"lifetime", 0.4f, 0.9f}, speed{"speed", 2 * kScale, 5 * kScale},
-      heading{"heading", 50 - 50, 50 + 50}, distance{"distance", 0, 0.5f * kScale},
+      heading{"heading", 50 - 50, 50 + 50}, area{"distance squared", 0, 0.75f * 0.75f},
       startSize{"startSize", 0.2f * kScale, 0.3f * kScale}, endSize{"endSize", 0.05f * kScale, 0.1f * kScale},
       rotation{"rotation", -30, 60}, spin{"rotationSpeed", -360, 360};
   for (const Particle& q : p->Particles()) {
@@ -187,13 +188,15 @@ TEST(ParticleSystemTest, BurstValuesStayInTheirRangesAndSpreadAcrossThem) {
     speed.Add(std::hypot(q.velocity.x, q.velocity.y));
     // Direction plus the emitter's rotation, within half the spread either way.
     heading.Add(std::atan2(q.velocity.y, q.velocity.x) * 180 / std::numbers::pi_v<float>);
-    distance.Add(std::hypot(q.position.x - 1, q.position.y + 2));
+    // Uniform over the disc: the square of the distance from its centre is uniform.
+    const float dx = q.position.x - 1, dy = q.position.y + 2;
+    area.Add(dx * dx + dy * dy);
     startSize.Add(q.startSize);
     endSize.Add(q.endSize);
     rotation.Add(q.rotation);
     spin.Add(q.rotationSpeed);
   }
-  for (const Spread* s : {&life, &speed, &heading, &distance, &startSize, &endSize, &rotation, &spin}) {
+  for (const Spread* s : {&life, &speed, &heading, &area, &startSize, &endSize, &rotation, &spin}) {
     const float tolerance = kEps * std::max(1.0f, std::fabs(s->max));
     EXPECT_GE(s->low, s->min - tolerance) << s->name;
     EXPECT_LE(s->high, s->max + tolerance) << s->name;
@@ -203,32 +206,39 @@ TEST(ParticleSystemTest, BurstValuesStayInTheirRangesAndSpreadAcrossThem) {
   }
 }
 
-TEST(ParticleSystemTest, ABurstIsNineDrawsPerParticleInAFixedOrder) {
+TEST(ParticleSystemTest, ABurstIsOneDrawAndEachParticleTakesNineValuesFromItsLane) {
   World world(5);
   ParticleSystem* p = MakeShapedEffect(world, 50);
   world.Step();
   Random draws = world.FxRandom();
   p->Play();
   ASSERT_EQ(p->Particles().size(), 50u);
+  // The burst's key is one draw of the presentation source; particle i takes its values from lane i % 4 of
+  // the streams it seeds, in a fixed order.
+  Lanes::Xorshift4 lanes(draws.Next());
+  std::vector<std::vector<double>> values(50);
+  for (size_t first = 0; first < 50; first += 4)
+    for (int value = 0; value < 9; ++value) {
+      const Lanes::U4 bits = lanes.Next();
+      for (size_t l = 0; l < 4 && first + l < 50; ++l) values[first + l].push_back((bits[l] >> 8) / 16777215.0);
+    }
   const double scale = 1.5, degToRad = std::numbers::pi / 180;
-  auto lerp = [&draws](double min, double max) { return min + (max - min) * draws.Value(); };
-  for (const Particle& q : p->Particles()) {
-    const double lifetime = lerp(0.4, 0.9);
-    const double speed = lerp(2, 5) * scale;
-    const double heading = (20 + 30 + 100 * (draws.Value() - 0.5)) * degToRad;
-    const double startSize = lerp(0.2, 0.3) * scale;
-    const double endSize = lerp(0.05, 0.1) * scale;
-    const double rotation = lerp(-30, 60);
-    const double spin = lerp(-360, 360);
-    const double place = 2 * std::numbers::pi * draws.Value();
-    const double distance = 0.5 * scale * std::sqrt(draws.Value());
-    EXPECT_NEAR(q.lifetime, lifetime, 1e-5);
+  for (size_t i = 0; i < 50; ++i) {
+    SCOPED_TRACE(i);
+    const Particle& q = p->Particles()[i];
+    const std::vector<double>& u = values[i];
+    const auto lerp = [](double min, double max, double t) { return min + (max - min) * t; };
+    const double speed = lerp(2, 5, u[1]) * scale;
+    const double heading = (20 + 30 + 100 * (u[2] - 0.5)) * degToRad;
+    const double place = 2 * std::numbers::pi * u[7];
+    const double distance = 0.5 * scale * std::sqrt(u[8]);
+    EXPECT_NEAR(q.lifetime, lerp(0.4, 0.9, u[0]), 1e-5);
     EXPECT_NEAR(q.velocity.x, speed * std::cos(heading), 1e-5);
     EXPECT_NEAR(q.velocity.y, speed * std::sin(heading), 1e-5);
-    EXPECT_NEAR(q.startSize, startSize, 1e-5);
-    EXPECT_NEAR(q.endSize, endSize, 1e-5);
-    EXPECT_NEAR(q.rotation, rotation, 1e-4);
-    EXPECT_NEAR(q.rotationSpeed, spin, 1e-4);
+    EXPECT_NEAR(q.startSize, lerp(0.2, 0.3, u[3]) * scale, 1e-5);
+    EXPECT_NEAR(q.endSize, lerp(0.05, 0.1, u[4]) * scale, 1e-5);
+    EXPECT_NEAR(q.rotation, lerp(-30, 60, u[5]), 1e-4);
+    EXPECT_NEAR(q.rotationSpeed, lerp(-360, 360, u[6]), 1e-4);
     EXPECT_NEAR(q.position.x, 1 + distance * std::cos(place), 1e-5);
     EXPECT_NEAR(q.position.y, -2 + distance * std::sin(place), 1e-5);
   }
