@@ -221,8 +221,7 @@ void World::OnComponentEnabledChanged(Component* c) {
 }
 
 void World::RunStarts() {
-  size_t count = _pendingStart.size();
-  std::vector<Handle<Component>> keep;
+  const size_t count = _pendingStart.size();
   for (size_t i = 0; i < count; ++i) {
     Handle<Component> h = _pendingStart[i];
     Component* c = h.Get();
@@ -237,9 +236,9 @@ void World::RunStarts() {
       c->Start();
     }
   }
-  // Components added during the starts wait for the next frame.
-  for (size_t i = count; i < _pendingStart.size(); ++i) keep.push_back(_pendingStart[i]);
-  _pendingStart = std::move(keep);
+  // Components added during the starts wait for the next frame; the list keeps its room, as pooled
+  // objects queue their first start at any tap.
+  _pendingStart.erase(_pendingStart.begin(), _pendingStart.begin() + static_cast<ptrdiff_t>(count));
 }
 
 // ---- Frame ----

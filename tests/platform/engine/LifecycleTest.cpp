@@ -43,6 +43,15 @@ class Spawner : public Component {
   bool _done = false;
 };
 
+// Spawns a Recorder on a new object in its Start.
+class StartSpawner : public Component {
+ public:
+  void Start() override {
+    gEvents->push_back("spawn");
+    gameObject->GetWorld().CreateObject("child")->AddComponent<Recorder>("fromStart");
+  }
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { gEvents = &events; }
@@ -74,6 +83,25 @@ TEST_F(LifecycleTest, ObjectCreatedDuringFrameStartsNextFrame) {
   EXPECT_EQ(Take(), (V{"spawn", "late.Awake", "late.OnEnable"}));
   world.Step();
   EXPECT_EQ(Take(), (V{"late.Start", "late.Update"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedInAStartStartsNextFrameAndTheQueueCarriesOn) {
+  World world;
+  world.CreateObject("spawner")->AddComponent<StartSpawner>();
+  world.CreateObject("b")->AddComponent<Recorder>("b");
+  Take();
+  world.Step();
+  // The start made during the starts waits for the next frame, behind nothing that already started.
+  EXPECT_EQ(Take(), (V{"spawn", "fromStart.Awake", "fromStart.OnEnable", "b.Start", "b.Update"}));
+  world.Step();
+  EXPECT_EQ(Take(), (V{"fromStart.Start", "b.Update", "fromStart.Update"}));
+  // Objects made between frames, after the queue has been worked through, start on the next one.
+  world.CreateObject("c")->AddComponent<Recorder>("c");
+  Take();
+  world.Step();
+  EXPECT_EQ(Take(), (V{"c.Start", "b.Update", "fromStart.Update", "c.Update"}));
+  world.Step();
+  EXPECT_EQ(Take(), (V{"b.Update", "fromStart.Update", "c.Update"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
