@@ -128,7 +128,6 @@ void World::Wake(Component* c) {
   if (!c->_started) QueueStart(c);
 }
 
-
 [[gnu::noinline]] void World::QueueStart(Component* c) {
   // Only components that could start now wait in the list, so idle pooled objects cost nothing per frame.
   if (c->_started || c->_queuedForStart || c->_destroyed || !c->_awoken || !c->_enabled ||

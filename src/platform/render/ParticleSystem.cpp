@@ -11,7 +11,6 @@
 namespace Brixel::Engine {
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr int kMaxBurst = 10000;  // a typo in a template should not stall the frame
 
 }  // namespace
@@ -47,7 +46,7 @@ void ParticleSystem::Emit() {
 
   // Four particles are made at once, one per lane, each lane drawing from its own stream (seeded by one
   // draw of the presentation source per burst, whatever its size): particle i takes its nine values in a
-  // fixed order from lane i % 4. Each range becomes a start and a step per unit of the hash's top 24
+  // fixed order from lane i % 4. Each range becomes a start and a step per unit of a stream's top 24
   // bits, with the emitter's scale folded in.
   using Lanes::F4;
   using Lanes::U4;
