@@ -4,6 +4,7 @@
 // used: add, multiply, shifts by a constant, bitwise logic, compares and conversions between int and float.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace Brixel::Engine::Lanes {
@@ -46,6 +47,15 @@ constexpr float kTop24 = 16777216.0f;
 // Each lane of a where the mask lane is all ones, else of b.
 inline F4 Select(I4 mask, F4 a, F4 b) {
   return reinterpret_cast<F4>((reinterpret_cast<I4>(a) & mask) | (reinterpret_cast<I4>(b) & ~mask));
+}
+
+// The square root of each lane, correctly rounded as std::sqrt is; lanes must not be negative.
+inline F4 Sqrt(F4 x) {
+#if defined(__SSE__)
+  return __builtin_ia32_sqrtps(x);
+#else
+  return F4{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
+#endif
 }
 
 struct SinCos4 {

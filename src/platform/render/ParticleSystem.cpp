@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "platform/engine/Lanes.h"
 #include "platform/engine/Log.h"
@@ -14,6 +17,57 @@ namespace {
 constexpr int kMaxBurst = 10000;  // a typo in a template should not stall the frame
 
 }  // namespace
+
+// ---- ParticleList ----
+
+Particle ParticleList::operator[](size_t i) const {
+  const auto v = [this, i](Field f) { return Values(f)[i]; };
+  return {.position = {v(kX), v(kY)},
+          .velocity = {v(kVx), v(kVy)},
+          .age = v(kAge),
+          .lifetime = v(kLifetime),
+          .startSize = v(kStartSize),
+          .endSize = v(kEndSize),
+          .rotation = v(kRotation),
+          .rotationSpeed = v(kSpin)};
+}
+
+Particle ParticleList::at(size_t i) const {
+  if (i >= _size)
+    throw std::out_of_range("particle " + std::to_string(i) + " of " + std::to_string(_size));
+  return (*this)[i];
+}
+
+void ParticleList::Reserve(size_t extra) {
+  const auto groups = [](size_t n) { return (n + 3) / 4 * 4; };
+  const size_t needed = _size + groups(extra);
+  if (needed <= _capacity) return;
+  // Growing by doubling, as a vector does, keeps a long run of bursts linear.
+  const size_t capacity = groups(std::max(needed, 2 * _capacity));
+  std::unique_ptr<float[]> data(new float[capacity * kFields]);  // every value is written before it is read
+  for (size_t f = 0; f < kFields; ++f)
+    std::copy_n(Values(static_cast<Field>(f)), _size, data.get() + f * capacity);
+  _data = std::move(data);
+  _capacity = capacity;
+}
+
+void ParticleList::RemoveDead() {
+  const float* const age = Values(kAge);
+  const float* const lifetime = Values(kLifetime);
+  size_t kept = 0;
+  while (kept < _size && age[kept] < lifetime[kept]) ++kept;
+  if (kept == _size) return;
+  // Stable: the emission order is also the drawing order.
+  for (size_t i = kept + 1; i < _size; ++i) {
+    if (!(age[i] < lifetime[i])) continue;
+    for (size_t f = 0; f < kFields; ++f) {
+      float* const values = Values(static_cast<Field>(f));
+      values[kept] = values[i];
+    }
+    ++kept;
+  }
+  _size = kept;
+}
 
 void ParticleSystem::Play(bool withChildren) {
   if (withChildren) {
@@ -68,12 +122,22 @@ void ParticleSystem::Emit() {
   const float distanceStep = shapeRadius * scale / std::sqrt(kTop);
   const uint32_t key = world.FxRandom().Next();
 
-  // Each particle is built whole and appended: sizing the list first would fill every slot with defaults
-  // only to overwrite them. The room is made once, growing by doubling as the list itself would.
-  const size_t needed = _particles.size() + static_cast<size_t>(count);
-  if (needed > _particles.capacity()) _particles.reserve(std::max(needed, 2 * _particles.capacity()));
+  _particles.Reserve(static_cast<size_t>(count));
+  const size_t base = _particles.size();
+  float* const field[ParticleList::kFields] = {
+      _particles.Values(ParticleList::kX),         _particles.Values(ParticleList::kY),
+      _particles.Values(ParticleList::kVx),        _particles.Values(ParticleList::kVy),
+      _particles.Values(ParticleList::kAge),       _particles.Values(ParticleList::kLifetime),
+      _particles.Values(ParticleList::kStartSize), _particles.Values(ParticleList::kEndSize),
+      _particles.Values(ParticleList::kRotation),  _particles.Values(ParticleList::kSpin)};
+  // A group's lanes past the burst's end are written too, into room that Reserve keeps for them, and
+  // are not counted.
+  const auto store = [&field](ParticleList::Field f, size_t at, F4 values) {
+    std::memcpy(field[f] + at, &values, sizeof values);
+  };
   Lanes::Xorshift4 random(key);
   for (int first = 0; first < count; first += 4) {
+    const size_t at = base + static_cast<size_t>(first);
     // Separate statements keep the order of the draws fixed.
     const F4 life = lifeRange.At(random.Next());
     const F4 speed = speedRange.At(random.Next());
@@ -83,20 +147,19 @@ void ParticleSystem::Emit() {
     const F4 rotation = rotationRange.At(random.Next());
     const F4 spin = spinRange.At(random.Next());
     const Lanes::SinCos4 place = Lanes::SinCosTurns(placeRange.At(random.Next()));
-    const F4 distanceBits = Lanes::Top24(random.Next());
-    const F4 vx = speed * heading.cos, vy = speed * heading.sin;
-    const int lanes = std::min(4, count - first);
-    for (int l = 0; l < lanes; ++l) {
-      const float distance = distanceStep * std::sqrt(distanceBits[l]);
-      _particles.push_back({.position = {origin.x + distance * place.cos[l], origin.y + distance * place.sin[l]},
-                            .velocity = {vx[l], vy[l]},
-                            .lifetime = life[l],
-                            .startSize = sizeAtStart[l],
-                            .endSize = sizeAtEnd[l],
-                            .rotation = rotation[l],
-                            .rotationSpeed = spin[l]});
-    }
+    const F4 distance = distanceStep * Lanes::Sqrt(Lanes::Top24(random.Next()));
+    store(ParticleList::kX, at, origin.x + distance * place.cos);
+    store(ParticleList::kY, at, origin.y + distance * place.sin);
+    store(ParticleList::kVx, at, speed * heading.cos);
+    store(ParticleList::kVy, at, speed * heading.sin);
+    store(ParticleList::kAge, at, F4{});
+    store(ParticleList::kLifetime, at, life);
+    store(ParticleList::kStartSize, at, sizeAtStart);
+    store(ParticleList::kEndSize, at, sizeAtEnd);
+    store(ParticleList::kRotation, at, rotation);
+    store(ParticleList::kSpin, at, spin);
   }
+  _particles.Grow(static_cast<size_t>(count));
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -105,15 +168,23 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Step(float dt, size_t count) {
   if (dt <= 0) return;
-  for (size_t i = 0; i < count && i < _particles.size(); ++i) {
-    Particle& p = _particles[i];
-    p.age += dt;
-    p.velocity.y -= gravity * dt;
-    p.position = p.position + p.velocity * dt;
-    p.rotation += p.rotationSpeed * dt;
+  count = std::min(count, _particles.size());
+  float* const x = _particles.Values(ParticleList::kX);
+  float* const y = _particles.Values(ParticleList::kY);
+  const float* const vx = _particles.Values(ParticleList::kVx);
+  float* const vy = _particles.Values(ParticleList::kVy);
+  float* const age = _particles.Values(ParticleList::kAge);
+  float* const rotation = _particles.Values(ParticleList::kRotation);
+  const float* const spin = _particles.Values(ParticleList::kSpin);
+  const float fall = gravity * dt;
+  for (size_t i = 0; i < count; ++i) {
+    age[i] += dt;
+    vy[i] -= fall;
+    x[i] += vx[i] * dt;
+    y[i] += vy[i] * dt;
+    rotation[i] += spin[i] * dt;
   }
-  // Stable removal keeps the emission order, which is also the drawing order.
-  std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+  _particles.RemoveDead();
 }
 
 Color ParticleSystem::ColorOf(const Particle& p) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/engine/Lanes.h"
@@ -258,6 +259,43 @@ TEST(ParticleSystemTest, ABurstIsOneDrawAndEachParticleTakesNineValuesFromItsLan
     EXPECT_EQ(a.lifetime, b.lifetime);
     EXPECT_EQ(a.rotation, b.rotation);
   }
+}
+
+// Bursts of sizes that are not multiples of four, played one after another on one system, against the same
+// bursts each on a system of its own: appending (which writes whole groups of four past the end and grows
+// the list) and removing the dead (which keeps the order) leave every particle as it would be alone.
+TEST(ParticleSystemTest, BurstsAppendedToLiveParticlesStayAsTheyWouldBeAlone) {
+  const std::vector<int> sizes{3, 5, 1, 9, 30};
+  World together(11), apart(11);
+  ParticleSystem* one = MakeShapedEffect(together, 0);
+  std::vector<ParticleSystem*> each;
+  for (int size : sizes) each.push_back(MakeShapedEffect(apart, size));
+  together.Step();
+  apart.Step();
+  for (size_t b = 0; b < sizes.size(); ++b) {
+    one->burstCount = sizes[b];
+    one->Play();
+    each[b]->Play();
+  }
+  const auto same = [](const Particle& a, const Particle& b) {
+    return a.position == b.position && a.velocity == b.velocity && a.age == b.age && a.lifetime == b.lifetime &&
+           a.startSize == b.startSize && a.endSize == b.endSize && a.rotation == b.rotation &&
+           a.rotationSpeed == b.rotationSpeed;
+  };
+  for (int frames : {0, 30, 12}) {  // lifetimes from 0.4 to 0.9 s: some die at each check, then all
+    SCOPED_TRACE(frames);
+    together.RunFrames(frames);
+    apart.RunFrames(frames);
+    std::vector<Particle> expected;
+    for (ParticleSystem* system : each)
+      for (const Particle& q : system->Particles()) expected.push_back(q);
+    ASSERT_EQ(one->Particles().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(same(one->Particles()[i], expected[i])) << i;
+  }
+  EXPECT_GT(one->Particles().size(), 0u);
+  together.RunFrames(20);
+  EXPECT_TRUE(one->Particles().empty());
+  EXPECT_THROW(one->Particles().at(0), std::out_of_range);
 }
 
 TEST(ParticleSystemTest, PlayAllPlaysActiveChildrenAndInactiveSystemsStayQuiet) {
