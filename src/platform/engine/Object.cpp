@@ -19,11 +19,15 @@ Vec3 Rotate(Vec3 v, float degrees) {
 
 // ---- Transform ----
 
+// Every world query walks up from this object once, applying each level's own transform to what the levels
+// below made: the same order in each query, so a pose and the single queries agree to the bit.
+
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  Vec3 scaled{local.x * localScale.x, local.y * localScale.y, local.z * localScale.z};
-  Vec3 p = Rotate(scaled, localRotation) + localPosition;
-  const GameObject* parent = _owner->Parent();
-  return parent ? parent->transform.TransformPoint(p) : p;
+  Vec3 p = local;
+  for (const Transform* t = this; t; t = t->ParentTransform())
+    p = Rotate({p.x * t->localScale.x, p.y * t->localScale.y, p.z * t->localScale.z}, t->localRotation) +
+        t->localPosition;
+  return p;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -35,8 +39,8 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::Position() const {
-  const GameObject* parent = _owner->Parent();
-  return parent ? parent->transform.TransformPoint(localPosition) : localPosition;
+  const Transform* parent = ParentTransform();
+  return parent ? parent->TransformPoint(localPosition) : localPosition;
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -45,15 +49,28 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 Vec3 Transform::LossyScale() const {
-  const GameObject* parent = _owner->Parent();
-  if (!parent) return localScale;
-  Vec3 ps = parent->transform.LossyScale();
-  return {ps.x * localScale.x, ps.y * localScale.y, ps.z * localScale.z};
+  return WorldPose().scale;
 }
 
 float Transform::Rotation() const {
+  return WorldPose().rotation;
+}
+
+Transform::Pose Transform::WorldPose() const {
+  Pose pose{localPosition, localScale, localRotation};
+  for (const Transform* t = ParentTransform(); t; t = t->ParentTransform()) {
+    const Vec3 s = t->localScale;
+    pose.position = Rotate({pose.position.x * s.x, pose.position.y * s.y, pose.position.z * s.z}, t->localRotation) +
+                    t->localPosition;
+    pose.scale = {pose.scale.x * s.x, pose.scale.y * s.y, pose.scale.z * s.z};
+    pose.rotation += t->localRotation;
+  }
+  return pose;
+}
+
+const Transform* Transform::ParentTransform() const {
   const GameObject* parent = _owner->Parent();
-  return parent ? parent->transform.Rotation() + localRotation : localRotation;
+  return parent ? &parent->transform : nullptr;
 }
 
 // ---- ComponentType ----

@@ -102,15 +102,26 @@ class Transform {
   Vec3 localScale{1, 1, 1};
   float localRotation = 0;  // degrees about z, counter-clockwise
 
+  // Where the object is in the world, its scale there (lossy, as the product of the levels' scales) and
+  // its turn there (the sum of the levels' turns), in one walk up its parents.
+  struct Pose {
+    Vec3 position;
+    Vec3 scale;
+    float rotation;
+  };
+
   Vec3 Position() const;
   void SetPosition(Vec3 world);
   Vec3 LossyScale() const;
   float Rotation() const;
+  Pose WorldPose() const;
   // Local point of this transform to world, and back.
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
  private:
+  const Transform* ParentTransform() const;
+
   GameObject* _owner;
 };
 

@@ -90,11 +90,10 @@ void ParticleSystem::Emit() {
                " is outside 0.." + std::to_string(kMaxBurst));
     count = std::clamp(count, 0, kMaxBurst);
   }
-  const Transform& t = gameObject->transform;
-  const Vec3 origin = t.Position();
-  const Vec3 s = t.LossyScale();
-  const float scale = (std::fabs(s.x) + std::fabs(s.y)) * 0.5f;
-  const float baseAngle = direction + t.Rotation();
+  const Transform::Pose pose = gameObject->transform.WorldPose();
+  const Vec3 origin = pose.position;
+  const float scale = (std::fabs(pose.scale.x) + std::fabs(pose.scale.y)) * 0.5f;
+  const float baseAngle = direction + pose.rotation;
   if (_emitFrame != world.FrameCount()) _freshStart = _particles.size();
   _emitFrame = world.FrameCount();
 

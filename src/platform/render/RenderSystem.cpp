@@ -61,12 +61,11 @@ struct Region {
 void DrawRenderer(DrawList& list, const View& view, const Region& region, const SpriteRenderer& renderer) {
   Vec2 size = renderer.Size();
   if (size.x == 0 || size.y == 0) return;
-  const Transform& t = renderer.gameObject->transform;
-  Vec3 p = t.Position();
-  Vec3 s = t.LossyScale();
+  const Transform::Pose pose = renderer.gameObject->transform.WorldPose();
+  const Vec3 p = pose.position, s = pose.scale;
   float w = std::fabs(size.x * s.x) * view.ppu, h = std::fabs(size.y * s.y) * view.ppu;
   if (w == 0 || h == 0) return;
-  float rotation = -t.Rotation();  // world turns counter-clockwise, the draw list clockwise on screen
+  float rotation = -pose.rotation;  // world turns counter-clockwise, the draw list clockwise on screen
   ScreenRect rect = view.Rect(p.x, p.y, w, h);
   if (!region.Reaches(rect, rotation)) return;
   DrawCommand& cmd = list.Add();

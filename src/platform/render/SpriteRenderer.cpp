@@ -40,10 +40,9 @@ Bounds RotatedBounds(Vec2 centre, Vec2 size, float degrees) {
 Bounds SpriteRenderer::GetBounds() const {
   Vec2 size = Size();
   if (!gameObject) return {{}, size};
-  const Transform& t = gameObject->transform;
-  Vec3 p = t.Position();
-  Vec3 s = t.LossyScale();
-  return RotatedBounds({p.x, p.y}, {size.x * s.x, size.y * s.y}, t.Rotation());
+  const Transform::Pose pose = gameObject->transform.WorldPose();
+  const Vec3 p = pose.position, s = pose.scale;
+  return RotatedBounds({p.x, p.y}, {size.x * s.x, size.y * s.y}, pose.rotation);
 }
 
 void SpriteRenderer::OnEnable() {

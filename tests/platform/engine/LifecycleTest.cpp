@@ -1,6 +1,7 @@
 // Order of the component hooks for objects made at start, during a frame, inactive, activated later and destroyed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,50 @@ TEST(TransformTest, WorldPositionFollowsParentScaleAndRotation) {
   EXPECT_NEAR(child->transform.localPosition.y, 0, 1e-4);
   child->SetParent(nullptr, true);
   EXPECT_NEAR(child->transform.localPosition.y, 4, 1e-4);
+}
+
+// Three levels with uneven scales, a mirror and turns: the pose walks up once and agrees to the bit with
+// the single queries, and its values are those of the levels composed.
+TEST(TransformTest, AWorldPoseAgreesWithTheSingleQueries) {
+  World world;
+  GameObject* root = world.CreateObject("root");
+  root->transform.localPosition = {3, -1, 0.5f};
+  root->transform.localScale = {2, 0.5f, 1};
+  root->transform.localRotation = 30;
+  GameObject* middle = world.CreateObject("middle", root);
+  middle->transform.localPosition = {-0.25f, 4, 0};
+  middle->transform.localScale = {-1, 3, 2};
+  middle->transform.localRotation = -75;
+  GameObject* leaf = world.CreateObject("leaf", middle);
+  leaf->transform.localPosition = {1.5f, 0.75f, -2};
+  leaf->transform.localScale = {0.5f, 0.5f, 1};
+  leaf->transform.localRotation = 10;
+  for (const GameObject* o : {root, middle, leaf}) {
+    SCOPED_TRACE(o->name);
+    const Transform::Pose pose = o->transform.WorldPose();
+    EXPECT_EQ(pose.position, o->transform.Position());
+    EXPECT_EQ(pose.scale, o->transform.LossyScale());
+    EXPECT_EQ(pose.rotation, o->transform.Rotation());
+  }
+  const Transform::Pose pose = leaf->transform.WorldPose();
+  EXPECT_NEAR(pose.rotation, 30 - 75 + 10, 1e-5);
+  EXPECT_NEAR(pose.scale.x, 2 * -1 * 0.5f, 1e-6);
+  EXPECT_NEAR(pose.scale.y, 0.5f * 3 * 0.5f, 1e-6);
+  // The leaf's origin through both parents by hand: scale, turn, then move, level by level.
+  const auto place = [](Vec3 p, Vec3 scale, float degrees, Vec3 offset) {
+    const double r = degrees * 3.14159265358979323846 / 180, x = p.x * scale.x, y = p.y * scale.y;
+    return Vec3{static_cast<float>(x * std::cos(r) - y * std::sin(r) + offset.x),
+                static_cast<float>(x * std::sin(r) + y * std::cos(r) + offset.y), p.z * scale.z + offset.z};
+  };
+  const Vec3 inRoot = place(leaf->transform.localPosition, {-1, 3, 2}, -75, {-0.25f, 4, 0});
+  const Vec3 expected = place(inRoot, {2, 0.5f, 1}, 30, {3, -1, 0.5f});
+  EXPECT_NEAR(pose.position.x, expected.x, 1e-4);
+  EXPECT_NEAR(pose.position.y, expected.y, 1e-4);
+  EXPECT_NEAR(pose.position.z, expected.z, 1e-5);
+  // And back: the inverse of the pose's position is the leaf's own place in its parent.
+  const Vec3 back = middle->transform.InverseTransformPoint(pose.position);
+  EXPECT_NEAR(back.x, 1.5f, 1e-4);
+  EXPECT_NEAR(back.y, 0.75f, 1e-4);
 }
 
 }  // namespace
