@@ -72,7 +72,8 @@ inline SinCos4 SinCosTurns(F4 turns) {
   const F4 r = (quarters - k) * 1.57079632679489661923f;  // radians in [-pi/4, pi/4]
   const F4 z = r * r;
   const F4 s = r + r * z * (-1.6666654611e-1f + z * (8.3321608736e-3f + z * -1.9515295891e-4f));
-  const F4 c = 1.0f - 0.5f * z + z * z * (4.166664568298827e-2f + z * (-1.388731625493765e-3f + z * 2.443315711809948e-5f));
+  const F4 c = 1.0f - 0.5f * z +
+               z * z * (4.166664568298827e-2f + z * (-1.388731625493765e-3f + z * 2.443315711809948e-5f));
   // Whole quarter turns q rotate (c, s): odd q swap them; q = 1, 2 (mod 4) negate the sine's new value
   // and q = 2, 3 the cosine's.
   const I4 q = __builtin_convertvector(k, I4);

@@ -10,6 +10,10 @@ namespace Brixel::Engine {
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
+Vec3 Scaled(Vec3 v, Vec3 scale) {
+  return {v.x * scale.x, v.y * scale.y, v.z * scale.z};
+}
+
 Vec3 Rotate(Vec3 v, float degrees) {
   if (degrees == 0) return v;
   float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
@@ -25,8 +29,7 @@ Vec3 Rotate(Vec3 v, float degrees) {
 Vec3 Transform::TransformPoint(Vec3 local) const {
   Vec3 p = local;
   for (const Transform* t = this; t; t = t->ParentTransform())
-    p = Rotate({p.x * t->localScale.x, p.y * t->localScale.y, p.z * t->localScale.z}, t->localRotation) +
-        t->localPosition;
+    p = Rotate(Scaled(p, t->localScale), t->localRotation) + t->localPosition;
   return p;
 }
 
@@ -48,21 +51,25 @@ void Transform::SetPosition(Vec3 world) {
   localPosition = parent ? parent->transform.InverseTransformPoint(world) : world;
 }
 
+// Scale and turn alone skip the position's rotations.
 Vec3 Transform::LossyScale() const {
-  return WorldPose().scale;
+  Vec3 scale = localScale;
+  for (const Transform* t = ParentTransform(); t; t = t->ParentTransform())
+    scale = Scaled(scale, t->localScale);
+  return scale;
 }
 
 float Transform::Rotation() const {
-  return WorldPose().rotation;
+  float rotation = localRotation;
+  for (const Transform* t = ParentTransform(); t; t = t->ParentTransform()) rotation += t->localRotation;
+  return rotation;
 }
 
 Transform::Pose Transform::WorldPose() const {
   Pose pose{localPosition, localScale, localRotation};
   for (const Transform* t = ParentTransform(); t; t = t->ParentTransform()) {
-    const Vec3 s = t->localScale;
-    pose.position = Rotate({pose.position.x * s.x, pose.position.y * s.y, pose.position.z * s.z}, t->localRotation) +
-                    t->localPosition;
-    pose.scale = {pose.scale.x * s.x, pose.scale.y * s.y, pose.scale.z * s.z};
+    pose.position = Rotate(Scaled(pose.position, t->localScale), t->localRotation) + t->localPosition;
+    pose.scale = Scaled(pose.scale, t->localScale);
     pose.rotation += t->localRotation;
   }
   return pose;

@@ -123,12 +123,9 @@ void ParticleSystem::Emit() {
 
   _particles.Reserve(static_cast<size_t>(count));
   const size_t base = _particles.size();
-  float* const field[ParticleList::kFields] = {
-      _particles.Values(ParticleList::kX),         _particles.Values(ParticleList::kY),
-      _particles.Values(ParticleList::kVx),        _particles.Values(ParticleList::kVy),
-      _particles.Values(ParticleList::kAge),       _particles.Values(ParticleList::kLifetime),
-      _particles.Values(ParticleList::kStartSize), _particles.Values(ParticleList::kEndSize),
-      _particles.Values(ParticleList::kRotation),  _particles.Values(ParticleList::kSpin)};
+  float* field[ParticleList::kFields];
+  for (size_t f = 0; f < ParticleList::kFields; ++f)
+    field[f] = _particles.Values(static_cast<ParticleList::Field>(f));
   // A group's lanes past the burst's end are written too, into room that Reserve keeps for them, and
   // are not counted.
   const auto store = [&field](ParticleList::Field f, size_t at, F4 values) {
