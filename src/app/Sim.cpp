@@ -1,6 +1,7 @@
 // brixel sim: plays levels with a bot at full speed on the board model and reports their difficulty.
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -69,6 +70,13 @@ std::vector<Level> LoadLevels(const std::string& which) {
   levels.push_back(
       FileUtils::ParseJsonText<Level>(FileUtils::ReadFile(which), Brixel::Engine::PrintableText(which)));
   return levels;
+}
+
+// The level file a recorded play names for its replay: the file given, or the shipped level's file.
+std::string LevelPathOf(const std::string& which, int id) {
+  if (which != "all" && which.find_first_not_of("0123456789") != std::string::npos) return which;
+  const auto file = Brixel::Engine::Resources::Find("Levels/" + std::to_string(id), {".json"});
+  return file ? file->string() : "assets/Levels/" + std::to_string(id) + ".json";
 }
 
 std::string Fixed(double value, int digits) {
@@ -216,6 +224,8 @@ void AddSimOptions(CLI::App& sim, CLI::App& merge, SimOptions& options) {
       ->check(CLI::Range(0.01, 600.0));
   sim.add_option("--out", options.outPath, "Write the figures to FILE.json or FILE.csv");
   sim.add_option("--plot", options.plotPath, "Draw pass rates and stars per level into FILE.png or FILE.svg");
+  sim.add_option("--record", options.recordDir,
+                 "Write every play into DIR as a script that `brixel script` replays (levelN-playP.txt)");
   merge.add_option("--plot", options.plotPath, "Draw the merged figures into FILE.png or FILE.svg");
   merge.add_option("shards", options.mergeInputs, "JSON files of shards of one run")->required();
   merge.add_option("--out", options.outPath, "Write the merged figures to FILE.json or FILE.csv");
@@ -277,6 +287,21 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
   round.bot = *Brixel::Sim::BotNamed(options.bot);
   round.continues = options.continues;
   round.thinkTime = options.thinkTime;
+  round.recordMoves = !options.recordDir.empty();
+  if (round.recordMoves) {
+    // A bought continue is a press on a popup at a moment the script cannot give exactly.
+    if (options.continues > 0) {
+      err << "brixel sim: --record replays plays without continues: leave --continues at 0\n";
+      return kBadInput;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.recordDir, ec);
+    if (ec || !std::filesystem::is_directory(options.recordDir)) {
+      err << "brixel sim: --record " << Brixel::Engine::PrintableText(options.recordDir)
+          << ": cannot make the folder\n";
+      return kBadInput;
+    }
+  }
   const int first = static_cast<int>(static_cast<long long>(options.runs) * (shard.index - 1) / shard.count);
   const int end = static_cast<int>(static_cast<long long>(options.runs) * shard.index / shard.count);
   const int jobs =
@@ -289,8 +314,27 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     if (auto why = Brixel::Sim::WhyUnwinnable(levels[i]))
       err << "brixel sim: level " << levels[i].id << " cannot be won: " << *why << "\n";
     const auto start = std::chrono::steady_clock::now();
-    results.push_back(Brixel::Sim::PlayLevel(levels[i], config, options.seed, first, end - first, jobs, round,
-                                             [&](int done) { progress.Update(static_cast<int>(i), done); }));
+    std::atomic<bool> recordFailed{false};
+    const std::string levelPath = LevelPathOf(options.level, levels[i].id);
+    auto record = [&](int play, const Brixel::Sim::RoundResult& result) {
+      const auto file = std::filesystem::path(options.recordDir) /
+                        ("level" + std::to_string(levels[i].id) + "-play" + std::to_string(play) + ".txt");
+      const std::string configArgument =
+          options.configPath.empty() ? "" : " --config " + options.configPath;
+      std::ofstream script(file);
+      script << Brixel::Sim::ScriptOf(result, levels[i].width, levelPath + configArgument,
+                                      Brixel::Sim::GameSeedOf(options.seed, play));
+      if (!script.flush()) recordFailed = true;
+    };
+    results.push_back(Brixel::Sim::PlayLevel(
+        levels[i], config, options.seed, first, end - first, jobs, round,
+        [&](int done) { progress.Update(static_cast<int>(i), done); },
+        round.recordMoves ? std::function<void(int, const Brixel::Sim::RoundResult&)>(record) : nullptr));
+    if (recordFailed) {
+      err << "brixel sim: --record " << Brixel::Engine::PrintableText(options.recordDir)
+          << ": a play could not be written\n";
+      return kBadInput;
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rates.push_back(seconds > 0 ? (end - first) / seconds : 0);
   }

@@ -21,6 +21,7 @@ struct SimOptions {
   double thinkTime = 1.5;
   std::string outPath;   // .json or .csv
   std::string plotPath;  // .png or .svg
+  std::string recordDir;  // a script of `brixel script` per play
   // merge: the shard files to join.
   std::vector<std::string> mergeInputs;
 };

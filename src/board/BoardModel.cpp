@@ -204,7 +204,6 @@ void BoardModel::DestroyBlock(int idx, Engine::Random& random, TurnResult& resul
   // A tapped block that survived its hit (it only cracked, or it is a collectable) keeps its cell.
   if (at(idx).tile.IsNone())
     result.boosterCreated = CreateBooster(static_cast<int>(result.cells.size()), idx, random);
-  PerformMove(true);
 }
 
 int BoardModel::DestroyConnectedBlocks(int idx, BoardEvents& events) {
@@ -503,7 +502,6 @@ TurnResult BoardModel::DestroyBooster(int idx, Engine::Random& random) {
   }
   result.score = score;
   UpdateScore(score);
-  PerformMove(true);
   return result;
 }
 
@@ -570,7 +568,8 @@ void BoardModel::ApplyGravity(Engine::Random& random, BoardEvents& events) {
         continue;
       }
       if (head == tail) continue;
-      if (c.tile.IsEmptyMarker()) continue;
+      // A chain on an Empty marker locks it like any other cell: nothing falls past it.
+      if (c.tile.IsEmptyMarker() && !c.HasGravityLockedBlocker()) continue;
       if (c.Locked()) {
         hasGap = hasGap || tail > head;
         head = tail = 0;
@@ -663,44 +662,9 @@ bool BoardModel::HasGaps() const {
 
 // ---- Limit, goals and the end ----
 
-void BoardModel::StartGame() {
-  currentLimit = _rules->level.limit;
-  gameStarted = true;
-}
-
-void BoardModel::PerformMove(bool updateLimits) {
-  if (awardingBoosters) return;
-  if (_rules->level.limitType == LimitType::Moves && updateLimits)
-    currentLimit = std::max(currentLimit - 1, 0);
-}
-
-void BoardModel::ApplyPenalty() {
-  if (_rules->level.penalty <= 0 || currentLimit <= 0) return;
-  const std::int64_t left = static_cast<std::int64_t>(currentLimit) - _rules->level.penalty;
-  currentLimit = static_cast<int>(std::max<std::int64_t>(left, 0));
-}
-
 bool BoardModel::AllGoalsComplete() const {
   return std::all_of(_rules->level.goals.begin(), _rules->level.goals.end(),
                      [this](const auto& goal) { return goal->IsComplete(gameState); });
-}
-
-EndCheck BoardModel::CheckEndGame() {
-  if (!gameStarted || awardingBoosters || gameFinished) return EndCheck::None;
-  const bool allDone = AllGoalsComplete();
-  if (currentLimit == 0) EndGame();
-  // Goals are tested before the limit: the move that uses the last one can still win.
-  if (allDone) {
-    EndGame();
-    return EndCheck::Won;
-  }
-  return gameFinished ? EndCheck::OutOfLimit : EndCheck::None;
-}
-
-void BoardModel::Continue() {
-  gameFinished = false;
-  currentLimit = _rules->level.limitType == LimitType::Moves ? _rules->config.numExtraMoves
-                                                             : _rules->config.numExtraTime;
 }
 
 // ---- Leftover moves, hints and regeneration ----

@@ -120,9 +120,6 @@ struct TurnResult {
   std::optional<BoosterType> boosterCreated;
 };
 
-// Whether the level goes on after an end check.
-enum class EndCheck : uint8_t { None, Won, OutOfLimit };
-
 // The cells one booster hits, and the combo that widened them.
 struct BoosterArea {
   std::vector<int> cells;
@@ -155,9 +152,8 @@ class BoardModel {
   int height = 0;
   std::vector<Cell> cells;
   GameState gameState;
-  int currentLimit = 0;
-  bool gameStarted = false;
-  bool gameFinished = false;
+  // Leftover moves are being cashed in: boosters inside an area are destroyed like any tile, without
+  // going off.
   bool awardingBoosters = false;
   // Collectables put on the board so far (from the file and from refills), by kind a goal asks for.
   std::map<BlockType, int> generatedCollectables;
@@ -179,8 +175,8 @@ class BoardModel {
 
   // ---- The turn ----
   // A press on cell idx: nothing for a cell that is not tappable or is chained; a booster goes off, a
-  // block's group is destroyed (or, alone, matches nothing). Scores, leaves a booster and counts the move;
-  // gravity is left to the caller.
+  // block's group is destroyed (or, alone, matches nothing). Scores and leaves a booster; the move, the
+  // limit and gravity are the round's.
   TurnResult Tap(int idx, Engine::Random& random);
   // The group of the block in cell idx: the block first, then depth first (above, below, left, right);
   // empty for a lone block. Linear in the group's size.
@@ -244,18 +240,8 @@ class BoardModel {
   // and boosters stay. One Spawned event per replaced cell.
   BoardEvents RegenerateBlocks(Engine::Random& random);
 
-  // ---- Limit, goals and the end ----
-  void StartGame();
-  // Books one move: the moves limit goes down by one (never below 0); nothing while boosters are awarded.
-  void PerformMove(bool updateLimits);
-  // A lone tap's whole penalty at once (a scene steps it down over time instead).
-  void ApplyPenalty();
+  // ---- Goals ----
   bool AllGoalsComplete() const;
-  // Won, out of limit, or go on; ends the level when it is decided.
-  EndCheck CheckEndGame();
-  void EndGame() { gameFinished = true; }
-  // Resumes a failed level with the configured extra moves or seconds.
-  void Continue();
 
   // Everything a player can see and the level's progress, cell by cell.
   friend bool operator==(const BoardModel& a, const BoardModel& b) {
@@ -263,8 +249,7 @@ class BoardModel {
            a.gameState.score == b.gameState.score &&
            a.gameState.collectedBlocks == b.gameState.collectedBlocks &&
            a.gameState.collectedBlockers == b.gameState.collectedBlockers &&
-           a.currentLimit == b.currentLimit && a.gameStarted == b.gameStarted &&
-           a.gameFinished == b.gameFinished && a.awardingBoosters == b.awardingBoosters &&
+           a.awardingBoosters == b.awardingBoosters &&
            a.generatedCollectables == b.generatedCollectables;
   }
 

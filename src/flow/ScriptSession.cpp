@@ -227,12 +227,10 @@ nlohmann::ordered_json StateJson(const World& world, const BaseScene& active, bo
     state["bestScore"] = settings.GetLevelScore(scene->level.id);
     state["boosterMode"] = scene->BoosterMode();
     auto hint = nlohmann::ordered_json::array();
-    for (const GameObject* block : scene->SuggestedMatchBlocks()) {
-      const int index = scene->IndexOf(block);
-      if (index >= 0) hint.push_back({index % scene->level.width, index / scene->level.width});
-    }
+    if (const auto* round = scene->Round())
+      for (int index : round->Hint()) hint.push_back({index % scene->level.width, index / scene->level.width});
     state["hint"] = hint;
-    state["reviveTimes"] = scene->ReviveTimes();
+    state["reviveTimes"] = scene->Round() ? scene->Round()->ReviveTimes() : 0;
   }
   if (dynamic_cast<const Brixel::Game::Scenes::LevelScene*>(&active)) state["levels"] = LevelsJson(world);
   return state;

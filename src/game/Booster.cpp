@@ -40,16 +40,6 @@ void PlaySound(Core::SoundId sound) {
 
 }  // namespace
 
-// ---- Booster ----
-
-std::vector<GameObject*> Booster::Resolve(GameScene& scene, int idx) {
-  const BoosterArea area = scene.Board().Resolve(idx, scene.gameObject->GetWorld().GameRandom());
-  SetCombo(area.combo);
-  std::vector<GameObject*> tiles;
-  for (int cell : area.cells) tiles.push_back(scene.tileEntities[static_cast<size_t>(cell)]);
-  return tiles;
-}
-
 // ---- Bomb ----
 
 void Bomb::SetCombo(BoardEvent::Combo combo) {

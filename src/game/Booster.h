@@ -19,9 +19,6 @@ class Booster : public TileEntity {
  public:
   BoosterType type = BoosterType::HorizontalBomb;
 
-  // The board objects this booster destroys when it goes off in cell idx, in the rules' order; keeps the
-  // combo for the ShowFx that follows.
-  std::vector<Engine::GameObject*> Resolve(Scenes::GameScene& scene, int idx);
   // The booster's effects and sound for a detonation in cell idx.
   virtual void ShowFx(GamePools& gamePools, Scenes::GameScene& scene, int idx) = 0;
   // The combo of the detonation ShowFx shows; only line bombs draw theirs differently.
@@ -43,7 +40,7 @@ class Bomb : public Booster {
   void ShowFx(GamePools& gamePools, Scenes::GameScene& scene, int x, int y, Direction fxDirection);
 
  private:
-  // Set by Resolve (or by the presenter from the rules' result), read by ShowFx of the same detonation.
+  // Set by the presenter from the rules' result, read by ShowFx of the same detonation.
   bool _hasMatchingCombo = false;
   bool _hasNonMatchingCombo = false;
 };

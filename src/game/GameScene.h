@@ -1,4 +1,6 @@
-// The level-playing scene: the board, the turn, gravity and refill, boosters, and the level's limit and end.
+// The level-playing scene: it presents a round. Presses become moves, the round decides, and the scene
+// animates what happened: the board view (objects per cell, falls, effects), the head-up display, booster
+// mode, and the level flow (popups, ads and the outcome).
 #pragma once
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "board/BoardModel.h"
+#include "board/Round.h"
 #include "board/GameConfiguration.h"
 #include "board/GameState.h"
 #include "board/Level.h"
@@ -63,11 +66,7 @@ class GameScene : public BaseScene {
   // The overlays of one cell, innermost first; the last is the next to break.
   using BlockerList = std::vector<Engine::GameObject*>;
 
-  static constexpr float kTimeBetweenMatchSuggestions = 5.0f;
   static constexpr float kEndGamePopupDelay = 0.75f;
-  // Waits of the gravity sequence around its pass.
-  static constexpr float kGravityDelay = 0.1f;
-  static constexpr float kCollectablesDelay = 0.5f;
   // Floating score of a collectable that reaches the bottom (the score itself is not raised).
   static constexpr int kCollectableScore = 100;
   static constexpr const char* kLevelGoalsPopup = "Popups/LevelGoalsPopup";
@@ -108,94 +107,69 @@ class GameScene : public BaseScene {
   // The scene the map button and the exit popup lead to.
   std::string exitScene;
 
-  // ---- The board: one entry per cell, index x + y * level.width ----
-  // The tile in each cell; null while the cell waits for gravity and refill.
+  // ---- The board view: one entry per cell, index x + y * level.width ----
+  // The object in each cell; null while the cell waits for gravity and refill.
   std::vector<Engine::GameObject*> tileEntities;
   // World centre of each cell, fixed for the level.
   std::vector<Engine::Vec2> tilePositions;
   Common::Level level;
 
-  const Common::GameState& gameState() const { return _board.gameState; }
-  // The rules' state of the board this scene presents.
-  const Common::BoardModel& Board() const { return _board; }
+  // The round this scene presents; null until a level is set up.
+  const Common::Round* Round() const { return _round ? &*_round : nullptr; }
+  const Common::GameState& gameState() const;
   BoardPlacement LevelLocation() const;
 
   // Lifecycle.
   void Start() override;
+  // Presses become moves.
   void Update() override;
+  // The round's game time moves on by the frame, unless a full-screen ad covers the game.
+  void LateUpdate() override;
   void OnDestroy() override;
 
   // ---- Board setup and layout ----
+  // A new round of the level: the board drawn, then the goals popup (or play at once).
   void ResetLevelData(bool showPopup);
   void DrawLevel();
   void CreateBackgroundTiles();
   void AdjustZoomLevel(float totalWidth, float totalHeight);
-  // A new block for a refill, active and spawned but not placed; may be a collectable a goal still needs.
-  Engine::GameObject* CreateNewBlock();
   // A fresh, spawned object for a tile the rules decided on.
   Engine::GameObject* NewTileObject(Common::Tile tile);
-  bool IsValidTileEntity(Common::TileDef tile) const;
   // The cell of an object on the board, or -1.
   int IndexOf(const Engine::GameObject* object) const;
   // Hands a board object back to the pool that made it (deactivates one that has no pool).
   static void ReturnToPool(Engine::GameObject* object);
 
-  // ---- Tap handling, group matching and destruction ----
-  void DestroyBlock(Common::TileEntity* blockToDestroy);
-  void GetMatches(Engine::GameObject* go, std::vector<Engine::GameObject*>& matchedTiles);
-  int DestroyConnectedBlocks(int idx);
-  int DestroyBlocker(Engine::GameObject* block, int idx, bool& shouldDestroyBlock);
-  int DestroyTileEntity(Common::TileEntity* tileEntity, int tileIndex);
-  bool HasBlocker(int tileIndex) const;
-  void UpdateScore(int score);
-  void ShowScoreText(int score, Engine::Vec3 position);
-
-  // ---- Gravity and refill ----
-  Engine::Routine ApplyGravityAsync();
-  // Gravity routines started and not yet ended (tools wait for 0 before reading a settled board).
-  int PendingGravityRoutines() const { return _pendingGravity; }
-  void ApplyGravity();
-  bool HasGravityLockedBlocker(int tileIndex) const;
-  void CheckForCollectables();
-
-  // ---- Moves, time, goals and level end ----
+  // ---- Moves and time ----
+  // Play begins (the goals popup closing, or a level reset without it).
   void StartGame();
-  void UpdateLimitText();
-  void PerformMove(bool updateLimits);
-  Engine::Routine StartCountdown();
-  void ApplyPenalty();
-  Engine::Routine AnimateLimitDown(int penalty);
-  void CheckEndGame();
-  void EndGame();
+  // Out of the limit: play on (the continue was paid for).
   void Continue();
+  // The round's falls and collections still to come (tools wait for 0 before reading a settled board).
+  int PendingGravityRoutines() const { return _round ? _round->PendingGravity() : 0; }
+  // Steps of the level's end that lead to a popup still to come: the award, the waits before the win and the
+  // out-of-limit popups (tools wait for 0 before reading which popups are open).
+  int PendingPopupRoutines() const;
+  // Whether a full-screen ad covers the game: the round's clock stands still and the board takes no press.
+  bool CoveredByAd() const;
+
+  // ---- Level flow ----
   void RestartGame(bool showPopup);
-  Engine::Routine AwardBoosters();
-  Engine::Routine OpenWinPopupAsync();
-  Engine::Routine OpenNoMovesOrTimePopupAsync();
-  // Routines of the level's end that lead to a popup (the award, the waits before the win and the
-  // out-of-limit popups) started and not yet ended (tools wait for 0 before reading which popups are open).
-  int PendingPopupRoutines() const { return _pendingPopupRoutines; }
   void OpenWinPopup();
   void OpenNoMovesOrTimePopup();
-  // Takes a life, then opens the lose popup.
+  // Gives the round up for a life, then opens the lose popup.
   void OpenLosePopup();
   // Development build only: the next or the previous level file.
   void OnNextLevel();
   void OnBackLevel();
   // Closes the topmost popup, or opens the in-game settings when none is open.
   void OnSettingsButtonPressed();
-  // Ends the level and leaves the scene for exitScene (the map button, the exit popup).
+  // Leaves the scene for exitScene (the map button, the exit popup); a round still undecided is lost.
   void ExitLevel();
   // The head-up display's container of goal items, copied by the end-of-level popups.
   Engine::GameObject* GoalGroup() const;
 
-  // ---- Match hints and regeneration ----
-  void HighlightRandomMatch();
-  Engine::Routine RegenerateLevel();
-  const std::vector<Engine::GameObject*>& SuggestedMatchBlocks() const { return _suggestedMatchBlocks; }
-  bool SuggestedMatch() const { return _suggestedMatch; }
-
-  // ---- In-game boosters ----
+  // ---- Booster mode ----
   void SetPurchasableBoostersData();
   void OnBooster1ButtonPressed();
   void OnBooster2ButtonPressed();
@@ -206,55 +180,53 @@ class GameScene : public BaseScene {
   void FadeInInGameBoosterOverlay();
   void FadeOutInGameBoosterOverlay();
   UI::BuyBoosterButton* BoosterButton(int number) const;
-
-  // ---- Boosters ----
-  // Insertion-ordered: each object once, with the kind of the first booster whose area recorded it.
-  using BlocksToDestroy = std::vector<std::pair<Engine::GameObject*, Common::BoosterType>>;
-  // The booster a destroyed group of numMatchedBlocks leaves in cell blockIdx, or null when the group is
-  // too small.
-  Engine::GameObject* CreateBooster(int numMatchedBlocks, int blockIdx, bool playSound);
-  // A booster of the given kind (spawned) in cell blockIdx.
-  Engine::GameObject* CreateBooster(Common::BoosterType type, int blockIdx);
-  // Puts a booster object into cell blockIdx, overwriting the cell's entry, with its spawn effect.
-  Engine::GameObject* CreateBooster(Engine::GameObject* booster, int blockIdx);
-  // The detonation of a tapped booster: chain reaction, destruction, score, one move, gravity.
-  void DestroyBooster(Common::TileEntity* blockToDestroy);
-  void DestroyBoosterRecursive(Engine::GameObject* blockToDestroy, BlocksToDestroy& blocksToDestroy,
-                               std::vector<Engine::GameObject*>& usedBoosters);
   bool BoosterMode() const { return _boosterMode; }
-  bool CurrentlyAwardingBoosters() const { return _board.awardingBoosters; }
-  // ---- end of Boosters ----
 
   // Read access for the display, the popups and tests.
   const std::vector<std::optional<BlockerList>>& Blockers() const { return _blockers; }
   const Common::GameConfiguration& GameConfig() const { return _gameConfig; }
-  int CurrentLimit() const { return _board.currentLimit; }
-  bool GameStarted() const { return _board.gameStarted; }
-  bool GameFinished() const { return _board.gameFinished; }
-  bool ApplyingPenalty() const { return _applyingPenalty; }
-  int ReviveTimes() const { return _reviveTimes; }
+  int CurrentLimit() const { return _round ? _round->Limit() : 0; }
+  bool GameStarted() const { return _round && _round->Started(); }
+  bool GameFinished() const { return _round && _round->Finished(); }
   float BlockWidth() const { return _blockWidth; }
   float BlockHeight() const { return _blockHeight; }
-  const std::map<Common::BlockType, int>& GeneratedCollectables() const {
-    return _board.generatedCollectables;
-  }
-  const std::map<Common::BlockType, int>& NeededCollectables() const;
   Engine::GameObject* BackgroundTiles() const { return _backgroundTiles.Get(); }
 
  private:
   static const Orvane::Helpers::LoggerHelper& Logger();
 
+  // ---- Presses into moves ----
+  // The board press in play: the cell under the pointer, tapped.
+  void HandlePress();
+  // The booster-mode board press: places the current button's booster in the pressed cell.
+  void HandleBoosterPress();
+  // The board cell whose object is under the pointer, or -1.
+  int PressedCell() const;
+
+  // ---- What happened, presented ----
+  void Present(const Common::RoundEvents& events);
+  void Present(const Common::RoundEvent& event);
+
+  // ---- Board view ----
   // The world point of the board area's centre for the camera as it is now.
   Engine::Vec3 BoardAreaWorldCenter() const;
   // The camera size AdjustZoomLevel gives for a board of this extent.
   float ZoomedOrthographicSize(float totalWidth, float totalHeight) const;
-  void HandlePress();
-  // The booster-mode board press: places the current button's booster in the pressed cell.
-  void HandleBoosterPress();
-  void SetOverlayAlpha(float alpha);
-  void SetOverlayBlocksInput(bool blocks);
-  void ShowPraiseText(const std::vector<Engine::ObjectRef>& texts);
-  void ClearSuggestion();
+  // A tap's turn: a lone block shakes; a group or a booster breaks what it hit, with its score.
+  void PresentTurn(const Common::RoundEvent& event);
+  // Broken overlays, hits, detonations and collectables, event by event.
+  void PresentBoard(const Common::BoardEvents& events);
+  void PresentOverlayBroken(const Common::BoardEvent& event);
+  void PresentTileHit(const Common::BoardEvent& event);
+  void PresentCollected(const Common::BoardEvent& event);
+  // One gravity pass: falls, and new blocks dropping in from above their columns.
+  void PresentGravity(const Common::BoardEvents& events);
+  // The object of a booster the rules put in a cell, replacing what stood there, with its spawn effect.
+  void PresentNewBooster(Common::Tile tile, int cell);
+  Engine::GameObject* PresentBooster(Engine::GameObject* booster, int blockIdx);
+  void PresentHint(const std::vector<int>& cells);
+  void ClearHintAnimations();
+  void PresentRegenerated(const Common::BoardEvents& events);
   // The new blocks of one gravity pass still in the air; Drop plays when the last of them lands.
   struct Landings {
     int pending = 0;
@@ -266,43 +238,41 @@ class GameScene : public BaseScene {
   void SetSortingOrder(Engine::GameObject* object, int row);
   void PlayParticles(Engine::GameObject* effect, Engine::Vec3 position);
   void PlaySound(Core::SoundId sound);
-  void StopCountdown();
-  // Animates what the rules decided, event by event: broken overlays, hits, detonations, falls, new blocks.
-  void Present(const Common::BoardEvents& events);
-  void PresentOverlayBroken(const Common::BoardEvent& event);
-  void PresentTileHit(const Common::BoardEvent& event);
-  void PresentCollected(const Common::BoardEvent& event);
-  // Puts the object of a booster the rules placed into its cell, with its spawn effect.
-  Engine::GameObject* PresentBooster(Engine::GameObject* booster, int blockIdx);
-  Engine::Random& GameRandom();
-  // The display of the score, and of the limit and goals after a move.
+  void ShowScoreText(int score, Engine::Vec3 position);
+
+  // ---- Head-up display ----
+  void UpdateLimitText();
   void ShowScore();
-  void ShowMove();
+  void ShowGoals();
+  void ShowLimitTitleAndGoals();
+
+  // ---- Level flow ----
+  // The level's end as the round decides it: the outcome saved, the popups that follow.
+  void OnPhase(Common::RoundPhase phase);
+  void ShowPraiseText(const std::vector<Engine::ObjectRef>& texts);
+  Engine::Routine OpenWinPopupAsync();
+  Engine::Routine OpenNoMovesOrTimePopupAsync();
+
+  // ---- Booster mode ----
+  void SetOverlayAlpha(float alpha);
+  void SetOverlayBlocksInput(bool blocks);
 
   std::vector<std::optional<BlockerList>> _blockers;
   Engine::ObjectRef _backgroundTiles;
-  // The rules: cells, score and collected counts, limit and play state. The lists above follow its cells.
-  Common::BoardModel _board;
-  // The events of the current gravity pass, in one list whose room stays from pass to pass.
-  Common::BoardEvents _gravityEvents;
-  // The room of the last tap's turn result, taken by the next tap.
-  Common::TurnResult _turnRoom;
+  // The rules of the level being played. The lists above follow its board.
+  std::optional<Common::Round> _round;
+  // The phase the scene has shown last.
+  Common::RoundPhase _shownPhase = Common::RoundPhase::BeforeStart;
   Common::GameConfiguration _gameConfig;
-  float _accTime = 0;
   float _blockWidth = 0;
   float _blockHeight = 0;
-  bool _suggestedMatch = false;
-  std::vector<Engine::GameObject*> _suggestedMatchBlocks;
-  Engine::RoutineHandle _countdownRoutine;
-  Engine::RoutineHandle _penaltyRoutine;
+  // The objects of the hint that shows, whose animation a cleared hint resets.
+  std::vector<Engine::ObjectRef> _hintObjects;
   bool _boosterMode = false;
   Engine::Handle<UI::BuyBoosterButton> _currentBoosterButton;
   std::string _inGameBoosterBgTweenId;
-  bool _applyingPenalty = false;
   Engine::Handle<Engine::Camera> _mainCamera;
-  int _reviveTimes = 0;
   bool _soundsAdded = false;
-  int _pendingGravity = 0;
   int _pendingPopupRoutines = 0;
 };
 

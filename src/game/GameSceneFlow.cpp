@@ -1,5 +1,5 @@
-// The level's end: leftover moves into boosters, the win, out-of-limit and lose popups, praise texts, level
-// navigation, the settings button and leaving the level.
+// The level flow: the round's end as the player meets it (the outcome saved, praise texts, the win,
+// out-of-limit and lose popups with their ads), level navigation, the settings button and leaving the level.
 #include <string>
 
 #include "ads/AdManager.h"
@@ -12,7 +12,7 @@
 #include "platform/engine/World.h"
 #include "progress/FileUtils.h"
 #include "progress/GameSettings.h"
-#include "progress/LivesSystem.h"
+#include "progress/LevelOutcome.h"
 #include "progress/PuzzleMatchManager.h"
 #include "screens/Sound.h"
 #include "screens/Transition.h"
@@ -23,10 +23,7 @@ using Common::LimitType;
 using Engine::GameObject;
 
 namespace {
-constexpr float kAwardStartDelay = 1.0f;
 constexpr float kPraiseTime = 1.5f;
-constexpr float kAwardStep = 0.25f;
-constexpr float kDetonationStep = 0.5f;
 // Levels before this one show no interstitial at their end.
 constexpr int kFirstLevelWithInterstitial = 5;
 constexpr float kExitFadeTime = 1.0f;
@@ -41,10 +38,6 @@ struct PendingRoutine {
   PendingRoutine(const PendingRoutine&) = delete;
   PendingRoutine& operator=(const PendingRoutine&) = delete;
 };
-
-int StarsFor(const Common::Level& level, int score) {
-  return (score >= level.score1) + (score >= level.score2) + (score >= level.score3);
-}
 }  // namespace
 
 void GameScene::ShowPraiseText(const std::vector<Engine::ObjectRef>& texts) {
@@ -55,36 +48,36 @@ void GameScene::ShowPraiseText(const std::vector<Engine::ObjectRef>& texts) {
   if (GameObject* text = texts[pick].Get()) text->SetActive(true);
 }
 
-Engine::Routine GameScene::AwardBoosters() {
-  PendingRoutine pending(_pendingPopupRoutines);
-  co_await Engine::WaitForSeconds(kAwardStartDelay);
-  ShowPraiseText(positiveTexts);
-  co_await Engine::WaitForSeconds(kPraiseTime);
-  _board.awardingBoosters = true;
-  while (_board.currentLimit > 0) {
-    const std::optional<int> cell = _board.PickAwardCell(GameRandom());
-    // No cell left for a booster: the moves left go unused and the detonations follow.
-    if (!cell) break;
-    if (GameObject* old = tileEntities[static_cast<size_t>(*cell)]) ReturnToPool(old);
-    tileEntities[static_cast<size_t>(*cell)] = nullptr;
-    CreateBooster(level.awardedBoosterType, *cell);
-    PlaySound(Core::SoundId::BoosterAward);
-    --_board.currentLimit;
-    UpdateLimitText();
-    co_await Engine::WaitForSeconds(kAwardStep);
-  }
-  while (true) {
-    GameObject* next = nullptr;
-    for (GameObject* object : tileEntities)
-      if (object && Common::TileEntity::IsBoosterBlock(Common::TileEntity::Of(object))) {
-        next = object;
-        break;
+void GameScene::OnPhase(Common::RoundPhase phase) {
+  using Common::RoundPhase;
+  const RoundPhase before = _shownPhase;
+  _shownPhase = phase;
+  switch (phase) {
+    case RoundPhase::InPlay:
+      ShowLimitTitleAndGoals();
+      break;
+    case RoundPhase::Awarding:
+      Core::LevelOutcome::Won(level.id);
+      break;
+    case RoundPhase::Won:
+      // After an award the popup follows at once; a win without one waits a moment.
+      if (before == RoundPhase::Awarding) {
+        OpenWinPopup();
+      } else {
+        Core::LevelOutcome::Won(level.id);
+        StartCoroutine(OpenWinPopupAsync());
       }
-    if (!next) break;
-    DestroyBooster(Common::TileEntity::Of(next));
-    co_await Engine::WaitForSeconds(kDetonationStep);
+      break;
+    case RoundPhase::OutOfLimit:
+      StartCoroutine(OpenNoMovesOrTimePopupAsync());
+      break;
+    case RoundPhase::GivenUp:
+      Core::LevelOutcome::Lost();
+      break;
+    case RoundPhase::BeforeStart:
+    case RoundPhase::Continued:
+      break;
   }
-  OpenWinPopup();
 }
 
 Engine::Routine GameScene::OpenWinPopupAsync() {
@@ -108,16 +101,13 @@ void GameScene::OpenWinPopup() {
     if (!self) return;
     self->OpenPopup<Popups::WinPopup>(Popups::WinPopup::kTemplate, [scene](Popups::WinPopup* popup) {
       GameScene* s = scene.Get();
-      if (!s) return;
+      if (!s || !s->_round) return;
       const int id = s->level.id;
       const int score = s->gameState().score;
-      const int stars = StarsFor(s->level, score);
+      const int stars = s->_round->Stars();
       popup->SetStars(stars);
-      auto& settings = Core::GameSettings::Instance();
-      // Only a better result is kept.
-      if (settings.GetLevelStars(id) < stars) settings.SetLevelStars(id, stars);
+      popup->SetCoins(Core::LevelOutcome::Rewarded(id, stars, score));
       popup->SetLevel(id);
-      if (settings.GetLevelScore(id) < score) settings.SetLevelScore(id, score);
       popup->SetScore(score);
       popup->SetGoals(s->GoalGroup());
     });
@@ -132,17 +122,15 @@ void GameScene::OpenWinPopup() {
 }
 
 void GameScene::OpenNoMovesOrTimePopup() {
-  ++_reviveTimes;
-  OpenPopup<Popups::NoMovesOrTimePopup>(
-      Popups::NoMovesOrTimePopup::kTemplate,
-      [scene = Ref<GameScene>(), times = _reviveTimes](Popups::NoMovesOrTimePopup* popup) {
-        if (GameScene* s = scene.Get()) popup->SetGameScene(s, times);
-      });
+  OpenPopup<Popups::NoMovesOrTimePopup>(Popups::NoMovesOrTimePopup::kTemplate,
+                                        [scene = Ref<GameScene>()](Popups::NoMovesOrTimePopup* popup) {
+                                          GameScene* s = scene.Get();
+                                          if (s && s->_round) popup->SetGameScene(s, *s->_round);
+                                        });
 }
 
 void GameScene::OpenLosePopup() {
-  if (auto* manager = Core::PuzzleMatchManager::Instance())
-    if (manager->livesSystem) manager->livesSystem->RemoveLife();
+  if (_round) Present(_round->GiveUp().events);
   OpenPopup<Popups::LosePopup>(Popups::LosePopup::kTemplate,
                                [scene = Ref<GameScene>()](Popups::LosePopup* popup) {
                                  GameScene* s = scene.Get();
@@ -165,7 +153,6 @@ void GameScene::OnNextLevel() {
     Logger().Warning("there is no level " + std::to_string(next) + " to go to: " + error.what());
     return;
   }
-  EndGame();
   manager->lastSelectedLevel = next;
   // Jumping ahead may raise the frontier, never lower it.
   auto& settings = Core::GameSettings::Instance();
@@ -186,7 +173,6 @@ void GameScene::OnBackLevel() {
     Logger().Warning("there is no level " + std::to_string(previous) + " to go to: " + error.what());
     return;
   }
-  EndGame();
   manager->lastSelectedLevel = previous;
   level = std::move(previousLevel);
   ResetLevelData(false);
@@ -201,7 +187,7 @@ void GameScene::OnSettingsButtonPressed() {
 }
 
 void GameScene::ExitLevel() {
-  EndGame();
+  if (_round) Present(_round->GiveUp().events);
   if (exitScene.empty()) return;
   Transition::LoadLevel(exitScene, kExitFadeTime, Engine::Color::Black());
 }
@@ -211,3 +197,4 @@ GameObject* GameScene::GoalGroup() const {
 }
 
 }  // namespace Brixel::Game::Scenes
+

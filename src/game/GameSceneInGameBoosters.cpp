@@ -6,8 +6,6 @@
 #include "game/popups/BuyBoostersPopup.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/World.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Physics2D.h"
 #include "platform/ui/Ui.h"
 #include "progress/GameSettings.h"
 
@@ -63,8 +61,9 @@ void GameScene::OnBooster4ButtonPressed() {
 }
 
 void GameScene::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
-  if (!button || _board.awardingBoosters) return;
-  if (Core::GameSettings::Instance().GetNumBoosters(button->boosterType) != 0) {
+  if (!button || !_round || _round->Awarding()) return;
+  // A booster is placed only from a stock above 0.
+  if (Core::GameSettings::Instance().GetNumBoosters(button->boosterType) > 0) {
     EnableBoosterMode(button);
     return;
   }
@@ -113,39 +112,32 @@ void GameScene::FadeInInGameBoosterOverlay() {
 void GameScene::FadeOutInGameBoosterOverlay() {
   // Cancelled without completing it: the fade out always starts from full opacity.
   Engine::Tweens::Cancel(_inGameBoosterBgTweenId);
+  // The fading overlay never stops a press on the board.
+  SetOverlayBlocksInput(false);
   auto scene = Ref<GameScene>();
   Engine::Tweens::Value(1, 0, kOverlayFadeOutTime,
                         [scene](float v) {
                           if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
                         })
-      ->SetId(_inGameBoosterBgTweenId)
-      .OnComplete([scene] {
-        if (GameScene* s = scene.Get()) s->SetOverlayBlocksInput(false);
-      });
+      ->SetId(_inGameBoosterBgTweenId);
 }
 
 void GameScene::HandleBoosterPress() {
-  Engine::Camera* camera = _mainCamera.Get();
   UI::BuyBoosterButton* button = _currentBoosterButton.Get();
-  GameObject* hitObject = nullptr;
-  if (camera) {
-    const Engine::Vec3 point = camera->ScreenToWorldPoint(gameObject->GetWorld().GetInput().MousePosition());
-    Engine::Collider2D* hit = Engine::Physics2D::OverlapPoint(gameObject->GetWorld(), {point.x, point.y});
-    if (hit && hit->gameObject->tag == Common::TileTemplates::kTappableTag) hitObject = hit->gameObject;
-  }
-  const int cell = IndexOf(hitObject);
+  const int cell = PressedCell();
   if (cell >= 0 && button) {
-    // A chain holds its cell, and a booster stays a booster: the press is ignored, the mode stays.
-    if (_board.at(cell).HasUnhittableBlocker()) return;
-    if (_board.at(cell).tile.IsBooster()) return;
-    ClearSuggestion();
-    ReturnToPool(hitObject);
-    tileEntities[static_cast<size_t>(cell)] = nullptr;
-    CreateBooster(button->boosterType, cell);
     auto& settings = Core::GameSettings::Instance();
-    const int stock = settings.GetNumBoosters(button->boosterType) - 1;
-    settings.SetNumBoosters(button->boosterType, stock);
-    button->UpdateAmount(stock);
+    const int stock = settings.GetNumBoosters(button->boosterType);
+    if (stock > 0) {
+      const Common::MoveOutcome placed = _round->PlaceBooster(button->boosterType, cell);
+      // A chain holds its cell, and a booster stays a booster: the press is ignored, the mode stays.
+      if (placed.refusal == Common::Refusal::Chained || placed.refusal == Common::Refusal::IsBooster) return;
+      if (placed.Taken()) {
+        Present(placed.events);
+        settings.SetNumBoosters(button->boosterType, stock - 1);
+        button->UpdateAmount(stock - 1);
+      }
+    }
   }
   _boosterMode = false;
   FadeOutInGameBoosterOverlay();

@@ -9,6 +9,7 @@
 #include "platform/engine/World.h"
 #include "progress/CoinsSystem.h"
 #include "progress/GameSettings.h"
+#include "progress/LevelOutcome.h"
 #include "progress/NextLifeTime.h"
 #include "progress/PuzzleMatchManager.h"
 #include "progress/SPrefs.h"
@@ -61,8 +62,9 @@ void LivesSystem::OnApplicationPause(bool paused) {
 }
 
 void LivesSystem::OnApplicationQuit() {
-  // Leaving the application in the middle of a level costs the life the level would have.
-  if (gameObject->GetWorld().Find("GameScene")) RemoveLife();
+  // Leaving the application in the middle of a level costs the life the level would have; a level already
+  // won or lost has had its say.
+  if (LevelOutcome::Undecided()) LevelOutcome::Lost();
   GameSettings::Instance().Flush();
 }
 

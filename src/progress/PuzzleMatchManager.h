@@ -24,6 +24,8 @@ class PuzzleMatchManager : public Brixel::Engine::Component {
   CoinsSystem* coinsSystem = nullptr;
   int lastSelectedLevel = 0;
   bool unlockedNextLevel = false;
+  // A level's round has begun and is neither won nor lost: leaving the application now costs its life.
+  bool roundUndecided = false;
 
   void Awake() override;
   void OnDestroy() override;

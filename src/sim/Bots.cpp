@@ -173,25 +173,33 @@ int Greedy(const BoardModel& board, const std::vector<int>& candidates) {
   return best;
 }
 
-// A rollout's worth: a won board above every other, then goal progress and the limit left.
-double RolloutValue(BoardModel board, int first, Engine::Random& world, int depth) {
-  board.Tap(first, world);
+// An imagined tap: the turn and its falls at once, a move off a moves level's limit.
+void Imagine(BoardModel& board, int idx, int& limit, Engine::Random& world) {
+  const TurnResult turn = board.Tap(idx, world);
+  const bool moved = turn.kind == TurnResult::Kind::Group || turn.kind == TurnResult::Kind::Booster;
+  if (moved && board.level().limitType == Game::Common::LimitType::Moves) limit = std::max(limit - 1, 0);
   board.Settle(world);
+}
+
+// A rollout's worth: a won board above every other, then goal progress and the limit left.
+double RolloutValue(BoardModel board, int limit, int first, Engine::Random& world, int depth) {
+  Imagine(board, first, limit, world);
   for (int step = 0; step < depth; ++step) {
-    if (board.AllGoalsComplete()) return 1000 + board.currentLimit;
-    if (board.currentLimit <= 0) break;
+    if (board.AllGoalsComplete()) return 1000 + limit;
+    if (limit <= 0) break;
     const int next = Greedy(board, Candidates(board));
     if (next < 0) break;
-    board.Tap(next, world);
-    board.Settle(world);
+    Imagine(board, next, limit, world);
   }
-  if (board.AllGoalsComplete()) return 1000 + board.currentLimit;
+  if (board.AllGoalsComplete()) return 1000 + limit;
   return (GoalProgress(board) + kDepthWeight * CollectableDepth(board)) * 100;
 }
 
 }  // namespace
 
-int ChooseTap(BotKind kind, const BoardModel& board, Engine::Random& botRandom, const SearchBudget& budget) {
+int ChooseTap(BotKind kind, const Game::Common::Round& round, Engine::Random& botRandom,
+              const SearchBudget& budget) {
+  const BoardModel& board = round.Board();
   const std::vector<int> candidates = Candidates(board);
   if (candidates.empty()) return -1;
   switch (kind) {
@@ -213,7 +221,7 @@ int ChooseTap(BotKind kind, const BoardModel& board, Engine::Random& botRandom, 
         for (int r = 0; r < budget.rollouts; ++r) {
           // Imagined refills from the bot's own generator: the game's are unknown to it.
           Engine::Random imagined(botRandom.Next() | (static_cast<uint64_t>(botRandom.Next()) << 32));
-          total += RolloutValue(board, idx, imagined, budget.depth);
+          total += RolloutValue(board, round.Limit(), idx, imagined, budget.depth);
         }
         if (total > bestValue) {
           bestValue = total;

@@ -9,6 +9,7 @@
 
 #include "base/Random.h"
 #include "board/BoardModel.h"
+#include "board/Round.h"
 
 namespace Brixel::Sim {
 
@@ -49,8 +50,9 @@ struct SearchBudget {
   int depth = 6;
 };
 
-// The cell to tap, or -1 when the board has no candidate. botRandom is the bot's own generator.
-int ChooseTap(BotKind kind, const Game::Common::BoardModel& board, Engine::Random& botRandom,
+// The cell to tap, or -1 when the board has no candidate: from the round's board and limit, as a player
+// sees them. botRandom is the bot's own generator.
+int ChooseTap(BotKind kind, const Game::Common::Round& round, Engine::Random& botRandom,
               const SearchBudget& budget = {});
 
 }  // namespace Brixel::Sim

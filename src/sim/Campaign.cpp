@@ -57,7 +57,8 @@ uint64_t BotSeedOf(uint64_t seed, int level, int play) {
 
 LevelStats PlayLevel(const Game::Common::Level& level, const Game::Common::GameConfiguration& config,
                      uint64_t seed, int first, int count, int jobs, const RoundOptions& options,
-                     const std::function<void(int)>& progress) {
+                     const std::function<void(int)>& progress,
+                     const std::function<void(int, const RoundResult&)>& played) {
   std::vector<RoundResult> results(static_cast<size_t>(std::max(0, count)));
   // The board of a seed is built once per play: its random colours come from that play's game generator.
   std::atomic<int> next{0};
@@ -66,10 +67,10 @@ LevelStats PlayLevel(const Game::Common::Level& level, const Game::Common::GameC
     while (true) {
       const int i = next.fetch_add(1);
       if (i >= count) return;
-      Engine::Random game(GameSeedOf(seed, first + i));
-      BoardModel board(level, config, game);
+      Game::Common::Round round(level, config, Engine::Random(GameSeedOf(seed, first + i)));
       results[static_cast<size_t>(i)] =
-          PlayRound(std::move(board), game, BotSeedOf(seed, level.id, first + i), options);
+          PlayRound(std::move(round), BotSeedOf(seed, level.id, first + i), options);
+      if (played) played(first + i, results[static_cast<size_t>(i)]);
       const int finished = done.fetch_add(1) + 1;
       if (progress) progress(finished);
     }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "board/BoardModel.h"
-#include "sim/Round.h"
+#include "sim/BotPlay.h"
 
 namespace Brixel::Sim {
 
@@ -43,10 +43,12 @@ double BestFivePercentMean(std::vector<int> scores);
 uint64_t GameSeedOf(uint64_t seed, int play);
 uint64_t BotSeedOf(uint64_t seed, int level, int play);
 
-// Plays [first, first + count) of a level on `jobs` threads; progress(done) is called from the threads.
+// Plays [first, first + count) of a level on `jobs` threads; progress(done) and played(play, result) are
+// called from the threads.
 LevelStats PlayLevel(const Game::Common::Level& level, const Game::Common::GameConfiguration& config,
                      uint64_t seed, int first, int count, int jobs, const RoundOptions& options,
-                     const std::function<void(int)>& progress = {});
+                     const std::function<void(int)>& progress = {},
+                     const std::function<void(int, const RoundResult&)>& played = {});
 
 // Why a level can never be won, in one line, or nothing. Looks at goals only the board and the palette can
 // feed.

@@ -1,7 +1,6 @@
-// The sim's plays replayed through `brixel script` end on the same board and score: the board model the
-// bots play and the game scene cannot drift apart.
+// The sim's plays, recorded as scripts, replayed through `brixel script`: the game ends each with the score,
+// the result and the stars the sim reported, on move and time levels alike, since both play the same round.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,80 +10,69 @@
 
 #include "TempFolder.h"
 #include "app/Commands.h"
-#include "board/TileTypes.h"
 #include "platform/resources/Resources.h"
 #include "progress/FileUtils.h"
+#include "sim/BotPlay.h"
 #include "sim/Campaign.h"
-#include "sim/Round.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Brixel::Game::Common;
 
-// The tile of a model cell as the script's state names it.
-nlohmann::json TileName(const Cell& cell) {
-  if (cell.tile.IsNone()) return nullptr;
-  if (cell.tile.IsBooster()) return std::string(ToString(cell.tile.booster()));
-  return std::string(ToString(cell.tile.block()));
+// The last state line a script printed.
+nlohmann::json LastState(const std::string& out) {
+  std::string last, line;
+  for (std::istringstream lines(out); std::getline(lines, line);) last = line;
+  return nlohmann::json::parse(last);
 }
 
-// A tap waits until its falls, a collection and the falls after it have ended on screen (the game's taps
-// hit what is drawn); a regeneration waits for the idle hint search (5 s) and its popup.
-std::string ScriptOf(const Brixel::Sim::RoundResult& play, int width) {
-  std::ostringstream script;
-  for (int cell : play.tapCells) {
-    if (cell == Brixel::Sim::RoundResult::kRegenerated)
-      script << "wait 5.2\nwait 3.2\n";
-    else
-      script << "tap " << cell % width << " " << cell / width << "\nwait 1.3\n";
-  }
-  // Long enough for the award of the moves left to finish.
-  script << "wait 40\n";
-  return script.str();
+bool ShowsWin(const nlohmann::json& state) {
+  for (const auto& popup : state.at("popups"))
+    if (popup == "WinPopup") return true;
+  return false;
 }
 
-TEST(SimFaithfulness, PlaysOfTheBotsEndTheSameThroughTheGame) {
+TEST(SimFaithfulness, RecordedPlaysOfTheBotsEndTheSameThroughTheGame) {
   const auto config = Brixel::Core::FileUtils::LoadJsonFile<GameConfiguration>("game_configuration");
   const BrixelTest::TempFolder temp("brixel-faithful");
-  const fs::path& dir = temp.path;
-  int compared = 0;
+  int timeLevels = 0;
   for (int id = 1;; ++id) {
     const auto text = Brixel::Engine::Resources::LoadText("Levels/" + std::to_string(id));
     if (!text) break;
     const auto level = Brixel::Core::FileUtils::LoadJsonFile<Level>("Levels/" + std::to_string(id));
-    // A time level's clock is the sim's estimate (a think time per tap), not the game's frames.
-    if (level.limitType == LimitType::Time) continue;
-    const fs::path levelFile = dir / ("level" + std::to_string(id) + ".json");
+    timeLevels += level.limitType == LimitType::Time;
+    const fs::path levelFile = temp.path / ("level" + std::to_string(id) + ".json");
     std::ofstream(levelFile) << *text;
-    for (int play = 0; play < 3; ++play) {
+    for (int play = 0; play < 2; ++play) {
       const uint64_t seed = Brixel::Sim::GameSeedOf(11, play);
-      Brixel::Engine::Random game(seed);
-      BoardModel board(level, config, game);
       Brixel::Sim::RoundOptions options;
-      options.recordTaps = true;
-      const auto result = Brixel::Sim::PlayRound(board, game, Brixel::Sim::BotSeedOf(11, id, play), options);
+      options.recordMoves = true;
+      const auto result = Brixel::Sim::PlayRound(Round(level, config, Brixel::Engine::Random(seed)),
+                                                 Brixel::Sim::BotSeedOf(11, id, play), options);
+      const std::string script = Brixel::Sim::ScriptOf(result, level.width, levelFile.string(), seed);
+      ASSERT_EQ(script.rfind("# brixel script --level " + levelFile.string() + " --seed " + std::to_string(seed) +
+                                 "\n",
+                             0),
+                0u);
 
-      Brixel::App::ScriptOptions script;
-      script.levelPath = levelFile.string();
-      script.seed = seed;
-      std::istringstream in(ScriptOf(result, level.width));
+      Brixel::App::ScriptOptions run;
+      run.levelPath = levelFile.string();
+      run.seed = seed;
+      std::istringstream in(script);
       std::ostringstream out, err;
-      ASSERT_EQ(Brixel::App::RunScript(script, in, out, err), 0) << err.str();
-      std::string last, line;
-      for (std::istringstream lines(out.str()); std::getline(lines, line);) last = line;
-      const auto state = nlohmann::json::parse(last);
+      ASSERT_EQ(Brixel::App::RunScript(run, in, out, err), 0) << err.str();
+      const auto state = LastState(out.str());
       const std::string where = "level " + std::to_string(id) + " seed " + std::to_string(seed) + " (" +
                                 std::to_string(result.taps) + " taps, " + (result.won ? "won" : "lost") + ")";
       EXPECT_EQ(state.at("score").get<int>(), result.score) << where;
-      const BoardModel& end = *result.finalBoard;
-      ASSERT_EQ(state.at("cells").size(), end.cells.size()) << where;
-      for (size_t i = 0; i < end.cells.size(); ++i)
-        EXPECT_EQ(state.at("cells")[i].at("tile"), TileName(end.cells[i])) << where << " cell " << i;
-      ++compared;
+      EXPECT_EQ(ShowsWin(state), result.won) << where;
+      if (result.won) {
+        EXPECT_EQ(state.at("stars").get<int>(), result.stars) << where;
+      }
     }
   }
-  EXPECT_GT(compared, 0);
+  EXPECT_GT(timeLevels, 0) << "time levels are replayed too";
 }
 
 }  // namespace

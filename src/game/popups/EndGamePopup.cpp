@@ -87,11 +87,6 @@ void EndGamePopup::OnMapButtonPressed() {
 
 void WinPopup::Start() {
   EndGamePopup::Start();
-  auto* manager = Brixel::Core::PuzzleMatchManager::Instance();
-  _rewardCoins = manager ? manager->gameConfig.rewardedAdCoins : 0;
-  // Every won level pays this much at once; the rewarded ad can double it.
-  if (manager && manager->coinsSystem) manager->coinsSystem->BuyCoins(_rewardCoins);
-  if (rewardedAmountText) rewardedAmountText->text = std::to_string(_rewardCoins);
   Brixel::Engine::Image* stars[] = {star1, star2, star3};
   for (int i = 0; i < 3; ++i) {
     if (!stars[i] || stars[i]->sprite == disabledStarSprite) continue;
@@ -104,6 +99,11 @@ void WinPopup::Start() {
         },
         kStarStep * static_cast<float>(i + 1));
   }
+}
+
+void WinPopup::SetCoins(int coins) {
+  _rewardCoins = coins;
+  if (rewardedAmountText) rewardedAmountText->text = std::to_string(_rewardCoins);
 }
 
 void WinPopup::SetStars(int stars) {

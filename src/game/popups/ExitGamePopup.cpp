@@ -5,8 +5,6 @@
 #include "analytics/Constants.h"
 #include "game/GameScene.h"
 #include "game/popups/GamePopups.h"
-#include "progress/LivesSystem.h"
-#include "progress/PuzzleMatchManager.h"
 
 namespace Brixel::Game::Popups {
 namespace Names = Orvane::Constants;
@@ -28,8 +26,7 @@ void ExitGamePopup::OnExitButtonPressed() {
   // The interstitial is not waited for: the level is left at once.
   if (!early)
     if (auto* ads = Orvane::Ads::AdManager::Instance()) ads->ShowInterstitialAd(ScreenName());
-  if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance(); manager && manager->livesSystem)
-    manager->livesSystem->RemoveLife();
+  // Leaving costs the life of a round still undecided.
   if (scene) scene->ExitLevel();
 }
 

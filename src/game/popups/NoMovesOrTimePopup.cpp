@@ -7,6 +7,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/Constants.h"
 #include "analytics/Events.h"
+#include "board/Round.h"
 #include "game/GameScene.h"
 #include "platform/engine/Log.h"
 #include "progress/CoinsSystem.h"
@@ -34,9 +35,11 @@ void PlaySound(Brixel::Core::SoundId id) {
 
 }  // namespace
 
-void NoMovesOrTimePopup::SetGameScene(Scenes::GameScene* scene, int times) {
+void NoMovesOrTimePopup::SetGameScene(Scenes::GameScene* scene, const Common::Round& round) {
   _gameScene = scene ? scene->Ref<Scenes::GameScene>() : Brixel::Engine::Handle<Scenes::GameScene>();
-  _times = times;
+  _times = round.ReviveTimes();
+  _cost = round.ContinuePrice();
+  const int times = _times;
   if (buttonWatch) buttonWatch->SetActive(times < 2);
   if (buttonQuit) buttonQuit->SetActive(times > 1);
   if (!scene) return;
@@ -51,19 +54,12 @@ void NoMovesOrTimePopup::SetGameScene(Scenes::GameScene* scene, int times) {
     if (title2Text) title2Text->text = WithNumber("Add +{0} extra moves to continue.", config.numExtraMoves);
     if (numExtraMovesText) numExtraMovesText->text = WithNumber("+{0}", config.numExtraMoves);
   }
-  if (costText) costText->text = std::to_string(Cost());
+  if (costText) costText->text = std::to_string(_cost);
 }
 
 bool NoMovesOrTimePopup::TimeLevel() const {
   auto* scene = _gameScene.Get();
   return scene && scene->level.limitType == Common::LimitType::Time;
-}
-
-int NoMovesOrTimePopup::Cost() const {
-  auto* scene = _gameScene.Get();
-  if (!scene) return 0;
-  const auto& config = scene->GameConfig();
-  return _times * (TimeLevel() ? config.extraTimeCost : config.extraMovesCost);
 }
 
 void NoMovesOrTimePopup::OnBuyButtonPressed() {
@@ -72,7 +68,7 @@ void NoMovesOrTimePopup::OnBuyButtonPressed() {
   auto* scene = _gameScene.Get();
   if (!scene) return;
   const auto& config = scene->GameConfig();
-  const int cost = Cost();
+  const int cost = _cost;
   const int coins = Brixel::Core::GameSettings::Instance().NumCoins();
   const bool time = TimeLevel();
   // Reported before the outcome, whichever it is.

@@ -6,6 +6,10 @@
 #include "screens/Popup.h"
 #include "screens/popups/UiParticles.h"
 
+namespace Brixel::Game::Common {
+class Round;
+}
+
 namespace Brixel::Game::Scenes {
 class GameScene;
 }
@@ -35,8 +39,8 @@ class NoMovesOrTimePopup : public Popup {
   Brixel::Engine::GameObject* buttonWatch = nullptr;
   Brixel::Engine::GameObject* buttonQuit = nullptr;
 
-  // times: how many times this level has run out, 1 the first time.
-  void SetGameScene(Scenes::GameScene* scene, int times);
+  // The scene whose round ran out: how many times it has (1 the first time) and what a continue costs.
+  void SetGameScene(Scenes::GameScene* scene, const Common::Round& round);
 
   void OnBuyButtonPressed();
   void OnWatchButtonPressed();
@@ -46,13 +50,12 @@ class NoMovesOrTimePopup : public Popup {
 
  private:
   bool TimeLevel() const;
-  // times x the configured price of the level's kind.
-  int Cost() const;
   Brixel::Engine::Routine ContinueAfterPurchase();
   void GiveUp();
 
   Brixel::Engine::Handle<Scenes::GameScene> _gameScene;
   int _times = 1;
+  int _cost = 0;
   // A continue or a give-up is under way (waiting for an ad or for the coins): further presses are ignored.
   bool _leaving = false;
 };
