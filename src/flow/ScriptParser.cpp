@@ -2,6 +2,7 @@
 #include "flow/ScriptParser.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "base/PrintableText.h"
@@ -134,6 +135,18 @@ std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scri
         command.adEnd = ScriptCommand::AdEnd::Fail;
       else
         Fail(scriptName, line, text, "expected \"ads watch\", \"ads close\" or \"ads fail\"");
+      // An optional time on screen: the ad covers the game that long before it ends so.
+      std::string rest;
+      if (words >> rest) {
+        char* end = nullptr;
+        command.seconds = std::strtod(rest.c_str(), &end);
+        if (command.adEnd == ScriptCommand::AdEnd::Fail || *end != '\0' || !std::isfinite(command.seconds) ||
+            command.seconds < 0 || command.seconds > kMaxAdSeconds)
+          Fail(scriptName, line, text,
+               "expected \"ads watch S\" or \"ads close S\" with S seconds of game time on screen, from 0 to " +
+                   std::to_string(static_cast<int>(kMaxAdSeconds)));
+        gameSeconds += command.seconds;
+      }
     } else if (verb == "set") {
       command.kind = ScriptCommand::Kind::Set;
       std::string what;

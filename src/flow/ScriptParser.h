@@ -19,7 +19,7 @@ struct ScriptCommand {
   // What a set command writes.
   enum class Value { Coins, Lives, Booster };
   int x = 0, y = 0;    // Tap: the cell
-  double seconds = 0;  // Wait: game time; Background: calendar time
+  double seconds = 0;  // Wait: game time; Background: calendar time; Ads: game time the ad stays on screen
   std::string name;    // Press: the button's object name; Shot: the file
   AdEnd adEnd = AdEnd::Watch;
   Value value = Value::Coins;
@@ -45,6 +45,8 @@ inline constexpr int kMaxScriptLives = 1000;
 inline constexpr int kMaxScriptBoosters = 1000;
 // Game time a press waits at most for the result of a full-screen ad it asked for.
 inline constexpr double kAdResultLimit = 1.0;
+// The longest an ads line may keep its ad on screen.
+inline constexpr double kMaxAdSeconds = 600.0;
 // Game time a press waits at most for its button to come out from under the panel of a popup that closes.
 inline constexpr double kPressReachLimit = 1.0;
 // Game time a press waits at most for the scene it changes to: the fades of the game take a second.

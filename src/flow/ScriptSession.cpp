@@ -252,6 +252,8 @@ void ScriptSession::Frame() {
       while (ads->WaitingLoads(kind) > 0) ads->FillNextLoad(kind);
   _world.Step();
   if (!ads) return;
+  // An ad scripted to stay on screen ends by itself once its time is over.
+  if (ads->HoldsShown()) return;
   if (const auto shown = ads->ShownKind()) {
     if (*shown == AdKind::Rewarded || *shown == AdKind::RewardedInterstitial)
       ads->GrantReward(Sdk::Ads::AdsService::Find(_world)->Settings().reward);
@@ -279,7 +281,9 @@ void ScriptSession::AwaitScene() {
 
 // Waits until no full-screen ad the game asked for is still to give its result.
 void ScriptSession::AwaitAd() {
-  for (int i = 0; AdShowInProgress() && i < kAdResultLimit / World::kFixedStep; ++i) Frame();
+  // An ad scripted to stay on screen is waited out too.
+  const double limit = kAdResultLimit + _adSeconds;
+  for (int i = 0; AdShowInProgress() && i < limit / World::kFixedStep; ++i) Frame();
 }
 
 // A run of one level follows its game scene; a run of the game whichever scene is showing.
@@ -446,10 +450,12 @@ int ScriptSession::Run(const std::vector<ScriptCommand>& commands, const std::st
         using Sdk::Ads::ShowOutcome;
         switch (command.adEnd) {
           case ScriptCommand::AdEnd::Watch:
-            _setup.ads->EndNextShow(ShowOutcome::Watch);
+            _setup.ads->EndNextShow(ShowOutcome::Watch, command.seconds);
+            _adSeconds = std::max(_adSeconds, command.seconds);
             break;
           case ScriptCommand::AdEnd::Close:
-            _setup.ads->EndNextShow(ShowOutcome::Close);
+            _setup.ads->EndNextShow(ShowOutcome::Close, command.seconds);
+            _adSeconds = std::max(_adSeconds, command.seconds);
             break;
           case ScriptCommand::AdEnd::Fail:
             _setup.ads->EndNextShow(ShowOutcome::Fail);

@@ -73,6 +73,8 @@ class ScriptSession {
   Engine::World& _world;
   Engine::InputQueue& _input;
   ScriptSetup _setup;
+  // The longest time on screen an ads line has given: a wait for an ad's result lasts that much longer.
+  double _adSeconds = 0;
   Engine::Handle<Brixel::Game::Scenes::BaseScene> _sceneRef;
 };
 

@@ -87,12 +87,12 @@ void AddSceneButton(World& world) {
 
 // A 3 x 3 level of two colours whose top-left group is three blocks; the score goal decides whether the first
 // tap wins.
-std::string LevelText(int id, int moves, int goalScore) {
+std::string LevelText(int id, int moves, int goalScore, const char* limitType = "Moves") {
   json level = {
       {"id", id},
       {"width", 3},
       {"height", 3},
-      {"limitType", "Moves"},
+      {"limitType", limitType},
       {"limit", moves},
       {"penalty", 0},
       {"goals", {{{"$type", "Brixel.Game.Common.ReachScoreGoal"}, {"score", goalScore}}}},
@@ -203,6 +203,35 @@ TEST_F(ScriptRoundTest, HowTheAdEndsDecidesTheContinue) {
           << c.name << ": told why, over it";
       EXPECT_EQ(state["limit"], 0) << c.name;
     }
+  }
+}
+
+// A full-screen ad covers the game: the round's clock stands still under it, whatever its format and however
+// long it stays (here the app-open ad of a return from the background, on a 20-second time level).
+TEST_F(ScriptRoundTest, AnAdOnScreenHoldsTheClockOfATimeLevel) {
+  struct Case {
+    const char* adsLine;
+    int limitAfter;
+  };
+  const Case cases[] = {
+      {"ads watch\n", 17},
+      {"ads watch 30\n", 17},
+      {"ads close 45\n", 17},
+  };
+  for (const auto& c : cases) {
+    // 00:19 at once, 00:18 and 00:17 after one and two seconds.
+    Outcome run = Play(LevelText(3, 20, 100000, "Time"), std::string("wait 2\n") + c.adsLine + "background 60\ndump\n");
+    ASSERT_EQ(run.status, 0) << c.adsLine << run.err;
+    const json& state = run.states.front();
+    EXPECT_EQ(state["limit"], c.limitAfter) << c.adsLine;
+    EXPECT_EQ(state["gameFinished"], false) << c.adsLine << "the level is not out of time behind the ad";
+    EXPECT_EQ(state["popups"], json::array()) << c.adsLine;
+  }
+  // The ad's time on screen is game time, which a script bounds; a failure has no time on screen.
+  for (const char* line : {"ads watch 601\n", "ads watch -1\n", "ads fail 3\n", "ads close soon\n"}) {
+    Outcome run = Play(kOutOfMoves, line);
+    EXPECT_EQ(run.status, 3) << line;
+    EXPECT_NE(run.err.find(":1: expected \"ads watch S\""), std::string::npos) << line << run.err;
   }
 }
 

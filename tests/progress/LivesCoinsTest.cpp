@@ -11,10 +11,13 @@
 #include "ProgressFixture.h"
 #include "progress/Cryptor.h"
 #include "progress/GameSettings.h"
+#include "progress/LevelOutcome.h"
 #include "progress/NextLifeTime.h"
 #include "progress/SPrefs.h"
 
 using Brixel::Core::GameSettings;
+using Brixel::Core::LevelOutcome;
+using Brixel::Core::PuzzleMatchManager;
 using Brixel::Core::TimeSpan;
 using Brixel::Engine::kTicksPerSecond;
 using BrixelTest::ProgressFixture;
@@ -212,13 +215,66 @@ TEST_F(LivesTest, RemoveLifeAtZeroKeepsZero) {
   EXPECT_EQ(Lives(), 0);
 }
 
-TEST_F(LivesTest, QuitCostsALifeOnlyDuringALevel) {
+// Quitting costs the life of a round still undecided, and nothing once the round is won or lost; a loss
+// costs one life, however the application ends after it.
+TEST_F(LivesTest, QuitCostsALifeOnlyWhileARoundIsUndecided) {
+  struct Case {
+    const char* name;
+    std::function<void()> outcome;
+    int livesAfterQuit;
+  };
+  const Case cases[] = {
+      {"no level played", [] {}, 5},
+      {"a round in play", [] { LevelOutcome::Began(); }, 4},
+      {"a round won (the win popup shows)",
+       [] {
+         LevelOutcome::Began();
+         LevelOutcome::Won(1);
+       },
+       5},
+      {"a round lost (the lose popup shows)",
+       [] {
+         LevelOutcome::Began();
+         LevelOutcome::Lost();
+       },
+       4},
+      {"a replay begun after a win",
+       [] {
+         LevelOutcome::Began();
+         LevelOutcome::Won(1);
+         LevelOutcome::Began();
+       },
+       4},
+  };
+  for (const auto& c : cases) {
+    ProgressFixture fixture;
+    fixture.StartManager();
+    fixture.world->Step();
+    c.outcome();
+    fixture.world->SendQuit();
+    EXPECT_EQ(GameSettings::Instance().NumLives(), c.livesAfterQuit) << c.name;
+  }
+}
+
+// The frontier moves only when the level won is the one to play; stars and best score keep the better one,
+// and every win pays the configured coins.
+TEST_F(LivesTest, AWinIsSavedOnceAndOnlyImproves) {
   Start();
-  f.world->SendQuit();
-  EXPECT_EQ(Lives(), 5);
-  f.world->CreateObject("GameScene");
-  f.world->SendQuit();
-  EXPECT_EQ(Lives(), 4);
+  auto& settings = GameSettings::Instance();
+  LevelOutcome::Won(1);
+  EXPECT_EQ(settings.NextLevel(), 2) << "a fresh store plays level 1";
+  LevelOutcome::Won(1);
+  EXPECT_EQ(settings.NextLevel(), 2) << "a replay of an older level opens nothing";
+  EXPECT_FALSE(PuzzleMatchManager::Instance()->unlockedNextLevel);
+  const int coins = settings.NumCoins();
+  EXPECT_EQ(LevelOutcome::Rewarded(1, 2, 900), 25);
+  EXPECT_EQ(settings.NumCoins(), coins + 25);
+  LevelOutcome::Rewarded(1, 1, 500);
+  EXPECT_EQ(settings.GetLevelStars(1), 2);
+  EXPECT_EQ(settings.GetLevelScore(1), 900);
+  LevelOutcome::Rewarded(1, 3, 1200);
+  EXPECT_EQ(settings.GetLevelStars(1), 3);
+  EXPECT_EQ(settings.GetLevelScore(1), 1200);
 }
 
 TEST_F(LivesTest, RefillWithExactlyTheCost) {

@@ -22,6 +22,9 @@ namespace Brixel::Engine::Sdk::Ads {
 class AdsService;
 
 enum class AdKind { Banner, Interstitial, Rewarded, RewardedInterstitial, AppOpen };
+
+// How a full-screen ad that comes on screen ends.
+enum class ShowOutcome { Watch, Close, Fail };
 std::string_view ToString(AdKind kind);
 
 // A banner size in density-independent pixels.

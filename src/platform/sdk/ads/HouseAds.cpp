@@ -265,8 +265,10 @@ void AdsService::FailShow(const std::shared_ptr<AdObject>& ad, const std::string
 
 void AdsService::Present(const std::shared_ptr<AdObject>& ad) {
   std::optional<ShowOutcome> outcome;
+  double seconds = 0;
   if (_script && !_script->_showOutcomes.empty()) {
-    outcome = _script->_showOutcomes.front();
+    outcome = _script->_showOutcomes.front().outcome;
+    seconds = _script->_showOutcomes.front().seconds;
     _script->_showOutcomes.pop_front();
   }
   if (outcome == ShowOutcome::Fail && ad->Kind() != AdKind::Interstitial) {
@@ -283,7 +285,15 @@ void AdsService::Present(const std::shared_ptr<AdObject>& ad) {
   Raise([ad] { ad->EmitOpened(); });
   if (ad->Kind() == AdKind::RewardedInterstitial && !_script) Pay(ad, _settings.paidValue);
   if (!outcome) return;
-  if (*outcome == ShowOutcome::Watch && IsRewarding(ad->Kind())) GrantReward(ad, _settings.reward);
+  if (seconds > 0) {
+    _heldEnd.emplace(*outcome, seconds);
+    return;
+  }
+  EndShown(*outcome);
+}
+
+void AdsService::EndShown(ShowOutcome outcome) {
+  if (outcome == ShowOutcome::Watch && _shown && IsRewarding(_shown->Kind())) GrantReward(_shown, _settings.reward);
   CloseShown();
 }
 
@@ -299,6 +309,7 @@ void AdsService::PresentNext() {
 }
 
 bool AdsService::CloseShown() {
+  _heldEnd.reset();
   if (!_shown) return false;
   auto ad = std::exchange(_shown, nullptr);
   ad->_state = AdObject::State::Closed;
@@ -389,6 +400,7 @@ int AdsService::ShowRequests(AdKind kind) const {
 // ---- Frame ----
 
 void AdsService::OnLateFrame() {
+  if (_heldEnd && _shown && ShownSeconds() + 1e-9 >= _heldEnd->second) EndShown(_heldEnd->first);
   std::erase_if(_banners, [](const std::weak_ptr<BannerView>& b) {
     auto banner = b.lock();
     return !banner || banner->IsDestroyed();

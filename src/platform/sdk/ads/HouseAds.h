@@ -90,6 +90,8 @@ class AdsService : public System {
   bool CanClose() const;
   // Takes the full-screen ad off the screen and raises its closing event; false when none is shown.
   bool CloseShown();
+  // Ends the full-screen ad on screen as a script says: watched (a rewarding ad pays first) or closed.
+  void EndShown(ShowOutcome outcome);
   FullScreenLayout LayoutFullScreen(int screenWidth, int screenHeight) const;
   ScreenRect LayoutBanner(const BannerView& banner, int screenWidth, int screenHeight) const;
 
@@ -144,6 +146,8 @@ class AdsService : public System {
   std::shared_ptr<AdObject> _shown;
   double _shownAt = 0;
   bool _rewardGiven = false;
+  // A scripted end the ad on screen waits for: how it ends, and after how long.
+  std::optional<std::pair<ShowOutcome, double>> _heldEnd;
   std::deque<std::shared_ptr<AdObject>> _showQueue;
   std::shared_ptr<AdObject> _lastRewardable;  // kept, so that a test can still reward it after its show
   std::map<AdKind, int> _loadRequests;

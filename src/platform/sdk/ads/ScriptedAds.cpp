@@ -96,6 +96,10 @@ int ScriptedAds::WaitingLoads(std::optional<AdKind> kind) const {
                     [&](const AdsService::PendingLoad& p) { return !kind || p.ad->Kind() == *kind; }));
 }
 
+bool ScriptedAds::HoldsShown() const {
+  return _service._shown && _service._heldEnd.has_value();
+}
+
 std::optional<AdKind> ScriptedAds::ShownKind() const {
   if (!_service._shown) return std::nullopt;
   return _service._shown->Kind();

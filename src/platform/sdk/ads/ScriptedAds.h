@@ -16,9 +16,6 @@ class AdsService;
 
 enum class LoadOutcome { Wait, Fill, Fail };
 
-// How a full-screen ad that comes on screen ends.
-enum class ShowOutcome { Watch, Close, Fail };
-
 // Every call acts at once and raises its events on the SDK's thread before it returns, so the handlers have
 // handed them to the main thread by then: the game sees them on the next World::Step. Nothing happens on its
 // own: loads wait for the script, rewards are only granted by GrantReward, countdowns never end a show.
@@ -38,7 +35,10 @@ class ScriptedAds {
   // rewarded or rewarded interstitial ad earns its reward), closed at once (earning nothing), or failing to
   // show. An interstitial raises no show failure, so one that is to fail is closed at once instead. An ad
   // with no outcome scripted stays on screen until Close.
-  void EndNextShow(ShowOutcome outcome) { _showOutcomes.push_back(outcome); }
+  // With seconds above 0 the ad stays on screen that long of game time before it ends so.
+  void EndNextShow(ShowOutcome outcome, double seconds = 0) { _showOutcomes.push_back({outcome, seconds}); }
+  // Whether the full-screen ad on screen waits out its scripted time.
+  bool HoldsShown() const;
   // The reward of the rewarded or rewarded interstitial ad shown last, even when it has closed already;
   // false when no such ad was shown.
   bool GrantReward(Reward reward = {"coins", 10});
@@ -77,7 +77,11 @@ class ScriptedAds {
   LoadOutcome _defaultOutcome = LoadOutcome::Wait;
   std::deque<Scripted> _outcomes;
   std::optional<std::string> _failNextShow;
-  std::deque<ShowOutcome> _showOutcomes;
+  struct ScriptedShow {
+    ShowOutcome outcome;
+    double seconds;
+  };
+  std::deque<ScriptedShow> _showOutcomes;
   bool _deferInitialization = false;
   std::function<void(const InitializationStatus&)> _heldInitialization;
 };
