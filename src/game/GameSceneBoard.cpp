@@ -27,7 +27,6 @@
 #include "platform/render/SpriteClip.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Ui.h"
-#include "progress/LevelOutcome.h"
 #include "screens/Sound.h"
 
 namespace Brixel::Game::Scenes {
@@ -100,7 +99,6 @@ void GameScene::ResetLevelData(bool showPopup) {
   _blockers.clear();
   _hintObjects.clear();
   DrawLevel();
-  Core::LevelOutcome::Began();
   bool openGoalsPopup =
       showPopup && !playStartsAtOnce && gameObject->GetWorld().HasTemplate(kLevelGoalsPopup);
   if (openGoalsPopup)

@@ -11,7 +11,6 @@
 #include "game/popups/NoMovesOrTimePopup.h"
 #include "platform/engine/World.h"
 #include "progress/FileUtils.h"
-#include "progress/GameSettings.h"
 #include "progress/LevelOutcome.h"
 #include "progress/PuzzleMatchManager.h"
 #include "screens/Sound.h"
@@ -54,6 +53,8 @@ void GameScene::OnPhase(Common::RoundPhase phase) {
   _shownPhase = phase;
   switch (phase) {
     case RoundPhase::InPlay:
+      // From here until the round is decided, leaving the game costs a life.
+      Core::LevelOutcome::Began();
       ShowLimitTitleAndGoals();
       break;
     case RoundPhase::Awarding:
@@ -154,9 +155,7 @@ void GameScene::OnNextLevel() {
     return;
   }
   manager->lastSelectedLevel = next;
-  // Jumping ahead may raise the frontier, never lower it.
-  auto& settings = Core::GameSettings::Instance();
-  if (settings.NextLevel() < next) settings.SetNextLevel(next);
+  Core::LevelOutcome::Reached(next);
   level = std::move(nextLevel);
   ResetLevelData(false);
   CreateBackgroundTiles();

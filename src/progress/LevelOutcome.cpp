@@ -37,6 +37,11 @@ int LevelOutcome::Rewarded(int level, int stars, int score) {
   return coins;
 }
 
+void LevelOutcome::Reached(int level) {
+  auto& settings = GameSettings::Instance();
+  if (settings.NextLevel() < level) settings.SetNextLevel(level);
+}
+
 void LevelOutcome::Lost() {
   auto* manager = PuzzleMatchManager::Instance();
   if (!manager) return;

@@ -16,6 +16,8 @@ class LevelOutcome {
   static int Rewarded(int level, int stars, int score);
   // The round is lost (given up, or left while undecided): one life.
   static void Lost();
+  // A development build jumped to a level: the frontier rises to it, never falls.
+  static void Reached(int level);
   // Whether a round has begun and is neither won nor lost.
   static bool Undecided();
 };

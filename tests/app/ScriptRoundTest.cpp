@@ -235,6 +235,21 @@ TEST_F(ScriptRoundTest, AnAdOnScreenHoldsTheClockOfATimeLevel) {
   }
 }
 
+// Placing an in-game booster ends booster mode; its overlay fades out, but never stops the board press that
+// follows at once.
+TEST_F(ScriptRoundTest, ABoardTapRightAfterPlacingABoosterIsPlayed) {
+  Outcome run = Play(LevelText(3, 5, 100000),
+                     "set booster HorizontalBomb 1\npress Booster1Button\nwait 0.5\ntap 0 2\ndump\ntap 0 0\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json& placed = run.states.at(0);
+  EXPECT_EQ(placed["boosterMode"], false);
+  EXPECT_EQ(placed["boosters"]["HorizontalBomb"], 0);
+  EXPECT_EQ(placed["limit"], 5) << "placing a booster takes no move";
+  const json& tapped = run.states.at(1);
+  EXPECT_EQ(tapped["limit"], 4) << "the group tapped 2 frames later is a move";
+  EXPECT_GT(tapped["score"].get<int>(), 0);
+}
+
 TEST_F(ScriptRoundTest, GivingUpShowsTheLosePopupAndTakesALife) {
   Outcome run = Play(kOutOfMoves, "tap 0 0\nwait 4\ndump\npress CloseButton\n");
   ASSERT_EQ(run.status, 0) << run.err;
