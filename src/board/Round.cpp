@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Brixel::Game::Common {
 
@@ -217,6 +218,16 @@ MoveOutcome Round::GiveUp() {
 RoundEvents Round::Press() {
   RoundEvents events;
   ClearHint(events);
+  return events;
+}
+
+RoundEvents Round::SkipAward() {
+  RoundEvents events;
+  // The award's steps are a few seconds of game time at most; the bound only guards a broken level.
+  for (int64_t frame = 0; Awarding() && frame < FramesOf(600); ++frame) {
+    RoundEvents step = AdvanceFrames(1, false);
+    std::move(step.begin(), step.end(), std::back_inserter(events));
+  }
   return events;
 }
 

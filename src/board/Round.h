@@ -106,6 +106,9 @@ class Round {
   MoveOutcome GiveUp();
   // Any press of the player, on the board or not: a hint that shows goes, and the idle clock starts again.
   RoundEvents Press();
+  // During the award: game time runs on at once until the round is won, so the result is the one watching
+  // it gives. Nothing outside the award.
+  RoundEvents SkipAward();
 
   // ---- Time ----
   // Whole frames of game time (seconds rounded up to frames): in each, what falls due runs, then the idle

@@ -92,6 +92,11 @@ void GameScene::Update() {
   if (!input.GetMouseButtonDown()) return;
   // Any press, on the board or on a control, clears a hint that shows.
   Present(_round->Press());
+  // A press during the award skips to its result.
+  if (_round->Awarding() && !HasOpenPopups()) {
+    Present(_round->SkipAward());
+    return;
+  }
   if (!_round->InPlay() || HasOpenPopups()) return;
   // In booster mode every press is aimed at the board, also one on the overlay.
   if (_boosterMode)

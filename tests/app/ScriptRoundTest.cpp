@@ -250,6 +250,21 @@ TEST_F(ScriptRoundTest, ABoardTapRightAfterPlacingABoosterIsPlayed) {
   EXPECT_GT(tapped["score"].get<int>(), 0);
 }
 
+// A tap during the award of leftover moves skips to its result: the win popup comes at once, and the
+// board, the score and the stars are those of watching the award to its end.
+TEST_F(ScriptRoundTest, ATapDuringTheAwardSkipsToTheSameResult) {
+  json level = json::parse(LevelText(3, 5, 1));
+  level["awardBoostersWithRemainingMoves"] = true;
+  const std::string text = level.dump();
+  Outcome watched = Play(text, "tap 0 0\nwait 30\n");
+  Outcome skipped = Play(text, "tap 0 0\nwait 1.5\ntap 2 2\nwait 0.5\ndump\n");
+  ASSERT_EQ(watched.status, 0) << watched.err;
+  ASSERT_EQ(skipped.status, 0) << skipped.err;
+  EXPECT_EQ(skipped.states.front()["popups"], json({"WinPopup"})) << "the popup half a second after the tap";
+  for (const char* field : {"cells", "score", "stars", "bestScore", "coins", "popups", "limit"})
+    EXPECT_EQ(skipped.states.back()[field], watched.states.back()[field]) << field;
+}
+
 TEST_F(ScriptRoundTest, GivingUpShowsTheLosePopupAndTakesALife) {
   Outcome run = Play(kOutOfMoves, "tap 0 0\nwait 4\ndump\npress CloseButton\n");
   ASSERT_EQ(run.status, 0) << run.err;
