@@ -117,33 +117,24 @@ MoveOutcome Round::Start() {
   return out;
 }
 
+Refusal Round::CellRefusal(int cell) const {
+  if (!InPlay()) return Refusal::NotInPlay;
+  if (cell < 0 || cell >= static_cast<int>(_board.cells.size())) return Refusal::OffBoard;
+  const Cell& c = _board.at(cell);
+  if (!c.tile.IsTappable()) return Refusal::NotTappable;
+  // A chain holds its tile: the press does nothing, and costs nothing.
+  if (c.HasUnhittableBlocker()) return Refusal::Chained;
+  return Refusal::None;
+}
+
 MoveOutcome Round::Tap(int cell) {
   MoveOutcome out;
   // A tap is a press: the hint goes, the idle clock starts again.
   ClearHint(out.events);
-  if (!InPlay()) {
-    out.refusal = Refusal::NotInPlay;
-    return out;
-  }
+  out.refusal = CellRefusal(cell);
   // The last move is still falling: no further move once the limit is used up.
-  if (_limit <= 0) {
-    out.refusal = Refusal::LimitUsedUp;
-    return out;
-  }
-  if (cell < 0 || cell >= static_cast<int>(_board.cells.size())) {
-    out.refusal = Refusal::OffBoard;
-    return out;
-  }
-  const Cell& c = _board.at(cell);
-  if (!c.tile.IsTappable()) {
-    out.refusal = Refusal::NotTappable;
-    return out;
-  }
-  // A chain holds its tile: the press does nothing, and costs nothing.
-  if (c.HasUnhittableBlocker()) {
-    out.refusal = Refusal::Chained;
-    return out;
-  }
+  if (out.refusal == Refusal::None && _limit <= 0) out.refusal = Refusal::LimitUsedUp;
+  if (!out.Taken()) return out;
   RoundEvent event = EventOf(RoundEvent::Type::Turn);
   event.cell = cell;
   event.turn = _board.Tap(cell, _game);
@@ -161,28 +152,10 @@ MoveOutcome Round::Tap(int cell) {
 MoveOutcome Round::PlaceBooster(BoosterType type, int cell) {
   MoveOutcome out;
   ClearHint(out.events);
-  if (!InPlay()) {
-    out.refusal = Refusal::NotInPlay;
-    return out;
-  }
-  if (cell < 0 || cell >= static_cast<int>(_board.cells.size())) {
-    out.refusal = Refusal::OffBoard;
-    return out;
-  }
-  const Cell& c = _board.at(cell);
-  // Boosters go where a tap could go.
-  if (!c.tile.IsTappable()) {
-    out.refusal = Refusal::NotTappable;
-    return out;
-  }
-  if (c.HasUnhittableBlocker()) {
-    out.refusal = Refusal::Chained;
-    return out;
-  }
-  if (c.tile.IsBooster()) {
-    out.refusal = Refusal::IsBooster;
-    return out;
-  }
+  // Boosters go where a tap could go, but not on a booster.
+  out.refusal = CellRefusal(cell);
+  if (out.Taken() && _board.at(cell).tile.IsBooster()) out.refusal = Refusal::IsBooster;
+  if (!out.Taken()) return out;
   RoundEvent event = EventOf(RoundEvent::Type::BoosterPlaced);
   event.cell = cell;
   event.tile = Tile::Of(_board.CreateBooster(type, cell, true, _game));

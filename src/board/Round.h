@@ -168,6 +168,8 @@ class Round {
     uint64_t routine = 0;
   };
 
+  // Why a press on the cell cannot be taken now, or None.
+  Refusal CellRefusal(int cell) const;
   void Wait(uint64_t routine, Step step, double seconds);
   void Cancel(uint64_t routine);
   void RunDue(RoundEvents& events);
