@@ -81,11 +81,6 @@ BoardPlacement GameScene::LevelLocation() const {
 void GameScene::ResetLevelData(bool showPopup) {
   if (auto* text = textLevel.Get()) text->text = "Level " + std::to_string(level.id);
   if (auto* background = gameBackground.Get()) background->RequestBackground(level.id);
-  if (gameUi) {
-    gameUi->SetLimitText("");
-    gameUi->SetScoreText("0");
-    gameUi->FillProgressBar(level.score1, level.score2, level.score3);
-  }
   // Hidden ice is inactive, which a pool reset passes over; hand it back first.
   for (auto& list : _blockers)
     if (list)
@@ -99,6 +94,14 @@ void GameScene::ResetLevelData(bool showPopup) {
   _blockers.clear();
   _hintObjects.clear();
   DrawLevel();
+  // The display starts afresh, behind the goals popup too: the level's limit and goals, no stars and no
+  // goal counts of an earlier round.
+  if (gameUi) {
+    gameUi->SetScoreText("0");
+    gameUi->FillProgressBar(level.score1, level.score2, level.score3);
+  }
+  ShowLimitTitleAndGoals();
+  UpdateLimitText();
   bool openGoalsPopup =
       showPopup && !playStartsAtOnce && gameObject->GetWorld().HasTemplate(kLevelGoalsPopup);
   if (openGoalsPopup)

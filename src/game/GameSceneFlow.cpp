@@ -55,7 +55,6 @@ void GameScene::OnPhase(Common::RoundPhase phase) {
     case RoundPhase::InPlay:
       // From here until the round is decided, leaving the game costs a life.
       Core::LevelOutcome::Began();
-      ShowLimitTitleAndGoals();
       break;
     case RoundPhase::Awarding:
       Core::LevelOutcome::Won(level.id);

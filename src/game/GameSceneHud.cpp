@@ -9,7 +9,8 @@ namespace Brixel::Game::Scenes {
 
 void GameScene::UpdateLimitText() {
   if (!gameUi || !_round) return;
-  const int limit = _round->Limit();
+  // Before play starts the round has no limit yet: the level's whole limit shows.
+  const int limit = _round->Started() ? _round->Limit() : level.limit;
   std::string text;
   if (_round->TimeLevel()) {
     // Minutes and seconds of the time left; minutes go on past 59 (an hour shows as 60:00).

@@ -139,6 +139,10 @@ void ProgressStar::Activate() {
   if (image) image->sprite = onSprite;
 }
 
+void ProgressStar::Deactivate() {
+  if (image) image->sprite = offSprite;
+}
+
 bool ProgressStar::IsActive() const {
   return image && image->sprite == onSprite;
 }
@@ -157,6 +161,9 @@ void ProgressBar::Fill(int score1, int score2, int score3) {
   star1 = score1;
   star2 = score2;
   star3 = score3;
+  // A new round starts with every star unlit, also after a replay of a round that lit them.
+  for (ProgressStar* star : {star1Image, star2Image, star3Image})
+    if (star) star->Deactivate();
   // The stars move only with their thresholds: the bar has a fixed size, so a score change leaves them.
   PlaceStars();
   UpdateProgressBar(0);

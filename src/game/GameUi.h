@@ -78,6 +78,7 @@ class ProgressStar : public Engine::Component {
   // Every star starts unlit.
   void Awake() override;
   void Activate();
+  void Deactivate();
   bool IsActive() const;
 };
 

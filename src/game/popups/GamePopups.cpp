@@ -220,7 +220,7 @@ GameObject* MakeWinPopup(World& world) {
 }
 
 GameObject* MakeLosePopup(World& world) {
-  constexpr float h = 540;
+  constexpr float h = 580;
   world.BeginBuild();
   GameObject* root = MakePopupRoot(world, "LosePopup", kWidth, h);
   auto* popup = root->AddComponent<LosePopup>();
@@ -228,7 +228,9 @@ GameObject* MakeLosePopup(World& world) {
       ->preserveAspect = true;
   auto* failed = MakeBodyText(world, "FailedText", root, {40, 172, kWidth - 80, 44}, "Level failed", 32);
   failed->bold = true;
-  MakeEndGameParts(world, root, popup, 222, 318, 420);
+  // The loss took a life: the player is told here, where it happened.
+  MakeBodyText(world, "LifeLostText", root, {40, 214, kWidth - 80, 36}, "You lost a life.", 26);
+  MakeEndGameParts(world, root, popup, 262, 358, 460);
   world.EndBuild();
   return root;
 }
