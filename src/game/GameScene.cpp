@@ -106,7 +106,10 @@ void GameScene::Update() {
 }
 
 void GameScene::LateUpdate() {
-  if (!_round || CoveredByAd()) return;
+  if (!_round) return;
+  const auto& world = gameObject->GetWorld();
+  if (std::pair{world.ScreenWidth(), world.ScreenHeight()} != _placedFor) RefitBoard();
+  if (CoveredByAd()) return;
   // The idle clock of the hint counts only while the player sees the bare board.
   const bool idle = !HasOpenPopups() && !_boosterMode;
   Present(_round->AdvanceFrames(1, idle));

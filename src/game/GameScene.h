@@ -212,6 +212,10 @@ class GameScene : public BaseScene {
   Engine::Vec3 BoardAreaWorldCenter() const;
   // The camera size AdjustZoomLevel gives for a board of this extent.
   float ZoomedOrthographicSize(float totalWidth, float totalHeight) const;
+  // The zoom for the screen as it is, and the world centre of every cell on the board area.
+  void PlaceCells();
+  // The screen changed its size (a window resized, a phone turned): the board fits it again, mid-level too.
+  void RefitBoard();
   // A tap's turn: a lone block shakes; a group or a booster breaks what it hit, with its score.
   void PresentTurn(const Common::RoundEvent& event);
   // Broken overlays, hits, detonations and collectables, event by event.
@@ -221,6 +225,8 @@ class GameScene : public BaseScene {
   void PresentCollected(const Common::BoardEvent& event);
   // One gravity pass: falls, and new blocks dropping in from above their columns.
   void PresentGravity(const Common::BoardEvents& events);
+  // A new block of a column whose top cells are Empty markers shows only inside the column's cells.
+  void ClipToPlayableColumn(Engine::GameObject* block, int column);
   // The object of a booster the rules put in a cell, replacing what stood there, with its spawn effect.
   void PresentNewBooster(Common::Tile tile, int cell);
   Engine::GameObject* PresentBooster(Engine::GameObject* booster, int blockIdx);
@@ -266,6 +272,8 @@ class GameScene : public BaseScene {
   Common::GameConfiguration _gameConfig;
   float _blockWidth = 0;
   float _blockHeight = 0;
+  // The screen size the cells were placed for.
+  std::pair<int, int> _placedFor{0, 0};
   // The objects of the hint that shows, whose animation a cleared hint resets.
   std::vector<Engine::ObjectRef> _hintObjects;
   bool _boosterMode = false;

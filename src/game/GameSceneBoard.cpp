@@ -130,8 +130,7 @@ void GameScene::DrawLevel() {
   _round.emplace(level, _gameConfig, game);
   _shownPhase = _round->Phase();
   const Common::BoardModel& board = _round->Board();
-  // Pass 1: the tiles, spaced by the size of the tile sprites.
-  std::vector<Vec3> positions;
+  // Pass 1: the tiles; the size of the tile sprites spaces the cells.
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       GameObject* object = NewTileObject(board.at(x + y * width).tile);
@@ -143,25 +142,13 @@ void GameScene::DrawLevel() {
           _blockWidth = bounds.size.x;
           _blockHeight = bounds.size.y;
         }
-      Vec3 position{(_blockWidth + horizontalSpacing) * static_cast<float>(x),
-                    -(_blockHeight + verticalSpacing) * static_cast<float>(y), 0};
-      if (object) object->transform.SetPosition(position);
-      positions.push_back(position);
       tileEntities.push_back(object);
       SetSortingOrder(object, y);
     }
-  // Pass 2: centre the board on the board area. The camera gets its size first, since the board area's
-  // world position depends on it.
-  const float totalWidth = (_blockWidth + horizontalSpacing) * static_cast<float>(width - 1);
-  const float totalHeight = (_blockHeight + verticalSpacing) * static_cast<float>(height - 1);
-  AdjustZoomLevel(totalWidth, totalHeight);
-  const Vec3 areaCentre = BoardAreaWorldCenter();
-  for (size_t i = 0; i < tileEntities.size(); ++i) {
-    Vec3 p = positions[i];
-    Vec3 centred{p.x - totalWidth / 2 + areaCentre.x, p.y + totalHeight / 2 + areaCentre.y, p.z};
-    if (GameObject* object = tileEntities[i]) object->transform.SetPosition(centred);
-    tilePositions.push_back({centred.x, centred.y});
-  }
+  // Pass 2: the cells centred on the board area.
+  PlaceCells();
+  for (size_t i = 0; i < tileEntities.size(); ++i)
+    if (GameObject* object = tileEntities[i]) object->transform.SetPosition({tilePositions[i].x, tilePositions[i].y, 0});
   // Pass 3: the overlays of each cell, innermost first; the ice under a double ice shows only once the double
   // layer is gone.
   Common::GamePools* pools = gamePools.Get();
@@ -188,6 +175,42 @@ void GameScene::DrawLevel() {
   }
   // Every board object (tiles, overlays, their effects) lives under the pools.
   ClipToArea(pools->gameObject, AreaInWorld(boardArea.Get(), _mainCamera.Get()));
+}
+
+void GameScene::PlaceCells() {
+  const float totalWidth = (_blockWidth + horizontalSpacing) * static_cast<float>(level.width - 1);
+  const float totalHeight = (_blockHeight + verticalSpacing) * static_cast<float>(level.height - 1);
+  // The camera gets its size first, since the board area's world position depends on it.
+  AdjustZoomLevel(totalWidth, totalHeight);
+  const Vec3 areaCentre = BoardAreaWorldCenter();
+  tilePositions.clear();
+  for (int y = 0; y < level.height; ++y)
+    for (int x = 0; x < level.width; ++x)
+      tilePositions.push_back({(_blockWidth + horizontalSpacing) * static_cast<float>(x) - totalWidth / 2 + areaCentre.x,
+                               -(_blockHeight + verticalSpacing) * static_cast<float>(y) + totalHeight / 2 + areaCentre.y});
+  _placedFor = {gameObject->GetWorld().ScreenWidth(), gameObject->GetWorld().ScreenHeight()};
+}
+
+void GameScene::RefitBoard() {
+  if (tileEntities.empty() || !gamePools.Get()) return;
+  Engine::Canvas::ForceUpdateCanvases();
+  PlaceCells();
+  // Falls in flight land at once: their targets were cells of the old layout.
+  auto& tweens = gameObject->GetWorld().Tweens();
+  for (size_t i = 0; i < tileEntities.size(); ++i) {
+    const Vec3 at{tilePositions[i].x, tilePositions[i].y, 0};
+    if (GameObject* object = tileEntities[i]) {
+      tweens.CancelTarget(object);
+      object->transform.SetPosition(at);
+      if (auto* clip = object->GetComponent<Engine::SpriteClip>(); clip && clip->Enabled())
+        ClipToPlayableColumn(object, static_cast<int>(i) % level.width);
+    }
+    if (_blockers[i])
+      for (GameObject* overlay : *_blockers[i])
+        if (overlay) overlay->transform.SetPosition(at);
+  }
+  ClipToArea(gamePools->gameObject, AreaInWorld(boardArea.Get(), _mainCamera.Get()));
+  CreateBackgroundTiles();
 }
 
 float GameScene::ZoomedOrthographicSize(float totalWidth, float totalHeight) const {
@@ -254,14 +277,35 @@ void GameScene::CreateBackgroundTiles() {
 GameObject* GameScene::NewTileObject(Common::Tile tile) {
   Common::GamePools* pools = gamePools.Get();
   if (!pools || tile.IsNone()) return nullptr;
+  GameObject* object = nullptr;
   if (tile.IsBooster()) {
     Core::ObjectPool* pool = pools->GetBoosterPool(tile.booster());
-    return pool ? TileEntity::CreateBlock(pool->GetObject()) : nullptr;
+    object = pool ? TileEntity::CreateBlock(pool->GetObject()) : nullptr;
+  } else if (TileEntity* entity = pools->GetBlock(level, tile.block())) {
+    entity->Spawn();
+    object = entity->gameObject;
   }
-  TileEntity* entity = pools->GetBlock(level, tile.block());
-  if (!entity) return nullptr;
-  entity->Spawn();
-  return entity->gameObject;
+  // A pooled object may come back from a column of a shaped board: its window there does not apply here.
+  if (object)
+    if (auto* clip = object->GetComponent<Engine::SpriteClip>()) clip->SetEnabled(false);
+  return object;
+}
+
+void GameScene::ClipToPlayableColumn(GameObject* block, int column) {
+  // The column's first cell that is not an Empty marker: above it the board has no cells to fall through.
+  const Common::BoardModel& board = _round->Board();
+  int first = 0;
+  while (first < level.height && board.at(column + first * level.width).tile.IsEmptyMarker()) ++first;
+  if (first == 0 || first == level.height) return;
+  const Vec2 top = tilePositions[static_cast<size_t>(column + first * level.width)];
+  const float cellWidth = _blockWidth + horizontalSpacing;
+  const float cellHeight = _blockHeight + verticalSpacing;
+  // Down to well below the board: only the top edge cuts.
+  const float height = cellHeight * static_cast<float>(2 * level.height);
+  auto* clip = block->GetComponent<Engine::SpriteClip>();
+  if (!clip) clip = block->AddComponent<Engine::SpriteClip>();
+  clip->area = Engine::Bounds{{top.x, top.y + cellHeight / 2 - height / 2}, {cellWidth, height}};
+  clip->SetEnabled(true);
 }
 
 
@@ -406,6 +450,8 @@ void GameScene::PresentGravity(const Common::BoardEvents& events) {
       const Vec2 top = tilePositions[static_cast<size_t>(event.cell % level.width)];
       // FallTo cancels a tween the block may still have before it moves it again.
       block->transform.SetPosition({top.x, top.y + step * static_cast<float>(event.stack), 0});
+      // Where the board's shape leaves the column's top cells out, the block shows only from its first cell.
+      ClipToPlayableColumn(block, event.cell % level.width);
       if (!landings)
         landings = std::allocate_shared<Landings>(Engine::RecyclingAllocator<Landings>{},
                                                   Landings{0, Ref<GameScene>()});

@@ -21,6 +21,7 @@
 #include "board/GameConfiguration.h"
 #include "game/GameScene.h"
 #include "platform/engine/World.h"
+#include "platform/render/Camera.h"
 #include "progress/FileUtils.h"
 #include "screens/Popup.h"
 #include "screens/UiBuild.h"
@@ -263,6 +264,68 @@ TEST_F(ScriptRoundTest, ATapDuringTheAwardSkipsToTheSameResult) {
   EXPECT_EQ(skipped.states.front()["popups"], json({"WinPopup"})) << "the popup half a second after the tap";
   for (const char* field : {"cells", "score", "stars", "bestScore", "coins", "popups", "limit"})
     EXPECT_EQ(skipped.states.back()[field], watched.states.back()[field]) << field;
+}
+
+// Turns the screen a few frames into play (when given a size), then notes where the board's cells are drawn.
+class ScreenTurner : public Component {
+ public:
+  int width = 0, height = 0;
+  // The screen points of the cells; they outlive the run's world.
+  std::vector<std::pair<float, float>>* cells = nullptr;
+  void Update() override {
+    World& world = gameObject->GetWorld();
+    if (++_frames == 30 && width > 0) world.SetScreenSize(width, height);
+    GameScene* scene = Scene(world);
+    auto* camera = Brixel::Engine::Camera::Main(world);
+    if (_frames != 40 || !scene || !camera) return;
+    for (const auto& cell : scene->tilePositions) {
+      const auto point = camera->WorldToScreenPoint({cell.x, cell.y, 0});
+      cells->push_back({point.x, point.y});
+    }
+  }
+
+ private:
+  int _frames = 0;
+};
+
+// A window resized or a phone turned in the middle of a level: the board fits the new screen at once, as
+// it would had the level started at that size.
+TEST_F(ScriptRoundTest, TheBoardFitsTheScreenAgainWhenItTurnsMidLevel) {
+  const fs::path root = fs::path(BRIXEL_TEST_DIR).parent_path().parent_path();
+  auto cellsOf = [&](const std::string& screen, int turnWidth, int turnHeight) {
+    std::vector<std::pair<float, float>> cells;
+    Brixel::App::ScriptOptions options;
+    options.levelPath = (root / "assets" / "Levels" / "29.json").string();
+    options.screen = screen;
+    options.prepareWorld = [&](World& world) {
+      GameObject* object = world.CreateObject("ScreenTurner");
+      world.DontDestroyOnLoad(object);
+      auto* turner = object->AddComponent<ScreenTurner>();
+      turner->width = turnWidth;
+      turner->height = turnHeight;
+      turner->cells = &cells;
+    };
+    const Outcome run = BrixelTest::RunScriptText(options, "wait 1\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    return cells;
+  };
+  struct Case {
+    const char* from;
+    const char* to;
+    int w, h;
+  };
+  const Case cases[] = {{"540x960", "960x540", 960, 540}, {"960x540", "540x960", 540, 960},
+                        {"1280x720", "400x900", 400, 900}};
+  for (const auto& c : cases) {
+    const auto turned = cellsOf(c.from, c.w, c.h);
+    const auto fresh = cellsOf(c.to, 0, 0);
+    ASSERT_FALSE(fresh.empty());
+    ASSERT_EQ(turned.size(), fresh.size()) << c.from << " to " << c.to;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      EXPECT_NEAR(turned[i].first, fresh[i].first, 1.0) << c.from << " to " << c.to << ", cell " << i;
+      EXPECT_NEAR(turned[i].second, fresh[i].second, 1.0) << c.from << " to " << c.to << ", cell " << i;
+    }
+  }
 }
 
 TEST_F(ScriptRoundTest, GivingUpShowsTheLosePopupAndTakesALife) {
