@@ -6,6 +6,7 @@
 #include "platform/render/AnimationClips.h"
 #include "platform/render/Animator.h"
 #include "screens/UiBuild.h"
+#include "screens/map/EconomyBars.h"
 
 namespace Brixel::Game::UI {
 using namespace Brixel::Engine;
@@ -24,10 +25,13 @@ constexpr float kScorePanelX = 375;
 constexpr float kGoalsX = 172;
 constexpr float kGoalsWidth = kScreenWidth - 2 * kGoalsX;
 constexpr float kTitleHeight = 22;
-// The row below the top bar: the level label, the score bar, and room for the settings button on the right.
+// The row below the top bar: the level label, the score bar, the coin balance, and room for the settings
+// button on the right.
 constexpr ScreenRect kLevelLabel{10, 168, 108, 40};
 constexpr float kBarX = 128;
-constexpr float kBarWidth = 316;
+constexpr float kBarWidth = 196;
+constexpr ScreenRect kCoinBalance{354, 168, 112, 40};
+constexpr float kCoinIconInset = 4;
 constexpr float kBarHeight = 32;
 constexpr float kBarTop = 172;
 constexpr float kStarSize = 44;
@@ -164,6 +168,16 @@ GameUi* BuildGameUi(World& world, GameObject* parent) {
       MakeImage(world, "LevelLabel", root, kLevelLabel, "Sprites/UI/LevelLabel")->gameObject;
   ui->levelText = MakeText(world, "LevelText", levelLabel, {0, 0, kLevelLabel.w, kLevelLabel.h}, "", 19);
   ui->levelText->bold = true;
+
+  // The coin balance, so that a player sees what a continue or a booster would leave.
+  GameObject* coins = MakeImage(world, "CoinBalance", root, kCoinBalance, "Sprites/UI/LevelLabel")->gameObject;
+  const float icon = kCoinBalance.h - 2 * kCoinIconInset;
+  MakeImage(world, "Coin", coins, {kCoinIconInset, kCoinIconInset, icon, icon}, "Sprites/UI/IconCoin")
+      ->raycastTarget = false;
+  Text* balance = MakeText(world, "NumCoins", coins, {icon + 8, 0, kCoinBalance.w - icon - 14, kCoinBalance.h},
+                           "", 19);
+  balance->bold = true;
+  coins->AddComponent<Scenes::BuyCoinsBar>()->numCoinsText = balance;
 
   // Score bar below the top bar; the stars are the fill's siblings, so they share its local space.
   GameObject* progress = MakeElement(world, "ProgressBar", root, {kBarX, kBarTop, kBarWidth, kBarHeight});

@@ -121,6 +121,8 @@ void BaseScene::RemoveAt(size_t index) {
     _currentPanels.erase(_currentPanels.begin() + static_cast<std::ptrdiff_t>(index));
     if (GameObject* p = panel.Get()) {
       World* world = &p->GetWorld();
+      // A closing popup's darkening fades out, but takes no press: the one right after a close is played.
+      if (auto* image = p->GetComponent<Image>()) image->raycastTarget = false;
       FadeOut(p->GetComponent<Image>(), kPanelFadeTime, [world, panel] {
         if (GameObject* o = panel.Get()) world->Destroy(o);
       });

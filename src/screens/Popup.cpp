@@ -46,6 +46,10 @@ void Popup::Close() {
     if (auto* ads = Orvane::Ads::AdManager::Instance()) ads->HideBannerAd(banner->size);
   onClose.Invoke();
   if (auto* scene = parentScene.Get()) scene->ClosePopup(gameObject);
+  // While its close plays, the popup takes no press: what lies below gets them.
+  auto* group = GetComponent<Brixel::Engine::CanvasGroup>();
+  if (!group) group = gameObject->AddComponent<Brixel::Engine::CanvasGroup>();
+  group->blocksRaycasts = false;
   if (_animator) {
     _animator->Play(kCloseState);
     StartCoroutine(DestroyPopup());

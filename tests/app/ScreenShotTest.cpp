@@ -39,6 +39,7 @@
 #include "screens/map/LevelScene.h"
 #include "screens/map/StartGamePopup.h"
 #include "screens/popups/AlertPopup.h"
+#include "screens/popups/CoinsOfferPopup.h"
 #include "screens/popups/BuyLivesPopup.h"
 
 namespace {
@@ -274,6 +275,11 @@ TEST(ScreenShots, GameScreenAndItsPopupsLookAsTheirReferences) {
   game->OpenNoMovesOrTimePopup();
   ASSERT_NE(tour.AwaitPopup<Popups::NoMovesOrTimePopup>(game, 1), nullptr);
   tour.Shot("NoMovesOrTimePopup");
+  tour.CloseTop(game);
+
+  Popups::CoinsOfferPopup::Open(*game, 500);
+  ASSERT_NE(tour.AwaitPopup<Popups::CoinsOfferPopup>(game, 1), nullptr);
+  tour.Shot("CoinsOfferPopup");
   tour.CloseTop(game);
 
   game->OpenLosePopup();

@@ -328,6 +328,32 @@ TEST_F(ScriptRoundTest, TheBoardFitsTheScreenAgainWhenItTurnsMidLevel) {
   }
 }
 
+// A continue the player cannot afford opens the way to coins: a rewarded ad pays them, and the continue
+// follows once the coins are there.
+TEST_F(ScriptRoundTest, AContinueThatCostsTooMuchOffersCoinsForAnAd) {
+  const auto config =
+      Brixel::Core::FileUtils::LoadJsonFile<Brixel::Game::Common::GameConfiguration>("game_configuration");
+  const int price = config.extraMovesCost;
+  const int shortBy = 1;
+  Outcome run = Play(kOutOfMoves, "set coins " + std::to_string(price - shortBy) +
+                                      "\ntap 0 0\nwait 4\npress BuyButton\nwait 0.5\ndump\nads watch\npress WatchButton\n"
+                                      "wait 0.5\ndump\npress OkButton\npress BuyButton\nwait 1\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json& offered = run.states.at(0);
+  EXPECT_EQ(offered["popups"], json({"NoMovesOrTimePopup", "CoinsOfferPopup"}));
+  EXPECT_EQ(offered["coins"], price - shortBy) << "nothing is spent";
+  EXPECT_TRUE(Has(offered["buttons"], "WatchButton"));
+  const json& rewarded = run.states.at(1);
+  EXPECT_EQ(rewarded["coins"], price - shortBy + config.rewardedAdCoins);
+  EXPECT_EQ(rewarded["popups"], json({"NoMovesOrTimePopup", "AlertPopup"})) << "the reward is told";
+  const json& continued = run.states.back();
+  if (config.rewardedAdCoins >= shortBy) {
+    EXPECT_EQ(continued["popups"], json::array());
+    EXPECT_EQ(continued["coins"], config.rewardedAdCoins - shortBy);
+    EXPECT_EQ(continued["limit"], config.numExtraMoves);
+  }
+}
+
 TEST_F(ScriptRoundTest, GivingUpShowsTheLosePopupAndTakesALife) {
   Outcome run = Play(kOutOfMoves, "tap 0 0\nwait 4\ndump\npress CloseButton\n");
   ASSERT_EQ(run.status, 0) << run.err;

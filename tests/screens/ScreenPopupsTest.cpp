@@ -21,6 +21,7 @@
 #include "screens/Widgets.h"
 #include "screens/popups/AlertPopup.h"
 #include "screens/popups/BuyLivesPopup.h"
+#include "screens/popups/CoinsOfferPopup.h"
 #include "screens/popups/ScreenPopups.h"
 
 using namespace Brixel::Engine;
@@ -127,6 +128,8 @@ TEST_F(ScreenPopups, RefillingWithExactlyThePriceSpendsEveryCoinAndFillsTheLives
     bool refilled;
   };
   for (const Case& c : {Case{99, false}, Case{100, true}}) {
+    // Each case from a full count and a fresh countdown.
+    Lives().StopCountdown();
     GameSettings::Instance().SetNumLives(5);
     Lives().RemoveLife();
     Lives().RemoveLife();
@@ -150,6 +153,15 @@ TEST_F(ScreenPopups, RefillingWithExactlyThePriceSpendsEveryCoinAndFillsTheLives
     EXPECT_EQ(buys[0].params.at("result"), c.refilled ? "true" : "false");
     EXPECT_EQ(buys[0].params.at("sink"), "sink_coin");
     EXPECT_EQ(buys[0].params.at("source"), "source_booster");
+    world.Advance(0.1);
+    // Short of coins, the way to more opens over the lives popup.
+    auto* offer = world.FindObjectOfType<Brixel::Game::Popups::CoinsOfferPopup>();
+    EXPECT_EQ(offer != nullptr, !c.refilled) << c.coins;
+    if (offer) {
+      EXPECT_EQ(scene->CurrentPopups.back().Get(), offer->gameObject) << "on top";
+      Press(offer, "CloseButton");
+      world.Advance(0.6);
+    }
     Press(popup, "CloseButton");
     world.Advance(0.6);
     EXPECT_TRUE(scene->CurrentPopups.empty());

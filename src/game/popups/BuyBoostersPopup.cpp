@@ -15,6 +15,7 @@
 #include "progress/GameSettings.h"
 #include "progress/PuzzleMatchManager.h"
 #include "screens/Sound.h"
+#include "screens/popups/CoinsOfferPopup.h"
 
 namespace Brixel::Game::Popups {
 using Common::BoosterType;
@@ -99,8 +100,10 @@ void BuyBoostersPopup::OnBuyButtonPressed() {
   Orvane::Analytics::AnalyticsManager::TrackEvent(
       Orvane::Analytics::Events::BuyBoosterEvent(ScreenName(), ProductName(_type), owned, coins >= cost,
                                                  Names::SinkTypes::Coin, Names::SourceTypes::Booster));
+  // Short of coins: the way to more opens instead.
   if (coins < cost) {
     PlaySound(Brixel::Core::SoundId::Button);
+    CoinsOfferPopup::Open(*scene, cost);
     return;
   }
   if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance(); manager && manager->coinsSystem)

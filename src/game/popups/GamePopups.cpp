@@ -95,7 +95,7 @@ GameObject* MakeLevelGoalsPopup(World& world) {
 }
 
 GameObject* MakeNoMovesOrTimePopup(World& world) {
-  constexpr float h = 540;
+  constexpr float h = 580;
   world.BeginBuild();
   GameObject* root = MakePopupRoot(world, "NoMovesOrTimePopup", kWidth, h);
   auto* popup = root->AddComponent<NoMovesOrTimePopup>();
@@ -129,6 +129,7 @@ GameObject* MakeNoMovesOrTimePopup(World& world) {
   AnimatedButton* quit =
       MakePopupButton(world, "QuitButton", root, {90, 406, 300, 96}, "Sprites/UI/ButtonRed", "Give up");
   popup->buttonQuit = quit->gameObject;
+  MakeCoinBalance(world, root, {40, 514, kWidth - 80, 40});
 
   Bind(buy, popup, &NoMovesOrTimePopup::OnBuyButtonPressed);
   Bind(watch, popup, &NoMovesOrTimePopup::OnWatchButtonPressed);
@@ -250,7 +251,7 @@ GameObject* MakeRegenLevelPopup(World& world) {
 }
 
 GameObject* MakeBuyBoostersPopup(World& world) {
-  constexpr float h = 480;
+  constexpr float h = 520;
   world.BeginBuild();
   GameObject* root = MakePopupRoot(world, "BuyBoostersPopup", kWidth, h);
   auto* popup = root->AddComponent<BuyBoostersPopup>();
@@ -273,6 +274,7 @@ GameObject* MakeBuyBoostersPopup(World& world) {
       MakePopupButton(world, "BuyButton", root, {90, 340, 300, 100}, "Sprites/UI/ButtonGreen");
   MakeText(world, "Label", buy->gameObject, {14, 10, 130, 72}, "Buy", 32)->bold = true;
   popup->boosterCostText = MakeCoinAmount(world, buy->gameObject, {150, 26, 136, 46}, "0", 30);
+  MakeCoinBalance(world, root, {40, 452, kWidth - 80, 40});
   Bind(buy, popup, &BuyBoostersPopup::OnBuyButtonPressed);
   Bind(MakeCloseButton(world, root), popup, &BuyBoostersPopup::OnCloseButtonPressed);
   world.EndBuild();

@@ -15,6 +15,7 @@
 #include "progress/PuzzleMatchManager.h"
 #include "screens/Sound.h"
 #include "screens/popups/AlertPopup.h"
+#include "screens/popups/CoinsOfferPopup.h"
 
 namespace Brixel::Game::Popups {
 using Orvane::Ads::AdResult;
@@ -76,8 +77,10 @@ void NoMovesOrTimePopup::OnBuyButtonPressed() {
       ScreenName(), time ? Names::Products::Time : Names::Products::Move,
       time ? config.numExtraTime : config.numExtraMoves, coins >= cost, Names::SinkTypes::Coin,
       time ? Names::SourceTypes::Time : Names::SourceTypes::Move));
+  // Short of coins: the way to more opens over this popup, which stays for the continue.
   if (coins < cost) {
     PlaySound(Brixel::Core::SoundId::Button);
+    CoinsOfferPopup::Open(*scene, cost);
     return;
   }
   if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance(); manager && manager->coinsSystem)

@@ -9,6 +9,7 @@
 #include "progress/GameSettings.h"
 #include "progress/PuzzleMatchManager.h"
 #include "screens/Sound.h"
+#include "screens/popups/CoinsOfferPopup.h"
 
 namespace Brixel::Game::Popups {
 using Brixel::Core::GameSettings;
@@ -76,7 +77,11 @@ void BuyLivesPopup::OnRefillButtonPressed() {
   Orvane::Analytics::AnalyticsManager::TrackEvent(Orvane::Analytics::Events::BuyBoosterEvent(
       ScreenName(), Names::Products::Life, manager->gameConfig.maxLives, coins >= cost,
       Names::SinkTypes::Coin, Names::SourceTypes::Booster));
-  if (coins < cost) return;
+  // Short of coins: the way to more opens instead.
+  if (coins < cost) {
+    if (auto* scene = parentScene.Get()) CoinsOfferPopup::Open(*scene, cost);
+    return;
+  }
   if (manager->livesSystem) manager->livesSystem->RefillLives();
   if (lifeParticles) lifeParticles->Play();
   if (auto* sound = Brixel::Core::SoundManager::Instance)

@@ -4,6 +4,7 @@
 #include "platform/render/AnimationClips.h"
 #include "platform/render/Animator.h"
 #include "screens/Popup.h"
+#include "screens/map/EconomyBars.h"
 
 namespace Brixel::Game::UI {
 using namespace Brixel::Engine;
@@ -98,6 +99,17 @@ Text* MakeCoinAmount(World& world, GameObject* parent, ScreenRect rect, std::str
                         std::move(amount), fontSize, color, HAlign::Left);
   text->bold = true;
   return text;
+}
+
+Text* MakeCoinBalance(World& world, GameObject* parent, ScreenRect rect) {
+  GameObject* group = MakeElement(world, "CoinBalance", parent, rect);
+  const float half = rect.w / 2;
+  MakeText(world, "Label", group, {0, 0, half - 4, rect.h}, "You have", rect.h * 0.6f, kPopupBodyTextColor,
+           HAlign::Right);
+  Text* amount =
+      MakeCoinAmount(world, group, {half + 4, 0, half - 4, rect.h}, "0", rect.h * 0.7f, kPopupHighlightColor);
+  group->AddComponent<Scenes::BuyCoinsBar>()->numCoinsText = amount;
+  return amount;
 }
 
 }  // namespace Brixel::Game::UI

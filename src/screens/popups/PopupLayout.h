@@ -45,5 +45,8 @@ Engine::Text* MakeBodyText(World& world, std::string name, GameObject* parent, S
 // A coin picture followed by a number, laid out inside rect (used for prices); returns the number's text.
 Engine::Text* MakeCoinAmount(World& world, GameObject* parent, ScreenRect rect, std::string amount,
                              float fontSize = 30, Color color = Color::White());
+// "You have", a coin and the player's balance as it changes, centred in rect: every popup that spends coins
+// shows what the player has.
+Engine::Text* MakeCoinBalance(World& world, GameObject* parent, ScreenRect rect);
 
 }  // namespace Brixel::Game::UI

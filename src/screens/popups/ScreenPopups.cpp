@@ -3,6 +3,7 @@
 
 #include "screens/popups/AlertPopup.h"
 #include "screens/popups/BuyLivesPopup.h"
+#include "screens/popups/CoinsOfferPopup.h"
 #include "screens/popups/PopupLayout.h"
 
 namespace Brixel::Game::Popups {
@@ -72,6 +73,7 @@ GameObject* MakeBuyLivesPopup(World& world) {
   auto* label = MakeText(world, "Label", face, {18, 10, 140, 72}, "Refill", 32);
   label->bold = true;
   popup->refillCostText = MakeCoinAmount(world, face, {160, 24, 124, 46}, "0", 32);
+  MakeCoinBalance(world, root, {40, 450, kLivesWidth - 80, 40});
   popup->refillButton = refill;
   popup->refillButtonImage = face->GetComponent<Image>();
   popup->refillButtonDisabledSprite = "Sprites/UI/ButtonGrey";
@@ -92,6 +94,7 @@ GameObject* MakeBuyLivesPopup(World& world) {
 void RegisterScreenPopups(World& world) {
   world.RegisterTemplate(AlertPopup::kTemplate, MakeAlertPopup);
   world.RegisterTemplate(BuyLivesPopup::kTemplate, MakeBuyLivesPopup);
+  RegisterCoinsOfferPopup(world);
 }
 
 }  // namespace Brixel::Game::Popups
