@@ -60,13 +60,14 @@ void GameScene::OnPhase(Common::RoundPhase phase) {
       Core::LevelOutcome::Won(level.id);
       break;
     case RoundPhase::Won:
-      // After an award the popup follows at once; a win without one waits a moment.
-      if (before == RoundPhase::Awarding) {
+      // The whole result is saved now, before any ad or popup: a player who leaves meanwhile keeps it. After an
+      // award the popup follows at once; a win without one waits a moment.
+      if (before != RoundPhase::Awarding) Core::LevelOutcome::Won(level.id);
+      Core::LevelOutcome::Rewarded(level.id, _round->Stars(), gameState().score);
+      if (before == RoundPhase::Awarding)
         OpenWinPopup();
-      } else {
-        Core::LevelOutcome::Won(level.id);
+      else
         StartCoroutine(OpenWinPopupAsync());
-      }
       break;
     case RoundPhase::OutOfLimit:
       StartCoroutine(OpenNoMovesOrTimePopupAsync());
@@ -106,7 +107,6 @@ void GameScene::OpenWinPopup() {
       const int score = s->gameState().score;
       const int stars = s->_round->Stars();
       popup->SetStars(stars);
-      popup->SetCoins(Core::LevelOutcome::Rewarded(id, stars, score));
       popup->SetLevel(id);
       popup->SetScore(score);
       popup->SetGoals(s->GoalGroup());

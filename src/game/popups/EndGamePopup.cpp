@@ -87,6 +87,10 @@ void EndGamePopup::OnMapButtonPressed() {
 
 void WinPopup::Start() {
   EndGamePopup::Start();
+  // What every won level pays (saved with the win); the rewarded ad can pay it once more.
+  auto* manager = Brixel::Core::PuzzleMatchManager::Instance();
+  _rewardCoins = manager ? manager->gameConfig.rewardedAdCoins : 0;
+  if (rewardedAmountText) rewardedAmountText->text = std::to_string(_rewardCoins);
   Brixel::Engine::Image* stars[] = {star1, star2, star3};
   for (int i = 0; i < 3; ++i) {
     if (!stars[i] || stars[i]->sprite == disabledStarSprite) continue;
@@ -99,11 +103,6 @@ void WinPopup::Start() {
         },
         kStarStep * static_cast<float>(i + 1));
   }
-}
-
-void WinPopup::SetCoins(int coins) {
-  _rewardCoins = coins;
-  if (rewardedAmountText) rewardedAmountText->text = std::to_string(_rewardCoins);
 }
 
 void WinPopup::SetStars(int stars) {

@@ -69,8 +69,6 @@ class WinPopup : public EndGamePopup {
 
   // stars 0 to 3: the stars from index stars on show the disabled picture without effects.
   void SetStars(int stars);
-  // The coins the win paid, which the rewarded ad can pay once more.
-  void SetCoins(int coins);
   // The rewarded-ad button: asks for the ad; a watched one pays the reward, any other result tells the
   // player.
   void OnRewardedAdButtonPressed();
