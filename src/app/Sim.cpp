@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/Commands.h"
+#include "app/Outputs.h"
 #include "app/SimCommand.h"
 #include "app/SimPlot.h"
 #include "base/PrintableText.h"
@@ -108,28 +109,19 @@ std::string Csv(const nlohmann::ordered_json& report) {
 // Writes the report as JSON or CSV by the file's extension; false (with the reason on err) when it cannot.
 bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
   const bool csv = std::filesystem::path(path).extension() == ".csv";
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    err << "brixel sim: " << Brixel::Engine::PrintableText(path) << ": cannot be written\n";
-    return false;
-  }
-  file << (csv ? Csv(report) : report.dump(1) + "\n");
-  file.flush();
-  if (!file) {
-    err << "brixel sim: " << Brixel::Engine::PrintableText(path) << ": writing failed\n";
-    return false;
-  }
-  return true;
+  return WriteOutput("brixel sim", path, csv ? Csv(report) : report.dump(1) + "\n", err);
 }
 
 bool Plot(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
+  std::string picture;
   try {
-    PlotReport(report, path);
+    picture = PlotReport(report, std::filesystem::path(path).extension() == ".svg");
   } catch (const std::exception& e) {
-    err << "brixel sim: " << Brixel::Engine::PrintableText(e.what(), 1000) << "\n";
+    err << "brixel sim: " << Brixel::Engine::PrintableText(path) << ": "
+        << Brixel::Engine::PrintableText(e.what(), 1000) << "\n";
     return false;
   }
-  return true;
+  return WriteOutput("brixel sim", path, picture, err);
 }
 
 void PrintTable(std::ostream& out, const nlohmann::ordered_json& report,
@@ -221,27 +213,10 @@ void AddSimOptions(CLI::App& sim, CLI::App& merge, SimOptions& options) {
   merge.add_option("--out", options.outPath, "Write the merged figures to FILE.json or FILE.csv");
 }
 
-// Why an output path cannot be written to, before any play runs, or empty.
-static std::string OutputProblem(const std::string& path, std::initializer_list<const char*> extensions) {
-  if (path.empty()) return {};
-  const std::string given = std::filesystem::path(path).extension().string();
-  bool known = false;
-  std::string list;
-  for (const char* extension : extensions) {
-    known = known || given == extension;
-    list += (list.empty() ? "" : " or ") + std::string(extension);
-  }
-  if (!known) return Brixel::Engine::PrintableText(path) + ": must end in " + list;
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  std::error_code ec;
-  if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
-    return Brixel::Engine::PrintableText(path) + ": its folder does not exist";
-  return {};
-}
-
 static bool OutputsWritable(const SimOptions& options, std::ostream& err) {
   for (const std::string& problem :
-       {OutputProblem(options.outPath, {".json", ".csv"}), OutputProblem(options.plotPath, {".png", ".svg"})})
+       {options.outPath.empty() ? "" : OutputPathProblem(options.outPath, {".json", ".csv"}),
+        options.plotPath.empty() ? "" : OutputPathProblem(options.plotPath, {".png", ".svg"})})
     if (!problem.empty()) {
       err << "brixel sim: " << problem << "\n";
       return false;

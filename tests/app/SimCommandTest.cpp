@@ -1,6 +1,7 @@
 // brixel sim through the program: its table, JSON and CSV, the same figures whatever the threads, shards
 // that merge into one run, and bad input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +109,59 @@ TEST_F(SimCommand, BadInputIsAnErrorWithStatusTwo) {
     EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
   }
+}
+
+// A path that cannot take the file is found before the first play: the runs asked for here would take
+// far longer than the time allowed.
+TEST_F(SimCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyPlay) {
+  ASSERT_EQ(mkfifo(Path("fifo.json").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.json");
+  fs::create_symlink("/dev/full", dir / "full.png");
+  struct Case {
+    std::string option;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"--out " + Path("fifo.json"), "not a regular file"},
+      {"--out " + Path("folder.json"), "is a folder"},
+      {"--plot " + Path("full.png"), "not a regular file"},
+      {"--out /proc/brixel-figures.json", "folder cannot be written"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"sim --level all --runs 10000000 ", "sim merge shard.json "}) {
+      Outcome run = RunBrixel(command + c.option, "timeout 60");
+      EXPECT_EQ(run.status, 2) << command << c.option << "\n" << run.output;
+      EXPECT_NE(run.output.find(c.mentions), std::string::npos) << command << c.option << "\n" << run.output;
+      EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
+    }
+  }
+}
+
+// The disk fills up while the figures are written: a file size limit stands for a full disk (the plot library
+// writes a list of its drivers, under 4 KB, when it starts).
+TEST_F(SimCommand, AFailedWriteIsOneLineAndLeavesTheOldFile) {
+  struct Case {
+    const char* option;
+    const char* name;
+    int blocks;  // of 512 bytes a file may have
+  };
+  const Case cases[] = {{"--out", "figures.json", 0},
+                        {"--out", "figures.csv", 0},
+                        {"--plot", "plot.png", 8},
+                        {"--plot", "plot.svg", 8}};
+  for (const Case& c : cases) {
+    const std::string file = Path(c.name);
+    std::ofstream(file) << "the old file";
+    Outcome run = RunBrixel(std::string("sim --level 1 --runs 200 ") + c.option + " " + file,
+                            "trap '' XFSZ; ulimit -f " + std::to_string(c.blocks) + ";");
+    EXPECT_EQ(run.status, 2) << c.name << "\n" << run.output;
+    EXPECT_EQ(ReadAll(file), "the old file") << c.name;
+    const std::string last = run.output.substr(run.output.rfind('\n', run.output.size() - 2) + 1);
+    EXPECT_NE(last.find(file + ": writing failed"), std::string::npos) << c.name << "\n" << run.output;
+  }
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 4) << "no temporary file is left";
 }
 
 }  // namespace
