@@ -40,19 +40,6 @@ int MakeTemporary(const fs::path& path, std::string& name) {
   return fd;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string OutputProblem(const fs::path& given) {
@@ -66,8 +53,7 @@ std::string OutputProblem(const fs::path& given) {
     return "cannot be looked at (" + ErrnoText(errno) + ")";
   }
   std::error_code ec;
-  const fs::path folder = FolderOf(path);
-  if (!fs::is_directory(folder, ec)) return "its folder does not exist";
+  if (!fs::is_directory(FolderOf(path), ec)) return "its folder does not exist";
   // Permission bits do not tell (a privileged user, a read-only mount): making a file does.
   std::string probe;
   const int fd = MakeTemporary(path, probe);
@@ -77,36 +63,75 @@ std::string OutputProblem(const fs::path& given) {
   return {};
 }
 
-std::string ReplaceFile(const fs::path& given, std::string_view content) {
-  const fs::path path = Resolved(given);
-  std::string temporary;
-  const int fd = MakeTemporary(path, temporary);
-  if (fd < 0) return "cannot make a file in its folder (" + ErrnoText(errno) + ")";
-  const auto abandon = [&](const char* what) {
-    const std::string reason = std::string(what) + " (" + ErrnoText(errno) + ")";
-    ::unlink(temporary.c_str());
-    return reason;
-  };
-  if (!WriteAll(fd, content)) {
-    ::close(fd);
-    return abandon("writing failed");
+ReplacementFile::ReplacementFile(fs::path path) : _path(Resolved(path)) {
+  _fd = MakeTemporary(_path, _temporary);
+  if (_fd < 0) {
+    _problem = "cannot make a file in its folder (" + ErrnoText(errno) + ")";
+    return;
   }
   // mkstemp makes the file private: the new file keeps the old one's mode, or gets what a new file would.
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) {
-    ::fchmod(fd, old.st_mode & 07777);
+  if (::stat(_path.c_str(), &old) == 0) {
+    ::fchmod(_fd, old.st_mode & 07777);
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(_fd, 0666 & ~mask);
   }
-  if (::fsync(fd) != 0) {
-    ::close(fd);
-    return abandon("writing failed");
+}
+
+ReplacementFile::~ReplacementFile() {
+  if (_fd >= 0) ::close(_fd);
+  if (!_temporary.empty()) ::unlink(_temporary.c_str());
+}
+
+void ReplacementFile::Fail(const char* what) {
+  _problem = std::string(what) + " (" + ErrnoText(errno) + ")";
+  if (_fd >= 0) ::close(_fd);
+  _fd = -1;
+  ::unlink(_temporary.c_str());
+  _temporary.clear();
+}
+
+bool ReplacementFile::Write(std::string_view data) {
+  if (!_problem.empty()) return false;
+  while (!data.empty()) {
+    const ssize_t n = ::write(_fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      Fail("writing failed");
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
   }
-  if (::close(fd) != 0) return abandon("writing failed");
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return abandon("cannot replace the file");
+  return true;
+}
+
+std::string ReplacementFile::Commit() {
+  if (!_problem.empty()) return _problem;
+  if (::fsync(_fd) != 0) {
+    Fail("writing failed");
+    return _problem;
+  }
+  const int fd = _fd;
+  _fd = -1;
+  if (::close(fd) != 0) {
+    Fail("writing failed");
+    return _problem;
+  }
+  if (::rename(_temporary.c_str(), _path.c_str()) != 0) {
+    Fail("cannot replace the file");
+    return _problem;
+  }
+  _temporary.clear();
   return {};
+}
+
+std::string ReplaceFile(const fs::path& path, std::string_view content) {
+  ReplacementFile file(path);
+  file.Write(content);
+  return file.Commit();
 }
 
 }  // namespace Brixel::Engine

@@ -14,8 +14,32 @@ namespace Brixel::Engine {
 // The reason does not repeat the path. A link is judged by what it points to.
 std::string OutputProblem(const std::filesystem::path& path);
 
-// Writes content to path through a synced temporary file renamed over it (over a link's target, for a link).
-// Empty when done; otherwise the reason, and the old file is untouched.
+// The new contents of a file, written piece by piece into a temporary file beside it; Commit renames them
+// over the file (over a link's target, for a link). Until then, and after any failure, the old file is
+// untouched; the temporary file goes when the object does, unless committed.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(std::filesystem::path path);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // False once anything has failed; Problem() then says what.
+  bool Write(std::string_view data);
+  // Syncs the data and renames it over the file. Empty when done; otherwise the reason.
+  std::string Commit();
+  const std::string& Problem() const { return _problem; }
+
+ private:
+  void Fail(const char* what);
+
+  std::filesystem::path _path;
+  std::string _temporary;
+  int _fd = -1;
+  std::string _problem;
+};
+
+// The whole content at once, as a ReplacementFile writes it. Empty when done; otherwise the reason.
 std::string ReplaceFile(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace Brixel::Engine
