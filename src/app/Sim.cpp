@@ -21,6 +21,7 @@
 #include "platform/resources/Resources.h"
 #include "progress/FileUtils.h"
 #include "sim/Campaign.h"
+#include "sim/Shards.h"
 
 namespace Brixel::App {
 using Brixel::Core::FileUtils;
@@ -31,7 +32,9 @@ using Brixel::Sim::LevelStats;
 namespace {
 
 constexpr int kBadInput = 2;
-constexpr int kMaxRuns = 10'000'000;
+constexpr int kMaxRuns = Brixel::Sim::kMaxShardRuns;
+// A shard of a whole campaign's runs is a few megabytes; the largest run's is under this.
+constexpr size_t kMaxShardFileBytes = size_t{1} << 30;
 
 struct Shard {
   int index = 1, count = 1;
@@ -78,16 +81,17 @@ std::string Fixed(double value, int digits) {
   return s.str();
 }
 
+// The figures of a run; with plays (for a JSON file) every play's too, which takes most of the memory.
 nlohmann::ordered_json Report(const std::string& bot, uint64_t seed, int runs, int continues,
-                              const std::vector<LevelStats>& levels) {
+                              const std::vector<LevelStats>& levels, bool withPlays) {
   nlohmann::ordered_json report;
   report["bot"] = bot;
   report["seed"] = seed;
   report["runs"] = runs;
   report["continues"] = continues;
   auto list = nlohmann::ordered_json::array();
-  for (const LevelStats& stats : levels) list.push_back(Brixel::Sim::ToJson(stats));
-  report["levels"] = list;
+  for (const LevelStats& stats : levels) list.push_back(Brixel::Sim::ToJson(stats, withPlays));
+  report["levels"] = std::move(list);
   return report;
 }
 
@@ -106,10 +110,20 @@ std::string Csv(const nlohmann::ordered_json& report) {
   return out.str();
 }
 
+bool IsCsv(const std::string& path) {
+  return std::filesystem::path(path).extension() == ".csv";
+}
+
 // Writes the report as JSON or CSV by the file's extension; false (with the reason on err) when it cannot.
 bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
-  const bool csv = std::filesystem::path(path).extension() == ".csv";
-  return WriteOutput("brixel sim", path, csv ? Csv(report) : report.dump(1) + "\n", err);
+  std::string text;
+  if (IsCsv(path)) {
+    text = Csv(report);
+  } else {
+    text = report.dump(1);
+    text += '\n';
+  }
+  return WriteOutput("brixel sim", path, text, err);
 }
 
 bool Plot(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
@@ -203,7 +217,7 @@ void AddSimOptions(CLI::App& sim, CLI::App& merge, SimOptions& options) {
                    : "expected I/N with 1 <= I <= N, got " + Brixel::Engine::PrintableText(text, 40);
       });
   sim.add_option("--continues", options.continues, "Continues the bot may buy per play (default 0)")
-      ->check(CLI::Range(0, 100));
+      ->check(CLI::Range(0, Brixel::Sim::kMaxShardContinues));
   sim.add_option("--think", options.thinkTime, "Seconds a tap costs on a time level (default 1.5)")
       ->check(CLI::Range(0.01, 600.0));
   sim.add_option("--out", options.outPath, "Write the figures to FILE.json or FILE.csv");
@@ -270,7 +284,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     rates.push_back(seconds > 0 ? (end - first) / seconds : 0);
   }
   progress.Finish();
-  const auto report = Report(options.bot, options.seed, options.runs, options.continues, results);
+  const auto report = Report(options.bot, options.seed, options.runs, options.continues, results,
+                             !options.outPath.empty() && !IsCsv(options.outPath));
   PrintTable(out, report, rates);
   if (!options.outPath.empty() && !WriteReport(options.outPath, report, err)) return kBadInput;
   if (!options.plotPath.empty() && !Plot(options.plotPath, report, err)) return kBadInput;
@@ -279,34 +294,14 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
 
 int RunSimMerge(const SimOptions& options, std::ostream& out, std::ostream& err) {
   if (!OutputsWritable(options, err)) return kBadInput;
-  std::vector<std::vector<LevelStats>> byLevel;
-  std::vector<int> order;
-  nlohmann::ordered_json head;
   try {
-    for (const std::string& path : options.mergeInputs) {
-      const std::string name = Brixel::Engine::PrintableText(path);
-      nlohmann::json shard = nlohmann::json::parse(FileUtils::ReadFile(path));
-      for (const char* key : {"bot", "seed", "runs", "continues"}) {
-        if (!shard.contains(key)) throw std::invalid_argument(name + ": has no \"" + std::string(key) + "\"");
-        if (head.contains(key) && head[key] != shard[key])
-          throw std::invalid_argument(name + ": \"" + std::string(key) + "\" differs from the other shards");
-        head[key] = shard[key];
-      }
-      for (const auto& level : shard.at("levels")) {
-        LevelStats stats = Brixel::Sim::LevelStatsFromJson(level);
-        auto it = std::find(order.begin(), order.end(), stats.level);
-        if (it == order.end()) {
-          order.push_back(stats.level);
-          byLevel.emplace_back();
-          it = order.end() - 1;
-        }
-        byLevel[static_cast<size_t>(it - order.begin())].push_back(std::move(stats));
-      }
-    }
-    std::vector<LevelStats> merged;
-    for (auto& shards : byLevel) merged.push_back(Brixel::Sim::Merge(std::move(shards)));
-    const auto report = Report(head["bot"].get<std::string>(), head["seed"].get<uint64_t>(),
-                               head["runs"].get<int>(), head["continues"].get<int>(), merged);
+    std::vector<Brixel::Sim::Shard> shards;
+    for (const std::string& path : options.mergeInputs)
+      shards.push_back(Brixel::Sim::ReadShard(FileUtils::ReadFile(path, kMaxShardFileBytes),
+                                              Brixel::Engine::PrintableText(path)));
+    const auto [head, merged] = Brixel::Sim::MergeShards(std::move(shards));
+    const auto report = Report(head.bot, head.seed, head.runs, head.continues, merged,
+                               !options.outPath.empty() && !IsCsv(options.outPath));
     PrintTable(out, report, {});
     if (!options.outPath.empty() && !WriteReport(options.outPath, report, err)) return kBadInput;
     if (!options.plotPath.empty() && !Plot(options.plotPath, report, err)) return kBadInput;

@@ -111,6 +111,37 @@ TEST_F(SimCommand, BadInputIsAnErrorWithStatusTwo) {
   }
 }
 
+TEST_F(SimCommand, AMergeOfShardsThatAreNotOneWholeRunIsOneLineNamingTheFileAndTheField) {
+  for (const char* shard : {"1/4", "2/4", "3/4"})
+    ASSERT_EQ(RunBrixel(std::string("sim --level 1 --runs 20 --shard ") + shard + " --out " +
+                        Path(std::string("s") + shard[0] + ".json"))
+                  .status,
+              0);
+  std::string text = ReadAll(Path("s1.json"));
+  const auto at = text.find("\"scores\": [\n") + 12;
+  text.replace(at, text.find(',', at) - at, "   1e20");
+  std::ofstream(Path("tampered.json")) << text;
+  struct Case {
+    std::string shards;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {Path("s1.json") + " " + Path("s2.json"), "level 1: plays 10 to 19 of the 20 runs are in no shard"},
+      {Path("s2.json"), "level 1: plays 0 to 4 are in no shard"},
+      {Path("s1.json") + " " + Path("s1.json"), "level 1: play 0 is in both " + Path("s1.json")},
+      {Path("tampered.json") + " " + Path("s2.json") + " " + Path("s3.json"),
+       Path("tampered.json") + ": levels[0].scores[0]: is 1e+20, not a whole number"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = RunBrixel("sim merge " + c.shards + " --out " + Path("merged.json"));
+    EXPECT_EQ(run.status, 2) << c.shards << "\n" << run.output;
+    EXPECT_NE(run.output.find("brixel sim merge: " + c.mentions), std::string::npos) << c.shards << "\n"
+                                                                                     << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
+  }
+  EXPECT_FALSE(fs::exists(Path("merged.json")));
+}
+
 // A path that cannot take the file is found before the first play: the runs asked for here would take
 // far longer than the time allowed.
 TEST_F(SimCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyPlay) {
