@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/Commands.h"
+#include "app/MemoryBudget.h"
 #include "app/Outputs.h"
 #include "app/SimCommand.h"
 #include "app/SimPlot.h"
@@ -271,6 +272,14 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
   const int jobs =
       options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
+  const std::string tooLarge =
+      MemoryProblem(static_cast<uint64_t>(levels.size()) * static_cast<uint64_t>(end - first),
+                    !options.outPath.empty() && !IsCsv(options.outPath));
+  if (!tooLarge.empty()) {
+    err << "brixel sim: " << tooLarge << "\n";
+    return kBadInput;
+  }
+
   Progress progress(static_cast<int>(levels.size()), end - first);
   std::vector<LevelStats> results;
   std::vector<double> rates;
@@ -305,6 +314,8 @@ int RunSimMerge(const SimOptions& options, std::ostream& out, std::ostream& err)
     PrintTable(out, report, {});
     if (!options.outPath.empty() && !WriteReport(options.outPath, report, err)) return kBadInput;
     if (!options.plotPath.empty() && !Plot(options.plotPath, report, err)) return kBadInput;
+  } catch (const std::bad_alloc&) {
+    throw;  // said in one line by main
   } catch (const std::exception& e) {
     err << "brixel sim merge: " << Brixel::Engine::PrintableText(e.what(), 1000) << "\n";
     return kBadInput;

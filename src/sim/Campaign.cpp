@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <stdexcept>
 #include <system_error>
@@ -116,6 +117,8 @@ LevelStats PlayLevel(const Game::Common::Level& level, const Game::Common::GameC
       pool.emplace_back(worker, std::ref(counts[static_cast<size_t>(t)]));
     } catch (const std::system_error&) {
       break;  // no more threads to be had: the ones started and this one play the rest
+    } catch (const std::bad_alloc&) {
+      break;
     }
   }
   worker(counts[0]);

@@ -142,6 +142,27 @@ TEST_F(SimCommand, AMergeOfShardsThatAreNotOneWholeRunIsOneLineNamingTheFileAndT
   EXPECT_FALSE(fs::exists(Path("merged.json")));
 }
 
+// The address space this test has mapped, in kilobytes: the program, built the same way, starts in about
+// as much.
+uint64_t MappedKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7));
+  return 0;
+}
+
+// The figures of every level played ten million times need far more than the 3 GB left here: the run says so
+// at once, where it used to take every play's record until the memory ran out.
+TEST_F(SimCommand, ARunTooLargeForTheMemoryLeftIsRefusedBeforeAnyPlay) {
+  const std::string limit =
+      "ulimit -v " + std::to_string(MappedKilobytes() + (uint64_t{3} << 20)) + "; timeout 60";
+  Outcome run = RunBrixel("sim --level all --runs 10000000", limit);
+  EXPECT_EQ(run.status, 2) << run.output;
+  EXPECT_NE(run.output.find("brixel sim: the figures of "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("MB of memory"), std::string::npos) << run.output;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
+}
+
 // A path that cannot take the file is found before the first play: the runs asked for here would take
 // far longer than the time allowed.
 TEST_F(SimCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyPlay) {
