@@ -16,6 +16,7 @@
 #include "app/Outputs.h"
 #include "app/SimCommand.h"
 #include "app/SimPlot.h"
+#include "app/SimTable.h"
 #include "base/PrintableText.h"
 #include "board/GameConfiguration.h"
 #include "board/Level.h"
@@ -76,12 +77,6 @@ std::vector<Level> LoadLevels(const std::string& which) {
   return levels;
 }
 
-std::string Fixed(double value, int digits) {
-  std::ostringstream s;
-  s << std::fixed << std::setprecision(digits) << value;
-  return s.str();
-}
-
 // The figures of a run; with plays (for a JSON file) every play's too, which takes most of the memory.
 nlohmann::ordered_json Report(const std::string& bot, uint64_t seed, int runs, int continues,
                               const std::vector<LevelStats>& levels, bool withPlays) {
@@ -137,26 +132,6 @@ bool Plot(const std::string& path, const nlohmann::ordered_json& report, std::os
     return false;
   }
   return WriteOutput("brixel sim", path, picture, err);
-}
-
-void PrintTable(std::ostream& out, const nlohmann::ordered_json& report,
-                const std::vector<double>& playsPerSecond) {
-  out << "level  plays   wins  pass   95% interval    stars 0/1/2/3          score p50  best 5%  plays/s\n";
-  size_t i = 0;
-  for (const auto& l : report["levels"]) {
-    std::ostringstream row;
-    row << std::setw(5) << l["level"].get<int>() << std::setw(7) << l["plays"].get<int>() << std::setw(7)
-        << l["wins"].get<int>() << std::setw(6) << Fixed(l["passRate"].get<double>(), 2) << "  ["
-        << Fixed(l["passRateLow"].get<double>(), 2) << ", " << Fixed(l["passRateHigh"].get<double>(), 2)
-        << "]  ";
-    std::string stars;
-    for (const auto& s : l["stars"]) stars += (stars.empty() ? "" : "/") + std::to_string(s.get<int>());
-    row << std::left << std::setw(22) << stars << std::right << std::setw(10) << l["scoreP50"].get<int>()
-        << std::setw(9) << Fixed(l["best5Mean"].get<double>(), 0);
-    if (i < playsPerSecond.size()) row << std::setw(9) << Fixed(playsPerSecond[i], 0);
-    out << row.str() << "\n";
-    ++i;
-  }
 }
 
 // A one-line progress bar on a terminal; nothing otherwise.
