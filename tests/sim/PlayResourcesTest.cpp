@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../board/BoardFixture.h"
+#include "SimLevels.h"
 #include "sim/Campaign.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -41,17 +42,8 @@ rlim_t MappedBytes() {
   return 0;
 }
 
-// A small board whose plays end after a tap or two.
-LevelLayout Quick() {
-  LevelLayout def;
-  def.rows = {"1 1 2 2", "3 3 4 4", "1 1 2 2"};
-  def.colors = R"("ColorBlock1", "ColorBlock2", "ColorBlock3")";
-  def.goals = R"({"$type": "Brixel.Game.Common.ReachScoreGoal", "score": 20})";
-  return def;
-}
-
 TEST(SimPlayMemory, APlayKeepsAFewBytesWhileThePlaysRun) {
-  const auto level = LevelOf(Quick());
+  const auto level = LevelOf(Unlosable());
   const auto config = ConfigurationForRules();
   constexpr int kPlays = 40000;
   const size_t before = LiveHeapBytes();
@@ -71,7 +63,7 @@ TEST(SimPlayMemory, APlayKeepsAFewBytesWhileThePlaysRun) {
 
 // The address space is limited to a little more than is mapped: a thread's stack (8 MB) soon finds no room.
 TEST(SimPlayThreadsDeathTest, ThreadsThatCannotStartLeaveTheirPlaysToTheOthers) {
-  const auto level = LevelOf(Quick());
+  const auto level = LevelOf(Unlosable());
   const auto config = ConfigurationForRules();
   const std::string alone =
       Brixel::Sim::ToJson(Brixel::Sim::PlayLevel(level, config, 5, 0, 300, 1, {})).dump();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../board/BoardFixture.h"
+#include "SimLevels.h"
 #include "sim/Shards.h"
 
 namespace BrixelTest {
@@ -16,30 +17,15 @@ using nlohmann::json;
 
 constexpr int kRuns = 12;
 
-// Pairs everywhere; a score goal that one pair meets: every play is won, most with one star.
-LevelLayout Won() {
-  LevelLayout def;
-  def.rows = {"1 1 2 2", "3 3 4 4", "1 1 2 2"};
-  def.colors = R"("ColorBlock1", "ColorBlock2", "ColorBlock3")";
-  def.limit = 500;
-  def.goals = R"({"$type": "Brixel.Game.Common.ReachScoreGoal", "score": 20})";
-  def.score1 = 20;
-  def.score2 = 40;
-  def.score3 = 1000000;
-  return def;
-}
-
-// A goal for a kind that never comes: every play is lost.
+// The second level of the run loses every play.
 LevelLayout Lost() {
-  LevelLayout def = Won();
+  LevelLayout def = Unwinnable();
   def.id = 2;
-  def.limit = 3;
-  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Block9", "amount": 3})";
   return def;
 }
 
 // The file `brixel sim --level ... --shard` writes for plays [first, end) of the levels.
-std::string ShardText(int first, int end, const std::vector<LevelLayout>& levels = {Won(), Lost()}) {
+std::string ShardText(int first, int end, const std::vector<LevelLayout>& levels = {Unlosable(), Lost()}) {
   nlohmann::ordered_json report;
   report["bot"] = "greedy";
   report["seed"] = 7;
@@ -95,7 +81,7 @@ TEST(SimShards, ShardsThatAreNotTheWholeRunOnceDoNotMerge) {
       {{{"a.json", a}, {"b.json", b}, {"c.json", c}, {"d.json", otherSeed}},
        "d.json: seed: differs from a.json"},
       // One level in every shard but the last: that level misses the last shard's plays.
-      {{{"a.json", a}, {"b.json", b}, {"c.json", c}, {"d.json", ShardText(9, 12, {Won()})}},
+      {{{"a.json", a}, {"b.json", b}, {"c.json", c}, {"d.json", ShardText(9, 12, {Unlosable()})}},
        "level 2: plays 9 to 11 of the 12 runs are in no shard"},
   };
   for (const Case& c : cases) EXPECT_EQ(MergeFailure(c.files).rfind(c.error, 0), 0u) << MergeFailure(c.files);
