@@ -208,8 +208,11 @@ TEST_F(SimCommand, AFailedWriteIsOneLineAndLeavesTheOldFile) {
                             "trap '' XFSZ; ulimit -f " + std::to_string(c.blocks) + ";");
     EXPECT_EQ(run.status, 2) << c.name << "\n" << run.output;
     EXPECT_EQ(ReadAll(file), "the old file") << c.name;
-    const std::string last = run.output.substr(run.output.rfind('\n', run.output.size() - 2) + 1);
-    EXPECT_NE(last.find(file + ": writing failed"), std::string::npos) << c.name << "\n" << run.output;
+    // One line says it; the table before it is the run's own.
+    EXPECT_NE(run.output.find("brixel sim: " + file + ": writing failed"), std::string::npos)
+        << c.name << "\n"
+        << run.output;
+    EXPECT_EQ(run.output.find("brixel sim: "), run.output.rfind("brixel sim: ")) << run.output;
   }
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
