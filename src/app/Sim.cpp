@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kBadInput = 2;
 constexpr int kMaxRuns = Brixel::Sim::kMaxShardRuns;
-// A shard of a whole campaign's runs is a few megabytes; the largest run's is under this.
+// A shard file takes about 27 bytes a play: a larger one holds more plays than a merge could keep in memory.
 constexpr size_t kMaxShardFileBytes = size_t{1} << 30;
 
 struct Shard {
