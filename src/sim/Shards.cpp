@@ -45,13 +45,22 @@ class ShardReader {
     }
   }
 
+  // A whole number from min to max, into n; false otherwise (a fraction, 1e20, text, ...).
+  static bool Fits(const json& value, int64_t min, int64_t max, int64_t& n) {
+    if (!value.is_number_integer()) return false;
+    if (value.is_number_unsigned() && value.get<uint64_t>() > static_cast<uint64_t>(max)) return false;
+    n = value.get<int64_t>();
+    return n >= min && n <= max;
+  }
+
+  [[noreturn]] void OutOfRange(const json& value, const std::string& field, int64_t min, int64_t max) const {
+    Fail(field, "is " + Shown(value) + ", not a whole number from " + std::to_string(min) + " to " +
+                    std::to_string(max));
+  }
+
   int64_t Whole(const json& value, const std::string& field, int64_t min, int64_t max) const {
-    bool fits = value.is_number_integer();
-    if (fits && value.is_number_unsigned()) fits = value.get<uint64_t>() <= static_cast<uint64_t>(max);
-    const int64_t n = fits ? value.get<int64_t>() : 0;
-    if (!fits || n < min || n > max)
-      Fail(field, "is " + Shown(value) + ", not a whole number from " + std::to_string(min) + " to " +
-                      std::to_string(max));
+    int64_t n = 0;
+    if (!Fits(value, min, max, n)) OutOfRange(value, field, min, max);
     return n;
   }
 
@@ -87,50 +96,51 @@ class ShardReader {
     if (!entry.is_object()) Fail(where, "is " + Shown(entry) + ", not an object");
     for (const auto& [key, value] : expectedKeys.items())
       if (!entry.contains(key)) Fail(where + "." + key, "is missing");
-    const auto at = [&](const char* key) -> std::pair<const json&, std::string> {
-      return {entry[key], where + "." + key};
-    };
+    const auto field = [&where](const char* key) { return where + "." + key; };
     LevelStats stats;
-    stats.level = Int(entry["level"], where + ".level", 0, INT_MAX);
-    stats.firstPlay = Int(entry["firstPlay"], where + ".firstPlay", 0, head.runs);
-    stats.plays = Int(entry["plays"], where + ".plays", 0, head.runs - stats.firstPlay);
-    stats.wins = Int(entry["wins"], where + ".wins", 0, stats.plays);
-    const auto& [stars, starsField] = at("stars");
-    Array(stars, starsField, 4);
+    stats.level = Int(entry["level"], field("level"), 0, INT_MAX);
+    stats.firstPlay = Int(entry["firstPlay"], field("firstPlay"), 0, head.runs);
+    stats.plays = Int(entry["plays"], field("plays"), 0, head.runs - stats.firstPlay);
+    stats.wins = Int(entry["wins"], field("wins"), 0, stats.plays);
+    const json& stars = Array(entry["stars"], field("stars"), 4);
     for (size_t s = 0; s < 4; ++s)
-      stats.stars[s] = Int(stars[s], starsField + "[" + std::to_string(s) + "]", 0, stats.plays);
-    if (stats.stars[0] + stats.stars[1] + stats.stars[2] + stats.stars[3] != stats.plays)
-      Fail(starsField, "add up to " +
-                           std::to_string(stats.stars[0] + stats.stars[1] + stats.stars[2] + stats.stars[3]) +
-                           ", not the plays (" + std::to_string(stats.plays) + ")");
+      stats.stars[s] = Int(stars[s], field("stars") + "[" + std::to_string(s) + "]", 0, stats.plays);
+    const int starred = stats.stars[0] + stats.stars[1] + stats.stars[2] + stats.stars[3];
+    if (starred != stats.plays)
+      Fail(field("stars"),
+           "add up to " + std::to_string(starred) + ", not the plays (" + std::to_string(stats.plays) + ")");
     if (stats.plays - stats.stars[0] > stats.wins)
-      Fail(starsField, "give stars to " + std::to_string(stats.plays - stats.stars[0]) +
-                           " plays, more than the " + std::to_string(stats.wins) + " won");
+      Fail(field("stars"), "give stars to " + std::to_string(stats.plays - stats.stars[0]) +
+                               " plays, more than the " + std::to_string(stats.wins) + " won");
     stats.continuesUsed =
-        Int(entry["continuesUsed"], where + ".continuesUsed", 0,
+        Int(entry["continuesUsed"], field("continuesUsed"), 0,
             static_cast<int>(std::min<int64_t>(INT_MAX, int64_t{stats.plays} * head.continues)));
-    stats.coinsSpent = Whole(entry["coinsSpent"], where + ".coinsSpent", 0, INT64_MAX);
-    const auto& [scores, scoresField] = at("scores");
-    const auto& [limitLeft, limitField] = at("limitLeft");
-    const auto& [won, wonField] = at("won");
+    stats.coinsSpent = Whole(entry["coinsSpent"], field("coinsSpent"), 0, INT64_MAX);
     const size_t plays = static_cast<size_t>(stats.plays);
-    Array(scores, scoresField, plays);
-    Array(limitLeft, limitField, plays);
-    Array(won, wonField, plays);
+    const json& scores = Array(entry["scores"], field("scores"), plays);
+    const json& limitLeft = Array(entry["limitLeft"], field("limitLeft"), plays);
+    const json& won = Array(entry["won"], field("won"), plays);
     stats.scores.reserve(plays);
     stats.limitLeft.reserve(plays);
     stats.won.reserve(plays);
+    // The field's name is made only for an error: a shard may hold millions of plays.
+    const auto at = [](const std::string& list, size_t i) { return list + "[" + std::to_string(i) + "]"; };
     for (size_t i = 0; i < plays; ++i) {
-      const std::string index = "[" + std::to_string(i) + "]";
-      stats.scores.push_back(Int(scores[i], scoresField + index, 0, INT_MAX));
-      if (!won[i].is_boolean()) Fail(wonField + index, "is " + Shown(won[i]) + ", not true or false");
-      stats.won.push_back(won[i].get<bool>());
-      stats.limitLeft.push_back(Int(limitLeft[i], limitField + index, 0, stats.won.back() ? INT_MAX : 0));
+      int64_t score = 0, left = 0;
+      if (!Fits(scores[i], 0, INT_MAX, score)) OutOfRange(scores[i], at(field("scores"), i), 0, INT_MAX);
+      if (!won[i].is_boolean()) Fail(at(field("won"), i), "is " + Shown(won[i]) + ", not true or false");
+      const bool isWon = won[i].get<bool>();
+      // A lost play leaves no moves to count.
+      const int64_t most = isWon ? INT_MAX : 0;
+      if (!Fits(limitLeft[i], 0, most, left)) OutOfRange(limitLeft[i], at(field("limitLeft"), i), 0, most);
+      stats.scores.push_back(static_cast<int>(score));
+      stats.limitLeft.push_back(static_cast<int>(left));
+      stats.won.push_back(isWon);
     }
     const auto wins = std::count(stats.won.begin(), stats.won.end(), true);
     if (wins != stats.wins)
-      Fail(where + ".wins", "is " + std::to_string(stats.wins) + ", but " + std::to_string(wins) +
-                                " of the plays in \"won\" are won");
+      Fail(field("wins"), "is " + std::to_string(stats.wins) + ", but " + std::to_string(wins) +
+                              " of the plays in \"won\" are won");
     // The figures the plays give must be the ones written: nothing else is in a level's entry.
     const json figures = ToJson(stats);
     for (const auto& [key, value] : entry.items()) {
