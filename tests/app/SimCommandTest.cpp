@@ -151,16 +151,18 @@ uint64_t MappedKilobytes() {
   return 0;
 }
 
-// The figures of every level played ten million times need far more than the 3 GB left here: the run says so
-// at once, where it used to take every play's record until the memory ran out.
+// The figures of every level played ten million times, every play listed in a JSON file, need far more than
+// the 3 GB left here: the run says so at once, where it used to take every play's record until the memory
+// ran out.
 TEST_F(SimCommand, ARunTooLargeForTheMemoryLeftIsRefusedBeforeAnyPlay) {
   const std::string limit =
       "ulimit -v " + std::to_string(MappedKilobytes() + (uint64_t{3} << 20)) + "; timeout 60";
-  Outcome run = RunBrixel("sim --level all --runs 10000000", limit);
+  Outcome run = RunBrixel("sim --level all --runs 10000000 --out " + Path("figures.json"), limit);
   EXPECT_EQ(run.status, 2) << run.output;
   EXPECT_NE(run.output.find("brixel sim: the figures of "), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("MB of memory"), std::string::npos) << run.output;
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
+  EXPECT_FALSE(fs::exists(Path("figures.json")));
 }
 
 // A path that cannot take the file is found before the first play: the runs asked for here would take
