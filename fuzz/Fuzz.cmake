@@ -9,7 +9,7 @@ endif()
 
 set(BRIXEL_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 # The readers' libraries get coverage instrumentation and the sanitizers; libFuzzer's main comes with the targets.
-foreach(library brixel_base brixel_platform brixel_board brixel_analytics brixel_progress)
+foreach(library brixel_base brixel_platform brixel_board brixel_analytics brixel_progress brixel_sim)
   target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link ${BRIXEL_FUZZ_SANITIZERS})
 endforeach()
 
@@ -30,3 +30,5 @@ brixel_fuzz_target(fuzz_config ${dir}/FuzzConfig.cpp)
 brixel_fuzz_target(fuzz_store_file ${dir}/FuzzStoreFile.cpp)
 brixel_fuzz_target(fuzz_store_entry ${dir}/FuzzStoreEntry.cpp)
 brixel_fuzz_target(fuzz_script ${dir}/FuzzScript.cpp ${CMAKE_SOURCE_DIR}/src/flow/ScriptParser.cpp)
+brixel_fuzz_target(fuzz_merge ${dir}/FuzzMerge.cpp)
+target_link_libraries(fuzz_merge PRIVATE brixel_sim)

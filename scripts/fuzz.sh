@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the fuzz preset: clang, ASan, UBSan) and runs them from their seed corpora.
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]     e.g. scripts/fuzz.sh level 600, or scripts/fuzz.sh all 5
-# Targets: level, config, store_file, store_entry, script. New inputs go to build/fuzz/corpus/TARGET, findings
+# Targets: level, config, store_file, store_entry, script, merge. New inputs go to build/fuzz/corpus/TARGET, findings
 # to build/fuzz/findings/TARGET/; each finding becomes a regression test in the normal test binaries. The
 # executions of every run are added to build/fuzz/executions.txt.
 set -euo pipefail
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 which="${1:-all}"
 seconds="${2:-300}"
 jobs="${JOBS:-2}"
-all=(level config store_file store_entry script)
+all=(level config store_file store_entry script merge)
 if [ "$which" = all ]; then targets=("${all[@]}"); else targets=("$which"); fi
 for t in "${targets[@]}"; do
   case " ${all[*]} " in *" $t "*) ;; *) echo "fuzz.sh: unknown target $t (expected one of: ${all[*]} or all)" >&2; exit 2 ;; esac
@@ -30,6 +30,7 @@ for t in "${targets[@]}"; do
     store_file) max_len=8192 ;;
     store_entry) max_len=512 ;;
     script) extra=(tests/app/replays); max_len=4096 ;;
+    merge) max_len=8192 ;;
   esac
   work="build/fuzz/corpus/$t"
   findings="build/fuzz/findings/$t/"

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/CheckCommand.h"
+#include "app/ConfigurationCheck.h"
 #include "base/PrintableText.h"
 #include "board/BoardModel.h"
 #include "board/GameConfiguration.h"
@@ -128,10 +129,6 @@ void NoPlayableGroupAtTheStart(const Level& level, const GameConfiguration& conf
 constexpr Rule kDesignRules[] = {GoalsThatCannotBeMet, StarsThatDoNotRise, LimitBelowOne, BoardThatDoesNotFit,
                                  NoPlayableGroupAtTheStart};
 
-bool IsConfigurationFile(const std::string& path) {
-  return fs::path(path).filename().string().rfind("game_configuration", 0) == 0;
-}
-
 // The number a level file's name gives (assets/Levels/N.json), or 0.
 int NumberInName(const std::string& path) {
   const std::string stem = fs::path(path).stem().string();
@@ -187,8 +184,9 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
     const std::string name = Brixel::Engine::PrintableText(file);
     try {
       const std::string text = FileUtils::ReadFile(file);
-      if (IsConfigurationFile(file)) {
-        FileUtils::ParseJsonText<GameConfiguration>(text, name);
+      if (IsConfigurationText(text)) {
+        const auto config = FileUtils::ParseJsonText<GameConfiguration>(text, name);
+        for (const DesignProblem& p : ConfigurationDesignProblems(config)) report(file, p.place, p.message);
         continue;
       }
       const Level level = FileUtils::ParseJsonText<Level>(text, name);

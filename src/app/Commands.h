@@ -43,8 +43,8 @@ struct ScriptOptions {
 
 void AddPlayOptions(CLI::App& app, PlayOptions& options);
 void AddScriptOptions(CLI::App& app, ScriptOptions& options);
-// Exit status: 0 done, 2 the level or configuration did not load or the data folder is in use, 3 a script
-// error.
+// Exit status: 0 done, 2 the level or configuration did not load, the data folder is in use or the events
+// file could not be written, 3 a script error (a picture that cannot be written among them).
 int RunScript(const ScriptOptions& options, std::istream& standardInput, std::ostream& out,
               std::ostream& err);
 // Exit status: 0 done, 1 the game could not run (no display), 2 a data file did not load or the data folder

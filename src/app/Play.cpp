@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/Commands.h"
+#include "app/Outputs.h"
 #include "base/PrintableText.h"
 #include "board/GameConfiguration.h"
 #include "board/Level.h"
@@ -43,7 +44,8 @@ std::string SeedProblem(const std::string& text) {
 }
 
 void AddEventsOption(CLI::App& app, std::string& eventsFile) {
-  app.add_option("--events", eventsFile, "File that receives the analytics events, one JSON object a line");
+  app.add_option("--events", eventsFile, "File that receives the analytics events, one JSON object a line")
+      ->check([](const std::string& path) { return OutputPathProblem(path); });
 }
 
 void AddPlayOptions(CLI::App& app, PlayOptions& options) {

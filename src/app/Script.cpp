@@ -22,6 +22,7 @@
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/store/DataFolderLock.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/OutputFile.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/FileUtils.h"
 #include "progress/PuzzleMatchManager.h"
@@ -104,6 +105,16 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
     return kScriptFailed;
   }
 
+  // Every picture the script takes must have a place to go before the run starts.
+  for (const ScriptCommand& command : commands)
+    if (command.kind == ScriptCommand::Kind::Shot) {
+      if (const std::string problem = OutputProblem(command.name); !problem.empty()) {
+        err << scriptName << ":" << command.line << ": " << QuotedText(command.name, 200) << ": " << problem
+            << "\n";
+        return kScriptFailed;
+      }
+    }
+
   // A data folder is written at the end, so no other copy of the game may have it meanwhile.
   std::unique_ptr<DataFolderLock> lock;
   if (!options.dataDir.empty()) {
@@ -132,7 +143,7 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
   auto& analytics = Sdk::AnalyticsSdk::Instance();
   analytics.SetEventsFile(
       options.eventsFile.empty() ? std::filesystem::path() : std::filesystem::path(options.eventsFile),
-      /*truncate=*/true);
+      /*replace=*/true);
 
   int status = 0;
   {
@@ -152,8 +163,8 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
     setup.ads = &Sdk::Ads::InstallScriptedAds(world);
     setup.calendar = calendar.get();
     setup.shot = [&backend](const std::string& file) {
-      std::error_code ec;
-      return !std::filesystem::is_directory(file, ec) && backend.SaveScreenshot(file);
+      const std::string problem = OutputProblem(file);
+      return problem.empty() ? backend.SaveScreenshot(file) : problem;
     };
     if (wholeGame) {
       RegisterGameFlow(world, GameFlowOptions{});
@@ -172,6 +183,10 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
     if (status == 0) status = session.Run(commands, scriptName, out, err);
     if (status == 0) status = session.Finish(scriptName, out, err);
     world.SetBackend(nullptr);
+  }
+  if (const std::string problem = analytics.FinishEventsFile(); !problem.empty()) {
+    err << "brixel script: " << PrintableText(problem, 1000) << "\n";
+    if (status == 0) status = kScriptLoadFailed;
   }
   store->Flush();
   KeyValueStore::SetCurrent(nullptr);

@@ -13,14 +13,18 @@
 #include <thread>
 
 #include "app/Commands.h"
+#include "app/MemoryBudget.h"
+#include "app/Outputs.h"
 #include "app/SimCommand.h"
 #include "app/SimPlot.h"
+#include "app/SimTable.h"
 #include "base/PrintableText.h"
 #include "board/GameConfiguration.h"
 #include "board/Level.h"
 #include "platform/resources/Resources.h"
 #include "progress/FileUtils.h"
 #include "sim/Campaign.h"
+#include "sim/Shards.h"
 
 namespace Brixel::App {
 using Brixel::Core::FileUtils;
@@ -31,7 +35,9 @@ using Brixel::Sim::LevelStats;
 namespace {
 
 constexpr int kBadInput = 2;
-constexpr int kMaxRuns = 10'000'000;
+constexpr int kMaxRuns = Brixel::Sim::kMaxShardRuns;
+// A shard file takes about 27 bytes a play: a larger one holds more plays than a merge could keep in memory.
+constexpr size_t kMaxShardFileBytes = size_t{1} << 30;
 
 struct Shard {
   int index = 1, count = 1;
@@ -79,22 +85,17 @@ std::string LevelPathOf(const std::string& which, int id) {
   return file ? file->string() : "assets/Levels/" + std::to_string(id) + ".json";
 }
 
-std::string Fixed(double value, int digits) {
-  std::ostringstream s;
-  s << std::fixed << std::setprecision(digits) << value;
-  return s.str();
-}
-
+// The figures of a run; with plays (for a JSON file) every play's too, which takes most of the memory.
 nlohmann::ordered_json Report(const std::string& bot, uint64_t seed, int runs, int continues,
-                              const std::vector<LevelStats>& levels) {
+                              const std::vector<LevelStats>& levels, bool withPlays) {
   nlohmann::ordered_json report;
   report["bot"] = bot;
   report["seed"] = seed;
   report["runs"] = runs;
   report["continues"] = continues;
   auto list = nlohmann::ordered_json::array();
-  for (const LevelStats& stats : levels) list.push_back(Brixel::Sim::ToJson(stats));
-  report["levels"] = list;
+  for (const LevelStats& stats : levels) list.push_back(Brixel::Sim::ToJson(stats, withPlays));
+  report["levels"] = std::move(list);
   return report;
 }
 
@@ -113,51 +114,32 @@ std::string Csv(const nlohmann::ordered_json& report) {
   return out.str();
 }
 
+bool IsCsv(const std::string& path) {
+  return std::filesystem::path(path).extension() == ".csv";
+}
+
 // Writes the report as JSON or CSV by the file's extension; false (with the reason on err) when it cannot.
 bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
-  const bool csv = std::filesystem::path(path).extension() == ".csv";
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    err << "brixel sim: " << Brixel::Engine::PrintableText(path) << ": cannot be written\n";
-    return false;
+  std::string text;
+  if (IsCsv(path)) {
+    text = Csv(report);
+  } else {
+    text = report.dump(1);
+    text += '\n';
   }
-  file << (csv ? Csv(report) : report.dump(1) + "\n");
-  file.flush();
-  if (!file) {
-    err << "brixel sim: " << Brixel::Engine::PrintableText(path) << ": writing failed\n";
-    return false;
-  }
-  return true;
+  return WriteOutput("brixel sim", path, text, err);
 }
 
 bool Plot(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
+  std::string picture;
   try {
-    PlotReport(report, path);
+    picture = PlotReport(report, std::filesystem::path(path).extension() == ".svg");
   } catch (const std::exception& e) {
-    err << "brixel sim: " << Brixel::Engine::PrintableText(e.what(), 1000) << "\n";
+    err << "brixel sim: " << Brixel::Engine::PrintableText(path) << ": "
+        << Brixel::Engine::PrintableText(e.what(), 1000) << "\n";
     return false;
   }
-  return true;
-}
-
-void PrintTable(std::ostream& out, const nlohmann::ordered_json& report,
-                const std::vector<double>& playsPerSecond) {
-  out << "level  plays   wins  pass   95% interval    stars 0/1/2/3          score p50  best 5%  plays/s\n";
-  size_t i = 0;
-  for (const auto& l : report["levels"]) {
-    std::ostringstream row;
-    row << std::setw(5) << l["level"].get<int>() << std::setw(7) << l["plays"].get<int>() << std::setw(7)
-        << l["wins"].get<int>() << std::setw(6) << Fixed(l["passRate"].get<double>(), 2) << "  ["
-        << Fixed(l["passRateLow"].get<double>(), 2) << ", " << Fixed(l["passRateHigh"].get<double>(), 2)
-        << "]  ";
-    std::string stars;
-    for (const auto& s : l["stars"]) stars += (stars.empty() ? "" : "/") + std::to_string(s.get<int>());
-    row << std::left << std::setw(22) << stars << std::right << std::setw(10) << l["scoreP50"].get<int>()
-        << std::setw(9) << Fixed(l["best5Mean"].get<double>(), 0);
-    if (i < playsPerSecond.size()) row << std::setw(9) << Fixed(playsPerSecond[i], 0);
-    out << row.str() << "\n";
-    ++i;
-  }
+  return WriteOutput("brixel sim", path, picture, err);
 }
 
 // A one-line progress bar on a terminal; nothing otherwise.
@@ -219,7 +201,7 @@ void AddSimOptions(CLI::App& sim, CLI::App& merge, SimOptions& options) {
                    : "expected I/N with 1 <= I <= N, got " + Brixel::Engine::PrintableText(text, 40);
       });
   sim.add_option("--continues", options.continues, "Continues the bot may buy per play (default 0)")
-      ->check(CLI::Range(0, 100));
+      ->check(CLI::Range(0, Brixel::Sim::kMaxShardContinues));
   sim.add_option("--think", options.thinkTime, "Seconds a tap costs on a time level (default 1.5)")
       ->check(CLI::Range(0.01, 600.0));
   sim.add_option("--out", options.outPath, "Write the figures to FILE.json or FILE.csv");
@@ -231,27 +213,10 @@ void AddSimOptions(CLI::App& sim, CLI::App& merge, SimOptions& options) {
   merge.add_option("--out", options.outPath, "Write the merged figures to FILE.json or FILE.csv");
 }
 
-// Why an output path cannot be written to, before any play runs, or empty.
-static std::string OutputProblem(const std::string& path, std::initializer_list<const char*> extensions) {
-  if (path.empty()) return {};
-  const std::string given = std::filesystem::path(path).extension().string();
-  bool known = false;
-  std::string list;
-  for (const char* extension : extensions) {
-    known = known || given == extension;
-    list += (list.empty() ? "" : " or ") + std::string(extension);
-  }
-  if (!known) return Brixel::Engine::PrintableText(path) + ": must end in " + list;
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  std::error_code ec;
-  if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
-    return Brixel::Engine::PrintableText(path) + ": its folder does not exist";
-  return {};
-}
-
 static bool OutputsWritable(const SimOptions& options, std::ostream& err) {
   for (const std::string& problem :
-       {OutputProblem(options.outPath, {".json", ".csv"}), OutputProblem(options.plotPath, {".png", ".svg"})})
+       {options.outPath.empty() ? "" : OutputPathProblem(options.outPath, {".json", ".csv"}),
+        options.plotPath.empty() ? "" : OutputPathProblem(options.plotPath, {".png", ".svg"})})
     if (!problem.empty()) {
       err << "brixel sim: " << problem << "\n";
       return false;
@@ -307,6 +272,14 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
   const int jobs =
       options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
+  const std::string tooLarge =
+      MemoryProblem(static_cast<uint64_t>(levels.size()) * static_cast<uint64_t>(end - first),
+                    !options.outPath.empty() && !IsCsv(options.outPath));
+  if (!tooLarge.empty()) {
+    err << "brixel sim: " << tooLarge << "\n";
+    return kBadInput;
+  }
+
   Progress progress(static_cast<int>(levels.size()), end - first);
   std::vector<LevelStats> results;
   std::vector<double> rates;
@@ -339,7 +312,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     rates.push_back(seconds > 0 ? (end - first) / seconds : 0);
   }
   progress.Finish();
-  const auto report = Report(options.bot, options.seed, options.runs, options.continues, results);
+  const auto report = Report(options.bot, options.seed, options.runs, options.continues, results,
+                             !options.outPath.empty() && !IsCsv(options.outPath));
   PrintTable(out, report, rates);
   if (!options.outPath.empty() && !WriteReport(options.outPath, report, err)) return kBadInput;
   if (!options.plotPath.empty() && !Plot(options.plotPath, report, err)) return kBadInput;
@@ -348,37 +322,19 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
 
 int RunSimMerge(const SimOptions& options, std::ostream& out, std::ostream& err) {
   if (!OutputsWritable(options, err)) return kBadInput;
-  std::vector<std::vector<LevelStats>> byLevel;
-  std::vector<int> order;
-  nlohmann::ordered_json head;
   try {
-    for (const std::string& path : options.mergeInputs) {
-      const std::string name = Brixel::Engine::PrintableText(path);
-      nlohmann::json shard = nlohmann::json::parse(FileUtils::ReadFile(path));
-      for (const char* key : {"bot", "seed", "runs", "continues"}) {
-        if (!shard.contains(key)) throw std::invalid_argument(name + ": has no \"" + std::string(key) + "\"");
-        if (head.contains(key) && head[key] != shard[key])
-          throw std::invalid_argument(name + ": \"" + std::string(key) + "\" differs from the other shards");
-        head[key] = shard[key];
-      }
-      for (const auto& level : shard.at("levels")) {
-        LevelStats stats = Brixel::Sim::LevelStatsFromJson(level);
-        auto it = std::find(order.begin(), order.end(), stats.level);
-        if (it == order.end()) {
-          order.push_back(stats.level);
-          byLevel.emplace_back();
-          it = order.end() - 1;
-        }
-        byLevel[static_cast<size_t>(it - order.begin())].push_back(std::move(stats));
-      }
-    }
-    std::vector<LevelStats> merged;
-    for (auto& shards : byLevel) merged.push_back(Brixel::Sim::Merge(std::move(shards)));
-    const auto report = Report(head["bot"].get<std::string>(), head["seed"].get<uint64_t>(),
-                               head["runs"].get<int>(), head["continues"].get<int>(), merged);
+    std::vector<Brixel::Sim::Shard> shards;
+    for (const std::string& path : options.mergeInputs)
+      shards.push_back(Brixel::Sim::ReadShard(FileUtils::ReadFile(path, kMaxShardFileBytes),
+                                              Brixel::Engine::PrintableText(path)));
+    const auto [head, merged] = Brixel::Sim::MergeShards(std::move(shards));
+    const auto report = Report(head.bot, head.seed, head.runs, head.continues, merged,
+                               !options.outPath.empty() && !IsCsv(options.outPath));
     PrintTable(out, report, {});
     if (!options.outPath.empty() && !WriteReport(options.outPath, report, err)) return kBadInput;
     if (!options.plotPath.empty() && !Plot(options.plotPath, report, err)) return kBadInput;
+  } catch (const std::bad_alloc&) {
+    throw;  // said in one line by main
   } catch (const std::exception& e) {
     err << "brixel sim merge: " << Brixel::Engine::PrintableText(e.what(), 1000) << "\n";
     return kBadInput;

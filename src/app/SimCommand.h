@@ -27,7 +27,8 @@ struct SimOptions {
 };
 
 void AddSimOptions(CLI::App& sim, CLI::App& merge, SimOptions& options);
-// Exit status: 0 done, 2 bad input (a level, the configuration, an option, a shard file).
+// Exit status: 0 done, 2 bad input (a level, the configuration, an option, a shard file), an output that
+// cannot be written, or figures that need more memory than is left.
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);
 int RunSimMerge(const SimOptions& options, std::ostream& out, std::ostream& err);
 

@@ -2,7 +2,9 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "app/CheckCommand.h"
 #include "app/Commands.h"
@@ -55,10 +57,19 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (checkCommand->parsed()) return Brixel::App::RunCheck(check, std::cout);
-  if (mergeCommand->parsed()) return Brixel::App::RunSimMerge(sim, std::cout, std::cerr);
-  if (simCommand->parsed()) return Brixel::App::RunSim(sim, std::cout, std::cerr);
-  if (scriptCommand->parsed()) return Brixel::App::RunScript(script, std::cin, std::cout, std::cerr);
-  if (galleryCommand->parsed()) return Brixel::App::RunPlay(gallery);
-  return Brixel::App::RunPlay(play);
+  // Out of memory or of threads, a command ends with one line rather than an abort.
+  try {
+    if (checkCommand->parsed()) return Brixel::App::RunCheck(check, std::cout);
+    if (mergeCommand->parsed()) return Brixel::App::RunSimMerge(sim, std::cout, std::cerr);
+    if (simCommand->parsed()) return Brixel::App::RunSim(sim, std::cout, std::cerr);
+    if (scriptCommand->parsed()) return Brixel::App::RunScript(script, std::cin, std::cout, std::cerr);
+    if (galleryCommand->parsed()) return Brixel::App::RunPlay(gallery);
+    return Brixel::App::RunPlay(play);
+  } catch (const std::bad_alloc&) {
+    std::fputs("brixel: out of memory\n", stderr);
+  } catch (const std::system_error& e) {
+    std::cerr << "brixel: the system refused what the program needs ("
+              << Brixel::Engine::PrintableText(e.what()) << ")\n";
+  }
+  return 2;
 }

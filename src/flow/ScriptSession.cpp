@@ -505,8 +505,9 @@ int ScriptSession::Run(const std::vector<ScriptCommand>& commands, const std::st
         break;
       }
       case ScriptCommand::Kind::Shot:
-        if (!_setup.shot || !_setup.shot(command.name))
-          fail(command, QuotedText(command.name, 200) + " cannot be written");
+        if (const std::string problem = _setup.shot ? _setup.shot(command.name) : "no pictures in this run";
+            !problem.empty())
+          fail(command, QuotedText(command.name, 200) + ": " + problem);
         break;
       case ScriptCommand::Kind::Dump:
         out << StateJson(_world, *scene, wholeGame).dump() << "\n";

@@ -36,8 +36,8 @@ struct ScriptSetup {
   Engine::Sdk::Ads::ScriptedAds* ads = nullptr;
   // The calendar a `background` line moves on; without one such lines fail.
   Engine::ManualClock* calendar = nullptr;
-  // Writes a picture of the last frame; without it `shot` lines fail.
-  std::function<bool(const std::string& file)> shot;
+  // Writes a picture of the last frame: empty when done, otherwise why not. Without it `shot` lines fail.
+  std::function<std::string(const std::string& file)> shot;
 };
 
 class ScriptSession {

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
+#include <new>
 #include <numeric>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "board/Goal.h"
@@ -14,7 +18,6 @@
 
 namespace Brixel::Sim {
 
-using Game::Common::BoardModel;
 
 std::pair<double, double> WilsonInterval(int wins, int plays) {
   if (plays <= 0) return {0, 1};
@@ -59,41 +62,76 @@ LevelStats PlayLevel(const Game::Common::Level& level, const Game::Common::GameC
                      uint64_t seed, int first, int count, int jobs, const RoundOptions& options,
                      const std::function<void(int)>& progress,
                      const std::function<void(int, const RoundResult&)>& played) {
-  std::vector<RoundResult> results(static_cast<size_t>(std::max(0, count)));
-  // The board of a seed is built once per play: its random colours come from that play's game generator.
-  std::atomic<int> next{0};
-  std::atomic<int> done{0};
-  auto worker = [&] {
-    while (true) {
-      const int i = next.fetch_add(1);
-      if (i >= count) return;
-      Game::Common::Round round(level, config, Engine::Random(GameSeedOf(seed, first + i)));
-      results[static_cast<size_t>(i)] =
-          PlayRound(std::move(round), BotSeedOf(seed, level.id, first + i), options);
-      if (played) played(first + i, results[static_cast<size_t>(i)]);
-      const int finished = done.fetch_add(1) + 1;
-      if (progress) progress(finished);
-    }
-  };
-  const int threads = std::max(1, std::min(jobs, count));
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-  worker();
-  for (auto& thread : pool) thread.join();
-
+  const auto plays = static_cast<size_t>(std::max(0, count));
   LevelStats stats;
   stats.level = level.id;
   stats.firstPlay = first;
-  for (const RoundResult& r : results) {
-    ++stats.plays;
-    stats.wins += r.won;
-    ++stats.stars[static_cast<size_t>(std::clamp(r.stars, 0, 3))];
-    stats.continuesUsed += r.continuesUsed;
-    stats.coinsSpent += r.coinsSpent;
-    stats.scores.push_back(r.score);
-    stats.limitLeft.push_back(r.limitLeft);
-    stats.won.push_back(r.won);
+  stats.plays = static_cast<int>(plays);
+  // Each play keeps only what the figures need of it: its score, moves left and result, in play order;
+  // the counts are summed as the plays end, on each thread apart.
+  stats.scores.resize(plays);
+  stats.limitLeft.resize(plays);
+  std::vector<uint8_t> won(plays);
+  struct Counts {
+    int wins = 0;
+    std::array<int, 4> stars{};
+    int continuesUsed = 0;
+    int64_t coinsSpent = 0;
+  };
+  std::atomic<int> next{0};
+  std::atomic<int> done{0};
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  auto worker = [&](Counts& counts) {
+    try {
+      while (true) {
+        const int i = next.fetch_add(1);
+        if (i >= count) return;
+        // The board of a seed is built once per play: its random colours come from that play's generator.
+        const RoundResult r =
+            PlayRound(Game::Common::Round(level, config, Engine::Random(GameSeedOf(seed, first + i))),
+                      BotSeedOf(seed, level.id, first + i), options);
+        if (played) played(first + i, r);
+        stats.scores[static_cast<size_t>(i)] = r.score;
+        stats.limitLeft[static_cast<size_t>(i)] = r.limitLeft;
+        won[static_cast<size_t>(i)] = r.won;
+        counts.wins += r.won;
+        ++counts.stars[static_cast<size_t>(std::clamp(r.stars, 0, 3))];
+        counts.continuesUsed += r.continuesUsed;
+        counts.coinsSpent += r.coinsSpent;
+        const int finished = done.fetch_add(1) + 1;
+        if (progress) progress(finished);
+      }
+    } catch (...) {
+      // Out of memory on a thread: the other threads stop, and the caller hears of it.
+      next.store(count);
+      std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  const int threads = std::max(1, std::min(jobs, count));
+  std::vector<Counts> counts(static_cast<size_t>(threads));
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back(worker, std::ref(counts[static_cast<size_t>(t)]));
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones started and this one play the rest
+    } catch (const std::bad_alloc&) {
+      break;
+    }
   }
+  worker(counts[0]);
+  for (auto& thread : pool) thread.join();
+  if (failure) std::rethrow_exception(failure);
+
+  for (const Counts& c : counts) {
+    stats.wins += c.wins;
+    for (size_t s = 0; s < 4; ++s) stats.stars[s] += c.stars[s];
+    stats.continuesUsed += c.continuesUsed;
+    stats.coinsSpent += c.coinsSpent;
+  }
+  stats.won.assign(won.begin(), won.end());
   return stats;
 }
 
@@ -119,7 +157,7 @@ std::optional<std::string> WhyUnwinnable(const Game::Common::Level& level) {
   return std::nullopt;
 }
 
-nlohmann::ordered_json ToJson(const LevelStats& stats) {
+nlohmann::ordered_json ToJson(const LevelStats& stats, bool withPlays) {
   const auto [low, high] = WilsonInterval(stats.wins, stats.plays);
   nlohmann::ordered_json j;
   j["level"] = stats.level;
@@ -137,32 +175,12 @@ nlohmann::ordered_json ToJson(const LevelStats& stats) {
   j["best5Mean"] = BestFivePercentMean(stats.scores);
   j["continuesUsed"] = stats.continuesUsed;
   j["coinsSpent"] = stats.coinsSpent;
+  if (!withPlays) return j;
   j["firstPlay"] = stats.firstPlay;
   j["scores"] = stats.scores;
   j["limitLeft"] = stats.limitLeft;
   j["won"] = stats.won;
   return j;
-}
-
-LevelStats LevelStatsFromJson(const nlohmann::json& json) {
-  LevelStats stats;
-  stats.level = json.at("level").get<int>();
-  stats.firstPlay = json.at("firstPlay").get<int>();
-  stats.plays = json.at("plays").get<int>();
-  stats.wins = json.at("wins").get<int>();
-  stats.stars = json.at("stars").get<std::array<int, 4>>();
-  stats.continuesUsed = json.at("continuesUsed").get<int>();
-  stats.coinsSpent = json.at("coinsSpent").get<int64_t>();
-  stats.scores = json.at("scores").get<std::vector<int>>();
-  stats.limitLeft = json.at("limitLeft").get<std::vector<int>>();
-  stats.won = json.at("won").get<std::vector<bool>>();
-  if (static_cast<int>(stats.scores.size()) != stats.plays ||
-      static_cast<int>(stats.limitLeft.size()) != stats.plays ||
-      static_cast<int>(stats.won.size()) != stats.plays ||
-      std::count(stats.won.begin(), stats.won.end(), true) != stats.wins)
-    throw std::invalid_argument("level " + std::to_string(stats.level) +
-                                ": plays and per-play lists disagree");
-  return stats;
 }
 
 LevelStats Merge(std::vector<LevelStats> shards) {

@@ -54,8 +54,9 @@ LevelStats PlayLevel(const Game::Common::Level& level, const Game::Common::GameC
 // feed.
 std::optional<std::string> WhyUnwinnable(const Game::Common::Level& level);
 
-nlohmann::ordered_json ToJson(const LevelStats& stats);
-LevelStats LevelStatsFromJson(const nlohmann::json& json);
+// The figures of a level; withPlays adds where its plays start and every play's score, moves left and
+// result (what a merge of shards needs).
+nlohmann::ordered_json ToJson(const LevelStats& stats, bool withPlays = true);
 // Shards of the same level joined in play order; throws std::invalid_argument when they overlap or leave
 // a hole.
 LevelStats Merge(std::vector<LevelStats> shards);

@@ -85,17 +85,27 @@ TEST_F(AnalyticsSdkTest, EachLineIsOnDiskAsSoonAsItIsLogged) {
   EXPECT_EQ(ReadLines(file).size(), 2u);
 }
 
-TEST_F(AnalyticsSdkTest, AppendsByDefaultAndTruncatesOnRequest) {
+// A replacing file takes the old one's place only when finished, so that a run cut short or a failed write
+// leaves the old events whole.
+TEST_F(AnalyticsSdkTest, AppendsByDefaultAndReplacesTheFileWholeOnRequest) {
   const fs::path file = _dir / "events.jsonl";
   std::ofstream(file) << R"({"event":"earlier","params":{}})" << '\n';
   sdk.SetEventsFile(file);
   sdk.LogEvent("now");
   EXPECT_EQ(ReadLines(file).size(), 2u);
-  sdk.SetEventsFile(file, true);
+  sdk.SetEventsFile(file, /*replace=*/true);
   sdk.LogEvent("fresh");
+  sdk.LogEvent("fresher");
+  EXPECT_EQ(ReadLines(file).size(), 2u) << "the old file until the new one is finished";
+  EXPECT_EQ(sdk.FinishEventsFile(), "");
   const auto lines = ReadLines(file);
-  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]["event"], "fresh");
+  EXPECT_EQ(lines[1]["event"], "fresher");
+  EXPECT_EQ(sdk.FinishEventsFile(), "") << "nothing more to finish";
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(_dir)) ++files;
+  EXPECT_EQ(files, 1);
 }
 
 TEST_F(AnalyticsSdkTest, UnwritableFileWarnsOnceWithItsPathAndMemoryKeepsWorking) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "LevelLayout.h"
@@ -109,6 +110,54 @@ TEST_F(CheckCommand, NumbersThatDisagreeOrLeaveAGapAndOneLinePerProblem) {
   Outcome config = RunBrixel("check " + Write("game_configuration.json", "{\"maxLives\": \"five\"}"));
   EXPECT_EQ(config.status, 1);
   EXPECT_NE(config.output.find("maxLives"), std::string::npos) << config.output;
+}
+
+// The shipped configuration with one member changed, under a name that says nothing of what it is.
+TEST_F(CheckCommand, AConfigurationIsKnownByItsContentAndKeptToTheDesignRules) {
+  std::ifstream in(fs::path(BRIXEL_TEST_DIR).parent_path().parent_path() / "assets" /
+                   "game_configuration.json");
+  const auto shipped = nlohmann::json::parse(in);
+  struct Case {
+    const char* pointer;
+    nlohmann::json value;
+    const char* line;  // what follows "FILE: "
+  };
+  const Case cases[] = {
+      {"/maxLives", 0, "maxLives: is 0: a level costs a life to start, so none could ever start"},
+      {"/timeToNextLife", 0, "timeToNextLife: is 0: a life must take at least a second to come back"},
+      {"/livesRefillCost", 0, "livesRefillCost: is 0: a price must be at least 1 coin"},
+      {"/extraMovesCost", 0, "extraMovesCost: is 0: a price must be at least 1 coin"},
+      {"/extraTimeCost", 0, "extraTimeCost: is 0: a price must be at least 1 coin"},
+      {"/ingameBoosterCost/Dynamite", 0, "ingameBoosterCost.Dynamite: is 0: a price must be at least 1 coin"},
+      {"/numExtraMoves", 0, "numExtraMoves: is 0: a bought continue must give at least 1 move"},
+      {"/numExtraTime", 0, "numExtraTime: is 0: a bought continue must give at least 1 second"},
+      {"/ingameBoosterAmount/ColorBomb", 0,
+       "ingameBoosterAmount.ColorBomb: is 0: a bought booster must give at least 1"},
+      {"/rewardedAdCoins", 0, "rewardedAdCoins: is 0: a watched ad must pay at least 1 coin"},
+      {"/boosterNeededMatches/VerticalBomb", 2,
+       "boosterNeededMatches.VerticalBomb: is 2: a group of 2 is the smallest, so every tap would leave a "
+       "booster"},
+      {"/boosterNeededMatches/Dynamite", 5,
+       "boosterNeededMatches.Dynamite: is 5, not above the line bombs' 5"},
+      {"/boosterNeededMatches/ColorBomb", 7,
+       "boosterNeededMatches.ColorBomb: is 7, not above the dynamite's 7"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json config = shipped;
+    config[nlohmann::json::json_pointer(c.pointer)] = c.value;
+    const std::string file = Write("settings.json", config.dump());
+    Outcome run = RunBrixel("check " + file);
+    EXPECT_EQ(run.status, 1) << c.pointer << "\n" << run.output;
+    EXPECT_EQ(run.output, file + ": " + c.line + "\n") << c.pointer;
+  }
+  EXPECT_EQ(RunBrixel("check " + Write("settings.json", shipped.dump())).output, "");
+  // A level is a level whatever its name: its own rules apply.
+  LevelLayout def = Sound();
+  def.score2 = 50;
+  const std::string level = Write("game_configuration_7.json", BrixelTest::LevelJson(def));
+  Outcome run = RunBrixel("check " + level);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(run.output, level + ": score2: is 50, not above score1 (100)\n");
 }
 
 TEST_F(CheckCommand, TheShippedCampaignPasses) {

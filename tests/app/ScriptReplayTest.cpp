@@ -1,5 +1,6 @@
 // Golden replays through `brixel script`: level + seed + script give a known state, and the run's events.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -56,8 +56,10 @@ TEST(ScriptReplayTest, GoldenFinalStates) {
 }
 
 TEST(ScriptReplayTest, SameSeedSameRunOtherSeedOtherRefills) {
-  std::string args = "--level " + (kReplays / "stripes.json").string() + " " + (kReplays / "stripes.txt").string();
-  Outcome a = RunScript("--seed 9 " + args), b = RunScript("--seed 9 " + args), c = RunScript("--seed 10 " + args);
+  std::string args =
+      "--level " + (kReplays / "stripes.json").string() + " " + (kReplays / "stripes.txt").string();
+  Outcome a = RunScript("--seed 9 " + args), b = RunScript("--seed 9 " + args),
+          c = RunScript("--seed 10 " + args);
   EXPECT_EQ(a.out, b.out);
   EXPECT_NE(a.out, c.out) << "refills are drawn from the seed";
 }
@@ -65,12 +67,13 @@ TEST(ScriptReplayTest, SameSeedSameRunOtherSeedOtherRefills) {
 TEST(ScriptReplayTest, EventsFileHoldsTheScreenViewAndBannerRequest) {
   fs::path events = fs::temp_directory_path() / "brixel-script-events.jsonl";
   std::ofstream(events) << "stale line from an earlier run\n";
-  Outcome run = RunScript("--level " + (kReplays / "win.json").string() + " --events " + events.string() + " " +
-                    (kReplays / "win.txt").string());
+  Outcome run = RunScript("--level " + (kReplays / "win.json").string() + " --events " + events.string() +
+                          " " + (kReplays / "win.txt").string());
   ASSERT_EQ(run.status, 0);
   std::string text = ReadFile(events);
   EXPECT_EQ(text.find("stale"), std::string::npos) << "a run's file holds that run only";
-  EXPECT_NE(text.find(R"({"event":"screen_view","params":{"screen_name":"scene_game"}})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"({"event":"screen_view","params":{"screen_name":"scene_game"}})"), std::string::npos)
+      << text;
   EXPECT_NE(text.find(R"("event":"track_show_ad","params":{"ad_format":"banner","category":"scene_game")"),
             std::string::npos)
       << text;
@@ -79,7 +82,8 @@ TEST(ScriptReplayTest, EventsFileHoldsTheScreenViewAndBannerRequest) {
 
 TEST(ScriptReplayTest, LoadAndScriptErrors) {
   fs::path bad = fs::temp_directory_path() / "brixel-bad-level.json";
-  std::ofstream(bad) << R"({"id": 3, "width": 1, "height": 1, "tiles": [{"$type": "Brixel.Game.Common.Nope"}]})";
+  std::ofstream(bad)
+      << R"({"id": 3, "width": 1, "height": 1, "tiles": [{"$type": "Brixel.Game.Common.Nope"}]})";
   fs::path badConfig = fs::temp_directory_path() / "brixel-bad-config.json";
   std::ofstream(badConfig) << R"({"maxLives": "five"})";
   struct Case {

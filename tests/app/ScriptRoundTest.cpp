@@ -444,8 +444,7 @@ TEST_F(ScriptRoundTest, ShotWritesAPngExactlyWhereAsked) {
   for (const fs::path& bad : {dir / "no-such-folder" / "board.png", dir}) {
     Outcome failed = Play(kOutOfMoves, "dump\nshot " + bad.string() + "\n");
     EXPECT_EQ(failed.status, 3) << bad;
-    EXPECT_NE(failed.err.find("<stdin>:2: \"" + bad.string() + "\" cannot be written"), std::string::npos)
-        << failed.err;
+    EXPECT_NE(failed.err.find("<stdin>:2: \"" + bad.string() + "\": "), std::string::npos) << failed.err;
   }
 }
 

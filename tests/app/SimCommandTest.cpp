@@ -1,6 +1,7 @@
 // brixel sim through the program: its table, JSON and CSV, the same figures whatever the threads, shards
 // that merge into one run, and bad input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +109,116 @@ TEST_F(SimCommand, BadInputIsAnErrorWithStatusTwo) {
     EXPECT_NE(run.output.find(c.mentions), std::string::npos) << c.arguments << "\n" << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
   }
+}
+
+TEST_F(SimCommand, AMergeOfShardsThatAreNotOneWholeRunIsOneLineNamingTheFileAndTheField) {
+  for (const char* shard : {"1/4", "2/4", "3/4"})
+    ASSERT_EQ(RunBrixel(std::string("sim --level 1 --runs 20 --shard ") + shard + " --out " +
+                        Path(std::string("s") + shard[0] + ".json"))
+                  .status,
+              0);
+  std::string text = ReadAll(Path("s1.json"));
+  const auto at = text.find("\"scores\": [\n") + 12;
+  text.replace(at, text.find(',', at) - at, "   1e20");
+  std::ofstream(Path("tampered.json")) << text;
+  struct Case {
+    std::string shards;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {Path("s1.json") + " " + Path("s2.json"), "level 1: plays 10 to 19 of the 20 runs are in no shard"},
+      {Path("s2.json"), "level 1: plays 0 to 4 are in no shard"},
+      {Path("s1.json") + " " + Path("s1.json"), "level 1: play 0 is in both " + Path("s1.json")},
+      {Path("tampered.json") + " " + Path("s2.json") + " " + Path("s3.json"),
+       Path("tampered.json") + ": levels[0].scores[0]: is 1e+20, not a whole number"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = RunBrixel("sim merge " + c.shards + " --out " + Path("merged.json"));
+    EXPECT_EQ(run.status, 2) << c.shards << "\n" << run.output;
+    EXPECT_NE(run.output.find("brixel sim merge: " + c.mentions), std::string::npos) << c.shards << "\n"
+                                                                                     << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
+  }
+  EXPECT_FALSE(fs::exists(Path("merged.json")));
+}
+
+// The address space this test has mapped, in kilobytes: the program, built the same way, starts in about
+// as much.
+uint64_t MappedKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7));
+  return 0;
+}
+
+// The figures of every level played ten million times, every play listed in a JSON file, need far more than
+// the 3 GB left here: the run says so at once, where it used to take every play's record until the memory
+// ran out.
+TEST_F(SimCommand, ARunTooLargeForTheMemoryLeftIsRefusedBeforeAnyPlay) {
+  const std::string limit =
+      "ulimit -v " + std::to_string(MappedKilobytes() + (uint64_t{3} << 20)) + "; timeout 60";
+  Outcome run = RunBrixel("sim --level all --runs 10000000 --out " + Path("figures.json"), limit);
+  EXPECT_EQ(run.status, 2) << run.output;
+  EXPECT_NE(run.output.find("brixel sim: the figures of "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("MB of memory"), std::string::npos) << run.output;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
+  EXPECT_FALSE(fs::exists(Path("figures.json")));
+}
+
+// A path that cannot take the file is found before the first play: the runs asked for here would take
+// far longer than the time allowed.
+TEST_F(SimCommand, AnOutputThatCannotBeWrittenIsRefusedBeforeAnyPlay) {
+  ASSERT_EQ(mkfifo(Path("fifo.json").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.json");
+  fs::create_symlink("/dev/full", dir / "full.png");
+  struct Case {
+    std::string option;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"--out " + Path("fifo.json"), "not a regular file"},
+      {"--out " + Path("folder.json"), "is a folder"},
+      {"--plot " + Path("full.png"), "not a regular file"},
+      {"--out /proc/brixel-figures.json", "folder cannot be written"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"sim --level all --runs 10000000 ", "sim merge shard.json "}) {
+      Outcome run = RunBrixel(command + c.option, "timeout 60");
+      EXPECT_EQ(run.status, 2) << command << c.option << "\n" << run.output;
+      EXPECT_NE(run.output.find(c.mentions), std::string::npos) << command << c.option << "\n" << run.output;
+      EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "one line: " << run.output;
+    }
+  }
+}
+
+// The disk fills up while the figures are written: a file size limit stands for a full disk (the plot library
+// writes a list of its drivers, under 4 KB, when it starts).
+TEST_F(SimCommand, AFailedWriteIsOneLineAndLeavesTheOldFile) {
+  struct Case {
+    const char* option;
+    const char* name;
+    int blocks;  // of 512 bytes a file may have
+  };
+  const Case cases[] = {{"--out", "figures.json", 0},
+                        {"--out", "figures.csv", 0},
+                        {"--plot", "plot.png", 8},
+                        {"--plot", "plot.svg", 8}};
+  for (const Case& c : cases) {
+    const std::string file = Path(c.name);
+    std::ofstream(file) << "the old file";
+    Outcome run = RunBrixel(std::string("sim --level 1 --runs 200 ") + c.option + " " + file,
+                            "trap '' XFSZ; ulimit -f " + std::to_string(c.blocks) + ";");
+    EXPECT_EQ(run.status, 2) << c.name << "\n" << run.output;
+    EXPECT_EQ(ReadAll(file), "the old file") << c.name;
+    // One line says it; the table before it is the run's own.
+    EXPECT_NE(run.output.find("brixel sim: " + file + ": writing failed"), std::string::npos)
+        << c.name << "\n"
+        << run.output;
+    EXPECT_EQ(run.output.find("brixel sim: "), run.output.rfind("brixel sim: ")) << run.output;
+  }
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 4) << "no temporary file is left";
 }
 
 }  // namespace

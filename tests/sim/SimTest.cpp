@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../board/BoardFixture.h"
+#include "SimLevels.h"
 #include "sim/Bots.h"
 #include "sim/Campaign.h"
 #include "sim/Round.h"
@@ -16,27 +17,6 @@ namespace {
 using Brixel::Sim::BotKind;
 using Brixel::Sim::LevelStats;
 using Brixel::Sim::RoundOptions;
-
-// Pairs everywhere and a goal one pair meets; the limit leaves no way to lose.
-LevelLayout Unlosable() {
-  LevelLayout def;
-  def.rows = {"1 1 2 2", "3 3 4 4", "1 1 2 2"};
-  def.colors = R"("ColorBlock1", "ColorBlock2", "ColorBlock3")";
-  def.limit = 500;
-  def.goals = R"({"$type": "Brixel.Game.Common.ReachScoreGoal", "score": 20})";
-  def.score1 = 20;
-  def.score2 = 40;
-  def.score3 = 1000000;
-  return def;
-}
-
-// Block9 is asked for but never refilled, and none is on the board.
-LevelLayout Unwinnable() {
-  LevelLayout def = Unlosable();
-  def.limit = 10;
-  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Block9", "amount": 3})";
-  return def;
-}
 
 // A 9x9 board of five colours with a collect goal that takes planning.
 LevelLayout NineByNine(int limit) {

@@ -151,7 +151,7 @@ TEST_F(HeadlessBackendTest, ScreenshotPngHasClearColourBlendedRectsAndCutTintedS
   list.commands.push_back(sprite);
 
   fs::path png = dir / "frame.png";
-  ASSERT_TRUE(HeadlessBackend::SaveScreenshot(list, png));
+  ASSERT_EQ(HeadlessBackend::SaveScreenshot(list, png), "");
   RgbaImage image = LoadPng(png);
   ASSERT_EQ(image.width, 64);
   ASSERT_EQ(image.height, 64);
@@ -532,29 +532,28 @@ TEST_F(HeadlessBackendTest, MissingFontLogsOneErrorAndDrawsNoText) {
   EXPECT_NE(lines[0].text.find("DejaVuSans.ttf"), std::string::npos);
 }
 
-TEST_F(HeadlessBackendTest, UnwritableScreenshotPathIsLoggedAndFails) {
+TEST_F(HeadlessBackendTest, AScreenshotThatCannotBeWrittenSaysWhy) {
   fs::path blocker = dir / "a-file";
   std::ofstream(blocker) << "x";
   fs::path png = blocker / "shot.png";
   DrawList list;
   list.width = 8;
   list.height = 8;
-  LogCapture log;
-  EXPECT_FALSE(HeadlessBackend::SaveScreenshot(list, png));
-  EXPECT_TRUE(log.Contains(png.string(), LogLevel::Error));
+  EXPECT_NE(HeadlessBackend::SaveScreenshot(list, png).find("cannot make a file in its folder"),
+            std::string::npos);
   EXPECT_FALSE(fs::exists(png));
 
   // A frame without a size cannot be drawn either.
-  log.Clear();
-  EXPECT_FALSE(HeadlessBackend::SaveScreenshot(DrawList{}, dir / "empty.png"));
-  EXPECT_TRUE(log.Contains((dir / "empty.png").string(), LogLevel::Error));
+  LogCapture log;
+  EXPECT_EQ(HeadlessBackend::SaveScreenshot(DrawList{}, dir / "empty.png"), "the frame could not be drawn");
+  EXPECT_FALSE(fs::exists(dir / "empty.png"));
 }
 
 TEST_F(HeadlessBackendTest, ScreenshotOfLastPresentedFrame) {
   HeadlessBackend backend(20, 10);
   fs::path png = dir / "last.png";
   // Before any frame: the screen's size.
-  ASSERT_TRUE(backend.SaveScreenshot(png));
+  ASSERT_EQ(backend.SaveScreenshot(png), "");
   EXPECT_EQ(LoadPng(png).width, 20);
 
   DrawList list;
@@ -564,7 +563,7 @@ TEST_F(HeadlessBackendTest, ScreenshotOfLastPresentedFrame) {
   backend.Present(list);
   EXPECT_EQ(backend.PresentCount(), 1);
   EXPECT_EQ(backend.LastDrawList().clearColor, Color::White());
-  ASSERT_TRUE(backend.SaveScreenshot(png));
+  ASSERT_EQ(backend.SaveScreenshot(png), "");
   EXPECT_TRUE(Near(LoadPng(png).At(3, 3), {255, 255, 255, 255}));
 }
 

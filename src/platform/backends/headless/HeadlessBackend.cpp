@@ -10,6 +10,7 @@
 
 #include "platform/backends/headless/SdlDrawListRenderer.h"
 #include "platform/engine/Log.h"
+#include "platform/store/OutputFile.h"
 
 namespace Brixel::Engine {
 
@@ -85,6 +86,31 @@ RgbaImage ImageOf(const SDL_Surface& surface) {
                 rows + static_cast<ptrdiff_t>(y) * surface.pitch, static_cast<size_t>(surface.w) * 4);
   return image;
 }
+// SDL's writes into a string, so that the PNG is encoded whole before any file is touched.
+size_t AppendToString(SDL_RWops* stream, const void* data, size_t size, size_t count) {
+  static_cast<std::string*>(stream->hidden.unknown.data1)
+      ->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+
+int CloseStringStream(SDL_RWops* stream) {
+  SDL_FreeRW(stream);
+  return 0;
+}
+
+// Encodes the surface as a PNG and writes it whole to png: empty when done, otherwise why not.
+std::string WritePng(SDL_Surface* surface, const std::filesystem::path& png) {
+  std::string bytes;
+  SDL_RWops* stream = SDL_AllocRW();
+  if (!stream) return std::string("no memory for the picture: ") + SDL_GetError();
+  stream->write = AppendToString;
+  stream->close = CloseStringStream;
+  stream->hidden.unknown.data1 = &bytes;
+  if (IMG_SavePNG_RW(surface, stream, /*freedst=*/1) != 0 || bytes.empty())
+    return std::string("the picture could not be encoded: ") + IMG_GetError();
+  return ReplaceFile(png, bytes);
+}
+
 }  // namespace
 
 std::optional<RgbaImage> HeadlessBackend::Rasterise(const DrawList& list, const SdlRendererOptions& options) {
@@ -93,17 +119,10 @@ std::optional<RgbaImage> HeadlessBackend::Rasterise(const DrawList& list, const 
   return ImageOf(*surface);
 }
 
-bool HeadlessBackend::SaveScreenshot(const DrawList& list, const std::filesystem::path& png) {
+std::string HeadlessBackend::SaveScreenshot(const DrawList& list, const std::filesystem::path& png) {
   SurfacePtr surface = RasteriseToSurface(list, {});
-  if (!surface) {
-    Log::Error("Screenshot " + png.string() + " not written: the frame could not be drawn");
-    return false;
-  }
-  if (IMG_SavePNG(surface.get(), png.string().c_str()) != 0) {
-    Log::Error("Cannot write screenshot " + png.string() + ": " + IMG_GetError());
-    return false;
-  }
-  return true;
+  if (!surface) return "the frame could not be drawn";
+  return WritePng(surface.get(), png);
 }
 
 std::optional<RgbaImage> HeadlessBackend::ReadPng(const std::filesystem::path& png) {
@@ -130,14 +149,13 @@ bool HeadlessBackend::SavePng(const RgbaImage& image, const std::filesystem::pat
   SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()),
                                                         image.width, image.height, 32, image.width * 4,
                                                         SDL_PIXELFORMAT_RGBA32));
-  if (!surface || IMG_SavePNG(surface.get(), png.string().c_str()) != 0) {
-    Log::Error("Cannot write " + png.string() + ": " + IMG_GetError());
-    return false;
-  }
-  return true;
+  const std::string problem = surface ? WritePng(surface.get(), png) : std::string(SDL_GetError());
+  if (problem.empty()) return true;
+  Log::Error("Cannot write " + png.string() + ": " + problem);
+  return false;
 }
 
-bool HeadlessBackend::SaveScreenshot(const std::filesystem::path& png) const {
+std::string HeadlessBackend::SaveScreenshot(const std::filesystem::path& png) const {
   if (_lastList.width > 0 && _lastList.height > 0) return SaveScreenshot(_lastList, png);
   // Nothing presented yet (or a list without size): the screen's size, cleared.
   DrawList list = _lastList;

@@ -63,14 +63,15 @@ class HeadlessBackend : public Backend {
   const std::vector<std::string>& OpenedUrls() const { return _openedUrls; }
 
   // Rasterises with the desktop renderer on a software surface of the list's size; needs no window.
-  // Failures are logged and give nullopt / false.
+  // Failures are logged and give nullopt.
   static std::optional<RgbaImage> Rasterise(const DrawList& list, const SdlRendererOptions& options = {});
-  static bool SaveScreenshot(const DrawList& list, const std::filesystem::path& png);
+  // Writes the frame as a PNG, whole (the old file stays when it fails): empty when done, otherwise why not.
+  static std::string SaveScreenshot(const DrawList& list, const std::filesystem::path& png);
   // PNG files of RGBA images, for reference pictures; failures are logged and give nullopt / false.
   static std::optional<RgbaImage> ReadPng(const std::filesystem::path& png);
   static bool SavePng(const RgbaImage& image, const std::filesystem::path& png);
-  // The last presented frame.
-  bool SaveScreenshot(const std::filesystem::path& png) const;
+  // The last presented frame, as above.
+  std::string SaveScreenshot(const std::filesystem::path& png) const;
 
  private:
   int _width, _height;

@@ -2,7 +2,6 @@
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 #include <system_error>
 
@@ -52,7 +51,9 @@ AnalyticsSdk& AnalyticsSdk::Instance() {
   return sdk;
 }
 
-AnalyticsSdk::~AnalyticsSdk() { JoinWorkers(); }
+AnalyticsSdk::~AnalyticsSdk() {
+  JoinWorkers();
+}
 
 void AnalyticsSdk::JoinWorkers() {
   std::vector<std::thread> workers;
@@ -95,7 +96,9 @@ std::shared_ptr<DependencyCheck> AnalyticsSdk::CheckAndFixDependenciesAsync(
   return check;
 }
 
-void AnalyticsSdk::LogEvent(std::string_view name) { LogEvent(name, {}); }
+void AnalyticsSdk::LogEvent(std::string_view name) {
+  LogEvent(name, {});
+}
 
 void AnalyticsSdk::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {
   if (!AnalyticsCollectionEnabled()) return;
@@ -124,10 +127,20 @@ void AnalyticsSdk::WriteLine(const std::string& line) {
   }
   if (_eventsFile->empty()) return;
   const std::filesystem::path& path = *_eventsFile;
+  if (_replace) {
+    if (!_replacement) {
+      std::error_code ignored;
+      if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+      _replacement = std::make_unique<ReplacementFile>(path);
+    }
+    // A failed write is reported once, by FinishEventsFile.
+    if (!_replacement->Write(line + "\n")) _fileFailed = true;
+    return;
+  }
   if (!_file.is_open()) {
     std::error_code ignored;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-    _file.open(path, std::ios::binary | (_truncateOnOpen ? std::ios::trunc : std::ios::app));
+    _file.open(path, std::ios::binary | std::ios::app);
   }
   if (_file.is_open()) {
     _file << line << '\n';
@@ -136,16 +149,34 @@ void AnalyticsSdk::WriteLine(const std::string& line) {
   if (!_file.is_open() || !_file) {
     _fileFailed = true;
     _file = std::ofstream();
-    Log::Warning("Analytics events file " + path.string() + " cannot be written; events are kept in memory only.");
+    Log::Warning("Analytics events file " + path.string() +
+                 " cannot be written; events are kept in memory only.");
   }
 }
 
-void AnalyticsSdk::SetEventsFile(std::filesystem::path path, bool truncate) {
+// Called with _mutex held.
+std::string AnalyticsSdk::FinishReplacement() {
+  if (!_replacement) return {};
+  const std::string problem = _replacement->Commit();
+  _replacement.reset();
+  if (problem.empty()) return {};
+  _fileFailed = true;
+  return "analytics events file " + (_eventsFile ? _eventsFile->string() : std::string()) + ": " + problem +
+         "; an older file there is unchanged";
+}
+
+void AnalyticsSdk::SetEventsFile(std::filesystem::path path, bool replace) {
   std::lock_guard lock(_mutex);
+  if (const std::string problem = FinishReplacement(); !problem.empty()) Log::Warning(problem);
   _file = std::ofstream();
   _eventsFile = std::move(path);
-  _truncateOnOpen = truncate;
+  _replace = replace;
   _fileFailed = false;
+}
+
+std::string AnalyticsSdk::FinishEventsFile() {
+  std::lock_guard lock(_mutex);
+  return FinishReplacement();
 }
 
 std::filesystem::path AnalyticsSdk::EventsFile() const {

@@ -1,4 +1,5 @@
-// A local stand-in for the analytics SDK: a threaded dependency check, events in memory and in a JSON-lines file.
+// A local stand-in for the analytics SDK: a threaded dependency check, events in memory and in a JSON-lines
+// file.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,8 @@
 #include <thread>
 #include <variant>
 #include <vector>
+
+#include "platform/store/OutputFile.h"
 
 namespace Brixel::Engine::Sdk {
 
@@ -69,9 +72,9 @@ class DependencyCheck {
 
 // The process's analytics SDK. Every operation may be called from any thread.
 //
-// Events are recorded only while collection is on. Each one goes to the in-memory list (RecordedEvents) and, as
-// one line {"event": NAME, "params": {KEY: VALUE, ...}} (numbers as JSON numbers, texts as strings), to the
-// events file, flushed at once so that a crash loses nothing already logged. The file is by default
+// Events are recorded only while collection is on. Each one goes to the in-memory list (RecordedEvents) and,
+// as one line {"event": NAME, "params": {KEY: VALUE, ...}} (numbers as JSON numbers, texts as strings), to
+// the events file, flushed at once so that a crash loses nothing already logged. The file is by default
 // "events.jsonl" in the user's data directory, resolved at the first event. When it cannot be written, one
 // warning naming the path is logged and the events stay in memory only.
 class AnalyticsSdk {
@@ -96,19 +99,26 @@ class AnalyticsSdk {
   AnalyticsSdk(const AnalyticsSdk&) = delete;
   AnalyticsSdk& operator=(const AnalyticsSdk&) = delete;
 
-  // Starts the check-and-fix of the SDK's dependencies. The continuation runs with the status on the thread that
-  // finishes the check, before the returned check counts as done.
-  std::shared_ptr<DependencyCheck> CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation);
+  // Starts the check-and-fix of the SDK's dependencies. The continuation runs with the status on the thread
+  // that finishes the check, before the returned check counts as done.
+  std::shared_ptr<DependencyCheck> CheckAndFixDependenciesAsync(
+      std::function<void(DependencyStatus)> continuation);
 
-  void SetAnalyticsCollectionEnabled(bool enabled) { _collectionEnabled.store(enabled, std::memory_order_release); }
+  void SetAnalyticsCollectionEnabled(bool enabled) {
+    _collectionEnabled.store(enabled, std::memory_order_release);
+  }
   bool AnalyticsCollectionEnabled() const { return _collectionEnabled.load(std::memory_order_acquire); }
 
   void LogEvent(std::string_view name);
   void LogEvent(std::string_view name, const std::vector<Parameter>& parameters);
 
-  // Where events are appended from the next event on; truncate empties the file first. An empty path keeps
-  // events in memory only.
-  void SetEventsFile(std::filesystem::path path, bool truncate = false);
+  // Where events are appended from the next event on. With replace, they go to a new file instead, which
+  // takes the old one's place at FinishEventsFile (or the next SetEventsFile); a failed write leaves the old
+  // file whole. An empty path keeps events in memory only.
+  void SetEventsFile(std::filesystem::path path, bool replace = false);
+  // Puts the events of a replacing events file in place: empty when done or when there is nothing to do,
+  // otherwise why not (the old file is then unchanged).
+  std::string FinishEventsFile();
   // The file events go to (the default one once it has been resolved); empty when none.
   std::filesystem::path EventsFile() const;
 
@@ -132,6 +142,7 @@ class AnalyticsSdk {
  private:
   void Record(LoggedEvent event);
   void WriteLine(const std::string& line);
+  std::string FinishReplacement();
   void JoinWorkers();
 
   std::atomic<bool> _collectionEnabled{false};
@@ -141,7 +152,8 @@ class AnalyticsSdk {
   std::optional<std::filesystem::path> _eventsFile;  // none: the default, not resolved yet
   std::ofstream _file;
   bool _fileFailed = false;
-  bool _truncateOnOpen = false;
+  bool _replace = false;
+  std::unique_ptr<ReplacementFile> _replacement;  // with _replace, from the first event on
   CheckMode _checkMode = CheckMode::WorkerThread;
   DependencyStatus _checkResult = DependencyStatus::Available;
   uint64_t _releases = 0;  // raised by each release; a held check waits for it to change
