@@ -22,6 +22,7 @@
 #include "board/GameConfiguration.h"
 #include "board/Level.h"
 #include "platform/resources/Resources.h"
+#include "platform/store/OutputFile.h"
 #include "progress/FileUtils.h"
 #include "sim/Campaign.h"
 #include "sim/Shards.h"
@@ -266,6 +267,13 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
           << ": cannot make the folder\n";
       return kBadInput;
     }
+    // Found before the plays, not after them: a folder that takes no file.
+    const auto problem = Brixel::Engine::OutputProblem(std::filesystem::path(options.recordDir) / "level1-play0.txt");
+    if (!problem.empty()) {
+      err << "brixel sim: --record " << Brixel::Engine::PrintableText(options.recordDir) << ": " << problem
+          << "\n";
+      return kBadInput;
+    }
   }
   const int first = static_cast<int>(static_cast<long long>(options.runs) * (shard.index - 1) / shard.count);
   const int end = static_cast<int>(static_cast<long long>(options.runs) * shard.index / shard.count);
@@ -287,25 +295,27 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     if (auto why = Brixel::Sim::WhyUnwinnable(levels[i]))
       err << "brixel sim: level " << levels[i].id << " cannot be won: " << *why << "\n";
     const auto start = std::chrono::steady_clock::now();
-    std::atomic<bool> recordFailed{false};
+    // The first failure to write a play, told once the level's plays are over.
+    std::mutex recordMutex;
+    std::string recordProblem;
     const std::string levelPath = LevelPathOf(options.level, levels[i].id);
     auto record = [&](int play, const Brixel::Sim::RoundResult& result) {
       const auto file = std::filesystem::path(options.recordDir) /
                         ("level" + std::to_string(levels[i].id) + "-play" + std::to_string(play) + ".txt");
-      const std::string configArgument =
-          options.configPath.empty() ? "" : " --config " + options.configPath;
-      std::ofstream script(file);
-      script << Brixel::Sim::ScriptOf(result, levels[i].width, levelPath + configArgument,
-                                      Brixel::Sim::GameSeedOf(options.seed, play));
-      if (!script.flush()) recordFailed = true;
+      const std::string configArgument = options.configPath.empty() ? "" : " --config " + options.configPath;
+      const std::string problem = Brixel::Engine::ReplaceFile(
+          file, Brixel::Sim::ScriptOf(result, levels[i].width, levelPath + configArgument,
+                                      Brixel::Sim::GameSeedOf(options.seed, play)));
+      std::lock_guard lock(recordMutex);
+      if (!problem.empty() && recordProblem.empty())
+        recordProblem = Brixel::Engine::PrintableText(file.string()) + ": " + problem;
     };
     results.push_back(Brixel::Sim::PlayLevel(
         levels[i], config, options.seed, first, end - first, jobs, round,
         [&](int done) { progress.Update(static_cast<int>(i), done); },
         round.recordMoves ? std::function<void(int, const Brixel::Sim::RoundResult&)>(record) : nullptr));
-    if (recordFailed) {
-      err << "brixel sim: --record " << Brixel::Engine::PrintableText(options.recordDir)
-          << ": a play could not be written\n";
+    if (!recordProblem.empty()) {
+      err << "brixel sim: --record " << recordProblem << "\n";
       return kBadInput;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -222,3 +222,47 @@ TEST_F(SimCommand, AFailedWriteIsOneLineAndLeavesTheOldFile) {
 }
 
 }  // namespace
+
+// --record writes one script a play, named after the level and the play, whose first line is the command
+// that replays it; the replay ends with the play's score.
+TEST_F(SimCommand, RecordWritesEveryPlayAsAReplayableScript) {
+  const std::string level =
+      (fs::path(BRIXEL_TEST_DIR).parent_path().parent_path() / "assets" / "Levels" / "2.json").string();
+  const Outcome run = RunBrixel("sim --level " + level + " --runs 3 --seed 7 --jobs 2 --record " + Path("plays") +
+                                " --out " + Path("figures.json"));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const auto figures = nlohmann::json::parse(ReadAll(dir / "figures.json")).at("levels").at(0);
+  for (int play = 0; play < 3; ++play) {
+    const fs::path script = dir / "plays" / ("level2-play" + std::to_string(play) + ".txt");
+    ASSERT_TRUE(fs::exists(script)) << script;
+    const std::string text = ReadAll(script);
+    const std::string command = "# brixel script --level " + level + " --seed " + std::to_string(7 + play) + "\n";
+    ASSERT_EQ(text.rfind(command, 0), 0u) << text.substr(0, 200);
+    // The command without "# brixel " and its line end.
+    const Outcome replay = RunBrixel(command.substr(9, command.size() - 10) + " " + script.string());
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    std::string last, line;
+    for (std::istringstream lines(replay.output); std::getline(lines, line);)
+      if (!line.empty() && line.front() == '{') last = line;
+    EXPECT_EQ(nlohmann::json::parse(last).at("score"), figures.at("scores").at(static_cast<size_t>(play)))
+        << "play " << play;
+  }
+}
+
+TEST_F(SimCommand, RecordRefusesWhatItCannotReplayOrWrite) {
+  std::ofstream(dir / "file") << "x";
+  struct Case {
+    std::string arguments;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--record " + Path("plays") + " --continues 1", "--record replays plays without continues"},
+      {"--record " + Path("file"), "cannot make the folder"},
+      {"--record /proc/brixel-plays", "cannot make the folder"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunBrixel("sim --level 1 --runs 2 " + c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << ": " << run.output;
+  }
+}
