@@ -4,7 +4,7 @@
 import * as core from './core.js';
 import { Bots, Cancelled, findLimit, suggestStars } from './bots.js';
 import {
-  kBlocks, kBoosters, kColours, kGoalKinds, kMaxSide, kOverlays, goalKind, levelText, newGoal, newLevel, region,
+  kBlocks, kBoosters, kColours, kGoalKinds, kMaxSide, kOverlays, kTiles, goalKind, levelText, newGoal, newLevel, region,
   resized, tileOf,
 } from './level.js';
 
@@ -170,13 +170,17 @@ function drawBoard() {
       ctx.stroke();
     } else {
       if (back) ctx.drawImage(back, x, y, cell, cell);
-      const image = sprite('Game/' + tile.type);
       ctx.globalAlpha = dim ? 0.3 : 1;
-      if (image) ctx.drawImage(image, x + cell * 0.06, y + cell * 0.06, cell * 0.88, cell * 0.88);
+      if (kTiles.includes(tile.type)) {
+        const image = sprite('Game/' + tile.type);
+        if (image) ctx.drawImage(image, x + cell * 0.06, y + cell * 0.06, cell * 0.88, cell * 0.88);
+      } else {
+        unknown(x, y);
+      }
       ctx.globalAlpha = 1;
     }
     if (tile.blockerType && tile.blockerType !== 'None') {
-      const overlay = sprite('Game/' + tile.blockerType);
+      const overlay = kOverlays.includes(tile.blockerType) ? sprite('Game/' + tile.blockerType) : null;
       if (overlay) ctx.drawImage(overlay, x, y, cell, cell);
       // A corner mark, so an overlay reads as one even where its picture is faint.
       ctx.fillStyle = '#1FA4E0';
@@ -210,6 +214,15 @@ function drawBoard() {
     ctx.lineWidth = 2;
     ctx.strokeRect(hover.x * cell + 1, hover.y * cell + 1, cell - 2, cell - 2);
   }
+}
+
+// A tile the game has no picture for (a file's mistake, which the check names): a red question mark.
+function unknown(x, y) {
+  ctx.fillStyle = '#D93025';
+  ctx.font = `bold ${Math.round(cell * 0.6)}px sans-serif`;
+  ctx.textAlign = 'center';
+  ctx.textBaseline = 'middle';
+  ctx.fillText('?', x + cell / 2, y + cell / 2);
 }
 
 function cellAt(event) {
