@@ -7,7 +7,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { collectErrors, launchBrowser, repoRoot, serveBundle } from './browser.mjs';
+import { browserSession, repoRoot } from './browser.mjs';
 
 const kDesktop = { width: 1440, height: 900 };
 const kTablet = { width: 820, height: 1180 };
@@ -16,36 +16,19 @@ const screensDir = path.join(repoRoot, 'web', 'tests', 'studio-screens');
 // The share of a screen's pixels that may differ from its reference (fonts' edges, the sprites' rasters).
 const kScreenTolerance = 0.01;
 
-let browser;
-let server;
-let url;
+const session = browserSession(kDesktop);
+const { errors, newContext } = session;
 let dir;
-const errors = [];
-const contexts = [];
 
-async function newContext(options = {}) {
-  const context = await browser.newContext({ viewport: kDesktop, ...options });
-  contexts.push(context);
-  collectErrors(context, errors);
-  return context;
-}
-
-before(async () => {
-  ({ server, url } = await serveBundle());
-  browser = await launchBrowser();
+before(() => {
   dir = mkdtempSync(path.join(tmpdir(), 'brixel-studio-'));
 });
 
-after(async () => {
-  for (const context of contexts) await context.close().catch(() => {});
-  if (browser) await browser.close();
-  if (server) server.close();
-  rmSync(dir, { recursive: true, force: true });
-});
+after(() => rmSync(dir, { recursive: true, force: true }));
 
 async function openStudio(context) {
   const page = await context.newPage();
-  await page.goto(url + 'studio.html');
+  await page.goto(session.url + 'studio.html');
   await page.waitForFunction(() => window.studio);
   await page.evaluate(() => window.studio.ready);
   return page;
@@ -335,7 +318,7 @@ test('a reload keeps the work, and after a first visit the studio opens with no 
   await context.setOffline(false);
 
   const game = await (await newContext()).newPage();
-  await game.goto(url);
+  await game.goto(session.url);
   await game.evaluate(() => navigator.serviceWorker.ready);
   const kept = await game.evaluate(async () => {
     await new Promise((resolve) => setTimeout(resolve, 500));
