@@ -169,14 +169,25 @@ test('the bots\' figures equal brixel sim\'s entry for the level, and the live f
     const native = JSON.parse(readFileSync(out, 'utf8')).levels[0];
     assert.equal(JSON.stringify(entry), JSON.stringify(native), `${bot} on ${JSON.parse(level).id}`);
   }
-  // The live estimate of the page's own settings shows the whole run with every worker.
-  await page.fill('#runs', '300');
+  // The live estimate of the page's own settings refines as plays arrive, from the first ones to the whole
+  // run, played by every worker, and ends at the figures of the same run.
+  await page.evaluate(() => {
+    window.seenPlays = [];
+    new MutationObserver(() => {
+      const m = /^(\d+) of/.exec(document.querySelector('#figures .plays')?.textContent || '');
+      if (m && Number(m[1]) !== window.seenPlays.at(-1)) window.seenPlays.push(Number(m[1]));
+    }).observe(document.getElementById('figures'), { childList: true, subtree: true });
+  });
+  await page.fill('#runs', '3000');
   await page.press('#runs', 'Enter');
   const workers = await page.evaluate(() => Math.max(1, navigator.hardwareConcurrency || 1));
-  await page.waitForFunction(() => /^300 of 300 plays/.test(document.querySelector('#figures .plays')?.textContent || ''));
+  await page.waitForFunction(() => /^3000 of 3000 plays/.test(document.querySelector('#figures .plays')?.textContent || ''), null, { timeout: 60000 });
+  const seen = await page.evaluate(() => window.seenPlays);
+  assert.ok(seen.length >= 2 && seen[0] < 3000, `no figure before the last play: ${seen}`);
+  assert.deepEqual(seen, seen.slice().sort((a, b) => a - b));
   assert.match(await page.textContent('#figures .plays'), new RegExp(`${workers} workers?$`));
-  const entry = await page.evaluate(() => window.studio.estimate({ bot: 'greedy', runs: 300, seed: 1 }));
-  assert.match(await page.textContent('#figures'), new RegExp(`${(100 * entry.passRate).toFixed(1)}% pass`));
+  const entry = await page.evaluate(() => window.studio.estimate({ bot: 'greedy', runs: 3000, seed: 1 }));
+  assert.match(await page.textContent('#figures'), new RegExp(`^${(100 * entry.passRate).toFixed(1)}% pass`));
 });
 
 test('the tuning aids set the star scores and the limit from the bots\' plays', async () => {
