@@ -78,6 +78,8 @@ EMSCRIPTEN_KEEPALIVE const char* studio_play(const char* levelJson, const char* 
     const auto stats = Brixel::Sim::PlayLevel(level, Configuration(), std::strtoull(seed, nullptr, 10), first,
                                               count, 1, round);
     return Reply(Brixel::Sim::ToJson(stats).dump());
+  } catch (const DataFileError& e) {
+    return ErrorReply((e.Path().empty() ? "" : e.Path() + ": ") + e.Message());
   } catch (const std::exception& e) {
     return ErrorReply(e.what());
   }

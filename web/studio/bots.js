@@ -67,12 +67,7 @@ export class Bots {
     this.dispatch();
     return {
       promise,
-      cancel: () => {
-        if (run.cancelled) return;
-        run.cancelled = true;
-        this.queue = this.queue.filter((task) => task.run !== run);
-        run.reject(new Cancelled());
-      },
+      cancel: () => this.stop(run, new Cancelled()),
     };
   }
 
@@ -89,34 +84,38 @@ export class Bots {
     }
   }
 
-  answered(worker, { first, shard }) {
+  // The worker is free again: its task leaves the busy list and the next waiting one starts.
+  release(worker) {
     const task = this.busy.get(worker);
     this.busy.delete(worker);
     this.idle.push(worker);
-    const { run } = task;
-    if (!run.cancelled) {
-      const error = shard.startsWith('{"error"') ? JSON.parse(shard).error : null;
-      if (error) {
-        run.cancelled = true;
-        this.queue = this.queue.filter((t) => t.run !== run);
-        run.reject(new Error(error));
-      } else {
-        run.shards.set(first, shard);
-        run.done++;
-        run.arrived();
-      }
-    }
     this.dispatch();
+    return task;
+  }
+
+  // Stops a run: its waiting plays are dropped and its promise rejects with the reason.
+  stop(run, reason) {
+    if (run.cancelled) return;
+    run.cancelled = true;
+    this.queue = this.queue.filter((task) => task.run !== run);
+    run.reject(reason);
+  }
+
+  answered(worker, { first, shard }) {
+    const { run } = this.release(worker);
+    if (run.cancelled) return;
+    if (shard.startsWith('{"error"')) {
+      this.stop(run, new Error(JSON.parse(shard).error));
+      return;
+    }
+    run.shards.set(first, shard);
+    run.done++;
+    run.arrived();
   }
 
   failed(worker, message) {
-    const task = this.busy.get(worker);
-    if (!task) return;
-    if (!task.run.cancelled) {
-      task.run.cancelled = true;
-      task.run.reject(new Error(message));
-    }
-    this.answered(worker, { first: -1, shard: '{"error":""}' });
+    if (!this.busy.has(worker)) return;
+    this.stop(this.release(worker).run, new Error(message));
   }
 }
 

@@ -14,12 +14,12 @@ function text(module, value) {
 }
 
 self.onmessage = async (event) => {
-  const { job, level, bot, seed, first, count, continues } = event.data;
+  const { level, bot, seed, first, count, continues } = event.data;
   const module = await started;
   const args = [text(module, level), text(module, bot), text(module, String(seed))];
   try {
     const shard = module.UTF8ToString(module._studio_play(args[0], args[1], args[2], first, count, continues));
-    self.postMessage({ job, first, count, shard });
+    self.postMessage({ first, shard });
   } finally {
     for (const ptr of args) module._free(ptr);
   }

@@ -145,6 +145,9 @@ test('a problem appears beside the board as the level breaks and goes as it is m
   const refused = await page.evaluate(() => window.studio.problems());
   assert.equal(refused.length, 1);
   assert.match(refused[0], /^tiles\[0\]\.type: /);
+  // The bots do not play a level the reader refuses, and say why.
+  await page.waitForFunction(() => document.getElementById('figures').textContent.startsWith('The bots cannot play'));
+  assert.equal(await page.textContent('#figures'), `The bots cannot play this level: ${refused[0]}`);
   await page.keyboard.press('Control+z');
   await page.waitForSelector('#problems .ok');
   assert.deepEqual(await page.evaluate(() => window.studio.problems()), []);
