@@ -658,7 +658,6 @@ function play() {
   $('playname').textContent = `Level ${level.id}, ${level.width} x ${level.height}`;
   $('playing').hidden = false;
   frame.focus();
-  return frame;
 }
 
 function back() {
@@ -790,16 +789,24 @@ const ready = core.ready.then(() => {
   });
   const kept = localStorage.getItem(kWorkKey);
   if (kept) {
+    let why;
     try {
       const value = JSON.parse(kept);
-      if (!editable(value)) level = value;
+      why = editable(value);
+      if (!why) level = value;
     } catch (e) {
-      say('The work kept in the browser could not be read; a new level is open.');
+      why = e.message;
+    }
+    if (why) {
+      // Set aside rather than overwritten by the new level's first save.
+      localStorage.setItem(kWorkKey + '-unreadable', kept);
+      say(`The work kept in the browser could not be read (${why}); it is kept as ${kWorkKey}-unreadable and a new level is open.`);
     }
   }
   drawPalette();
   changed();
 });
+ready.catch((e) => say('The studio could not start: ' + e.message + '. Reload the page to try again.'));
 
 window.studio = {
   ready,

@@ -315,6 +315,16 @@ test('a reload keeps the work, and after a first visit the studio opens with no 
   await page.evaluate(() => window.studio.ready);
   assert.equal(await page.evaluate(() => window.studio.save()), work);
 
+  // Work that cannot be read is set aside, not overwritten, and a new level opens.
+  await page.evaluate(() => localStorage.setItem('brixel-studio-work', '{"width": 3'));
+  await page.reload();
+  await page.waitForFunction(() => window.studio);
+  await page.evaluate(() => window.studio.ready);
+  assert.match(await page.textContent('#notice'), /^The work kept in the browser could not be read \(.+\); it is kept as brixel-studio-work-unreadable/);
+  assert.equal(await page.evaluate(() => localStorage.getItem('brixel-studio-work-unreadable')), '{"width": 3');
+  assert.equal((await saved(page)).width, 9);
+  await page.evaluate((text) => window.studio.load(text), work);
+
   // The studio's files are kept once it has opened; the game's first visit does not fetch them.
   await page.waitForFunction(async () => {
     const keys = await caches.keys();
