@@ -46,12 +46,14 @@ const GameConfiguration& Configuration() {
 
 extern "C" {
 
-// The check's lines for the level: [{"place", "message"}], the reader's errors alone when it refuses the
-// text.
+// The check's lines for the level, and whether the game can load it:
+// {"playable": bool, "problems": [{"place", "message"}]}, the reader's errors alone when it refuses the text.
 EMSCRIPTEN_KEEPALIVE const char* studio_check(const char* levelJson) {
   auto problems = nlohmann::json::array();
+  bool playable = false;
   try {
     const Level level = FileUtils::ParseJsonText<Level>(levelJson, kLevelName);
+    playable = level.FindProblems().empty();
     for (const auto& p : Brixel::Sim::DesignProblems(level, Configuration()))
       problems.push_back({{"place", p.place}, {"message", p.message}});
   } catch (const DataFileError& e) {
@@ -59,7 +61,7 @@ EMSCRIPTEN_KEEPALIVE const char* studio_check(const char* levelJson) {
   } catch (const std::exception& e) {
     problems.push_back({{"place", ""}, {"message", e.what()}});
   }
-  return Reply(problems.dump());
+  return Reply(nlohmann::json{{"playable", playable}, {"problems", problems}}.dump());
 }
 
 // Plays [first, first + count) of the level with the bot, as one shard of `brixel sim` with that seed

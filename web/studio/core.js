@@ -25,7 +25,7 @@ export function call(name, ...args) {
   }
 }
 
-// The check's problems of a level's text: [{place, message}].
+// The check of a level's text: {playable, problems: [{place, message}]}; playable when the game can load it.
 export const check = (text) => JSON.parse(call('studio_check', text));
 
 // Shards of plays (the workers' answers, as text) joined into the level's entry of the sim's figures.

@@ -29,6 +29,7 @@ let redoStack = [];
 let tool = 'brush';
 let brush = { layer: 'tile', name: 'Block1' };
 let problems = [];
+let playable = true;
 let hover = null;
 let stroke = null;
 let cell = 40;
@@ -74,7 +75,7 @@ function changed() {
   } catch (e) {
     say('The work could not be kept in the browser: ' + e.message);
   }
-  problems = core.check(text);
+  ({ problems, playable } = core.check(text));
   drawAll();
   scheduleEstimate();
 }
@@ -543,6 +544,10 @@ function scheduleEstimate() {
 }
 
 function startEstimate() {
+  if (!playable) {
+    $('figures').textContent = 'The bots cannot play this level: ' + problemLines()[0];
+    return;
+  }
   const options = estimateOptions();
   const text = levelText(level);
   const started = performance.now();
@@ -650,6 +655,7 @@ $('findlimit').addEventListener('click', async () => {
 // ---- Play --------------------------------------------------------------------------------------------
 
 function play() {
+  if (!playable) return;
   localStorage.setItem(kPlayKey, levelText(level));
   const frame = document.createElement('iframe');
   frame.title = 'The level in the game';
@@ -763,6 +769,8 @@ function drawAll() {
   showHover();
   drawFields();
   drawProblems();
+  $('play').disabled = !playable;
+  $('play').title = playable ? 'Play the level in the game (P)' : 'The game cannot load the level: ' + problemLines()[0];
   $('undo').disabled = undoStack.length === 0;
   $('redo').disabled = redoStack.length === 0;
 }

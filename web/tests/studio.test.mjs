@@ -148,10 +148,12 @@ test('a problem appears beside the board as the level breaks and goes as it is m
   // The bots do not play a level the reader refuses, and say why.
   await page.waitForFunction(() => document.getElementById('figures').textContent.startsWith('The bots cannot play'));
   assert.equal(await page.textContent('#figures'), `The bots cannot play this level: ${refused[0]}`);
+  assert.ok(await page.locator('#play').isDisabled(), 'Play is offered for a level the game cannot load');
   await page.keyboard.press('Control+z');
   await page.waitForSelector('#problems .ok');
   assert.deepEqual(await page.evaluate(() => window.studio.problems()), []);
   assert.equal(await page.locator('.bad').count(), 0);
+  assert.ok(await page.locator('#play').isEnabled());
 });
 
 test('the bots\' figures equal brixel sim\'s entry for the level, and the live figures refine to them', async () => {
@@ -274,8 +276,10 @@ test('Play opens the level in the game scene on the page, and Back returns with 
   await page.click('#play');
   const frame = await (await page.waitForSelector('#playframe iframe')).contentFrame();
   const gameState = () => frame.evaluate(() => JSON.parse(window.brixel.state()));
+  await frame.waitForFunction(() => window.brixel);
+  await frame.evaluate(() => window.brixel.ready);
   await frame.waitForFunction(() => {
-    const s = window.brixel && window.brixel.state && JSON.parse(window.brixel.state());
+    const s = JSON.parse(window.brixel.state());
     return s && s.scene === 'GameScene' && s.gameStarted && s.popups.length === 0 && s.limit === 12;
   }, null, { timeout: 30000 });
   let s = await gameState();
