@@ -251,7 +251,8 @@ test('save and open give the same level: the picker, a drop, and a file that is 
     document.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
   }, shipped);
   await page.waitForFunction(() => JSON.parse(window.studio.save()).id === 12);
-  assert.deepEqual(await saved(page), JSON.parse(shipped));
+  // Saved in the shipped files' own layout: the text comes back byte for byte.
+  assert.equal(await page.evaluate(() => window.studio.save()), shipped);
 
   // A file that is not a level names itself and leaves the work as it was.
   const before = await page.evaluate(() => window.studio.save());
@@ -262,7 +263,7 @@ test('save and open give the same level: the picker, a drop, and a file that is 
 
   // The list of shipped levels opens them by number.
   await page.selectOption('#shipped', '3');
-  assert.deepEqual(await saved(page), JSON.parse(readFileSync(path.join(repoRoot, 'assets', 'Levels', '3.json'), 'utf8')));
+  assert.equal(await page.evaluate(() => window.studio.save()), readFileSync(path.join(repoRoot, 'assets', 'Levels', '3.json'), 'utf8'));
 });
 
 test('Play opens the level in the game scene on the page, and Back returns with the edits kept', async () => {
