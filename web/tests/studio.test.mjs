@@ -111,6 +111,16 @@ test('a level painted by pointer strokes, a fill, an overlay, and undone and red
   assert.deepEqual(typesOf(await saved(page)), painted);
   // The hover line names the cell under the pointer.
   assert.match(await page.textContent('#hover'), /^x 4, y 3 \(tiles\[19\]\): Empty under Ice$/);
+
+  // A new size keeps the cells that stay in their places from the top left; new cells are random.
+  await setField(page, 'width', 3);
+  await setField(page, 'height', 5);
+  const smaller = await saved(page);
+  assert.equal(smaller.tiles.length, 15);
+  assert.deepEqual(typesOf(smaller), [...Array(3).fill('Block2'), ...Array(9).fill('Empty'), ...Array(3).fill('RandomBlock')]);
+  await page.keyboard.press('Control+z');
+  await page.keyboard.press('Control+z');
+  assert.deepEqual(typesOf(await saved(page)), painted);
 });
 
 test('a problem appears beside the board as the level breaks and goes as it is mended, as brixel check says', async () => {
