@@ -211,9 +211,13 @@ function drawBoard() {
   }
   ctx.stroke();
   if (hover) {
+    // Dark under light, so the cell under the pointer shows on light and dark tiles alike.
+    ctx.strokeStyle = '#1A2A6C';
+    ctx.lineWidth = 4;
+    ctx.strokeRect(hover.x * cell + 2, hover.y * cell + 2, cell - 4, cell - 4);
     ctx.strokeStyle = '#fff';
     ctx.lineWidth = 2;
-    ctx.strokeRect(hover.x * cell + 1, hover.y * cell + 1, cell - 2, cell - 2);
+    ctx.strokeRect(hover.x * cell + 2, hover.y * cell + 2, cell - 4, cell - 4);
   }
 }
 
