@@ -296,6 +296,8 @@ canvas.addEventListener('pointerleave', () => {
 });
 
 function showHover() {
+  // A smaller board may have left the pointer's cell behind.
+  if (hover && (hover.x >= level.width || hover.y >= level.height)) hover = null;
   if (!hover) {
     $('hover').innerHTML = '&nbsp;';
     return;
@@ -769,8 +771,8 @@ $('dim').addEventListener('change', drawBoard);
 
 function drawAll() {
   layoutBoard();
-  drawBoard();
   showHover();
+  drawBoard();
   drawFields();
   drawProblems();
   $('play').disabled = !playable;
