@@ -411,6 +411,9 @@ test('the studio\'s screens at desktop and tablet sizes match their references',
     await page.press('#runs', 'Enter');
     await page.waitForFunction(() => /^200 of 200 plays/.test(document.querySelector('#figures .plays')?.textContent || ''));
     await page.mouse.move(0, 0);
+    // Every sprite fetched and drawn.
+    await page.waitForLoadState('networkidle');
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
     await compareScreen(page, name);
   }
 });
