@@ -12,8 +12,8 @@ set(allowed_game "game;screens;progress;board;ads;analytics;platform;base")
 # The wiring of the scenes and the scripted runs, shared by the desktop program and the browser page.
 set(allowed_flow "flow;game;screens;progress;board;ads;analytics;platform;base")
 set(allowed_app "app;flow;game;screens;sim;progress;board;ads;analytics;platform;base")
-# The browser's program: the page's backend and test hook.
-set(allowed_web "web;flow;game;screens;progress;board;ads;analytics;platform;base")
+# The browser's programs: the page's backend and test hook, and the level studio's module.
+set(allowed_web "web;flow;game;screens;sim;progress;board;ads;analytics;platform;base")
 
 # The layer of a path below src/: its first folder.
 function(layer_of path out)

@@ -3,6 +3,7 @@
 //   the bundle: every file of build/web/dist, gzip -9 each, at most 1 MB in all
 //   the first frame of the home screen: within 400 ms of navigation start with a warm cache (median)
 //   a frame of a 9x9 level: the median turn (game step and drawing) within 4 ms
+//   the level studio's own files (studio.html, studio/): at most 300 KB, fetched only by the studio's page
 // Usage: node scripts/web-budget.mjs [--quick] [--sizes-only-fail]
 //   --quick: fewer reloads and a shorter level; --sizes-only-fail: times are printed but only the bundle's
 //   size can fail, for test.sh, which runs on machines of any speed (times are this machine's budgets).
@@ -12,6 +13,7 @@ import { gzipSync } from 'node:zlib';
 import { distDir, launchBrowser, openGame, repoRoot, serveBundle } from '../web/tests/browser.mjs';
 
 const kBundleBytes = 1000 * 1000;
+const kStudioBytes = 300 * 1000;
 const kHomeFrameMs = 400;
 const kLevelFrameMs = 4;
 
@@ -69,6 +71,9 @@ async function main() {
     .map((f) => `${f.name} ${f.gzip}`)
     .join(', ');
   report(`bundle, gzip -9 of ${sizes.length} files`, total, kBundleBytes, 'bytes', `largest: ${largest}`);
+  const studio = sizes.filter((f) => /^studio(\.html$|\/)/.test(f.name.split(path.sep).join('/')));
+  const studioTotal = studio.reduce((sum, f) => sum + f.gzip, 0);
+  report(`the level studio's ${studio.length} files, not fetched by a player's first load`, studioTotal, kStudioBytes, 'bytes');
 
   const { server, url } = await serveBundle();
   const browser = await launchBrowser();

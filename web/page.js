@@ -669,6 +669,7 @@
   if (query.has('level')) args.push('--level', query.get('level'));
   if (query.has('dev')) args.push('--dev');
   if (query.has('test')) args.push('--test');
+  if (query.has('studio')) args.push('--studio');
   const initialSize = `${cssWidth}x${cssHeight}`;
   args.push('--size', initialSize);
 

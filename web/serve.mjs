@@ -138,7 +138,10 @@ function main() {
     const everywhere = options.host === '0.0.0.0' || options.host === '::';
     const local = `http://${everywhere ? 'localhost' : options.host}:${port}/`;
     const lan = everywhere ? lanAddress() : null;
-    console.log(`Brixel is served at ${local}` + (lan ? ` (on this network: http://${lan}:${port}/)` : ''));
+    console.log(
+      `Brixel is served at ${local}` + (lan ? ` (on this network: http://${lan}:${port}/)` : '') +
+        `; the level studio is at ${local}studio.html`,
+    );
   });
 }
 

@@ -4,6 +4,7 @@
 'use strict';
 
 const FILES = "@FILES@";
+const STUDIO_FILES = "@STUDIO_FILES@";
 const CACHE = 'brixel-' + "@VERSION@";
 
 self.addEventListener('install', (event) => {
@@ -25,15 +26,27 @@ self.addEventListener('activate', (event) => {
   );
 });
 
+// The level studio asks for its own files once it is open; those not kept yet are fetched then.
+self.addEventListener('message', (event) => {
+  if (event.data !== 'keep-studio') return;
+  event.waitUntil(
+    caches.open(CACHE).then((cache) =>
+      Promise.all(
+        STUDIO_FILES.map((file) => cache.match(file).then((hit) => hit || cache.add(new Request(file, { cache: 'reload' })))),
+      ),
+    ),
+  );
+});
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   const scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
-  // The page's address, with or without a query (?level=3), is the page.
+  // The page's address, with or without a query (?level=3), is the page; the studio is a page of its own.
   const path = url.pathname.slice(scope.pathname.length);
-  const key = path === '' || request.mode === 'navigate' ? 'index.html' : path;
+  const key = path === '' || (request.mode === 'navigate' && path !== 'studio.html') ? 'index.html' : path;
   event.respondWith(
     caches.open(CACHE).then((cache) =>
       cache.match(key, { ignoreSearch: true }).then((hit) => hit || fetch(request)),

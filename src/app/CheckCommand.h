@@ -18,12 +18,4 @@ void AddCheckOptions(CLI::App& check, CheckOptions& options);
 // Exit status: 0 every file passes, 1 one line per problem on out.
 int RunCheck(const CheckOptions& options, std::ostream& out);
 
-// The design problems of a level that the reader accepted, one message each (the level's own place
-// first, e.g. "goals[1]: ...").
-struct DesignProblem {
-  std::string place;
-  std::string message;
-};
-std::vector<DesignProblem> LevelDesignProblems(const std::string& levelJson, const std::string& name);
-
 }  // namespace Brixel::App

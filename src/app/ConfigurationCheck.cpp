@@ -19,7 +19,7 @@ std::string Is(int value) {
   return "is " + std::to_string(value);
 }
 
-void AtLeastOne(std::vector<DesignProblem>& out, const std::string& place, int value, const char* why) {
+void AtLeastOne(std::vector<Sim::DesignProblem>& out, const std::string& place, int value, const char* why) {
   if (value < 1) out.push_back({place, Is(value) + ": " + why});
 }
 
@@ -33,8 +33,8 @@ bool IsConfigurationText(const std::string& text) {
   return json.contains("maxLives") && !json.contains("tiles");
 }
 
-std::vector<DesignProblem> ConfigurationDesignProblems(const GameConfiguration& config) {
-  std::vector<DesignProblem> out;
+std::vector<Sim::DesignProblem> ConfigurationDesignProblems(const GameConfiguration& config) {
+  std::vector<Sim::DesignProblem> out;
   AtLeastOne(out, "maxLives", config.maxLives, "a level costs a life to start, so none could ever start");
   AtLeastOne(out, "timeToNextLife", config.timeToNextLife, "a life must take at least a second to come back");
   for (const auto& [place, price] : {std::pair{"livesRefillCost", config.livesRefillCost},

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CheckCommand.h"
 #include "board/GameConfiguration.h"
+#include "sim/DesignRules.h"
 
 namespace Brixel::App {
 
@@ -17,6 +17,6 @@ bool IsConfigurationText(const std::string& text);
 
 // What makes the game unplayable or unfair though every number is within the file format's bounds: no life,
 // a free price, an empty reward, a life that comes back at once, booster thresholds that do not rise.
-std::vector<DesignProblem> ConfigurationDesignProblems(const Game::Common::GameConfiguration& config);
+std::vector<Sim::DesignProblem> ConfigurationDesignProblems(const Game::Common::GameConfiguration& config);
 
 }  // namespace Brixel::App

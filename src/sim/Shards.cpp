@@ -179,6 +179,10 @@ Shard ReadShard(const std::string& text, const std::string& name) {
   return shard;
 }
 
+LevelStats ReadLevelEntry(const nlohmann::json& entry, const RunHead& head, const std::string& name) {
+  return ShardReader(name).Level(entry, "level", head);
+}
+
 std::pair<RunHead, std::vector<LevelStats>> MergeShards(std::vector<Shard> shards) {
   if (shards.empty()) throw std::invalid_argument("no shard to merge");
   const RunHead head = shards.front().head;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ inline constexpr int kMaxShardContinues = 100;
 // "NAME: levels[2].scores[5]: ..." when it is not one: not JSON, a member missing, unknown or of the wrong
 // type, a figure out of its range, or a figure that the shard's own plays do not give.
 Shard ReadShard(const std::string& text, const std::string& name);
+
+// One level's entry of a report (as ToJson writes it), read as strictly as a shard's levels are, against the
+// run's head; errors name the file `name` and the entry.
+LevelStats ReadLevelEntry(const nlohmann::json& entry, const RunHead& head, const std::string& name);
 
 // The shards joined into one run, each level's plays in order, the levels in the order they first come.
 // Throws std::invalid_argument when the shards' heads differ, or when a level's plays are not exactly those

@@ -1,9 +1,10 @@
 // The game in the browser: the page's backend and store, the same scenes as the desktop, a main loop turned
 // by the page's animation frames, and the test hook the page tests drive.
 //
-// Arguments (from the page's address): --seed N, --level N, --dev, --size WxH, and --test, which runs the
+// Arguments (from the page's address): --seed N, --level N, --dev, --size WxH, --test, which runs the
 // game as `brixel script` does (a fresh store in memory, a calendar that stands still, scripted ads) and
-// steps it only when a script runs.
+// steps it only when a script runs, and --studio, a round of the level the studio page left in the
+// browser's storage, on a fresh store in memory so that the player's progress is not touched.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "board/Level.h"
 #include "flow/GameFlow.h"
 #include "flow/ScriptParser.h"
 #include "flow/ScriptSession.h"
@@ -33,6 +35,7 @@
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
+#include "progress/FileUtils.h"
 #include "progress/PuzzleMatchManager.h"
 #include "screens/BaseScene.h"
 #include "screens/LaunchScene.h"
@@ -55,6 +58,15 @@ EM_JS(double, brixel_page_random_seed, (), {
   crypto.getRandomValues(words);
   return words[0] * 4294967296 + (words[1] & 0x1fffff);
 });
+
+// The level text the studio page left for a round of it ("" when there is none), for the caller to free.
+EM_JS(char*, brixel_page_studio_level, (), {
+  var text = localStorage.getItem("brixel-studio-play") || "";
+  var size = lengthBytesUTF8(text) + 1;
+  var at = _malloc(size);
+  stringToUTF8(text, at, size);
+  return at;
+});
 // clang-format on
 
 struct Options {
@@ -63,6 +75,7 @@ struct Options {
   int level = 0;
   bool developmentBuild = false;
   bool test = false;
+  bool studio = false;
   int width = 540, height = 960;
 };
 
@@ -87,6 +100,8 @@ Options ParseArguments(int argc, char** argv) {
       options.developmentBuild = true;
     } else if (arg == "--test") {
       options.test = true;
+    } else if (arg == "--studio") {
+      options.studio = true;
     } else {
       Log::Warning("brixel: the page passed an unknown argument: " + arg);
     }
@@ -142,6 +157,22 @@ ScriptSession& Session(Game& game, std::unique_ptr<ScriptSession>& once) {
 const char* Reply(std::string text) {
   gGame->reply = std::move(text);
   return gGame->reply.c_str();
+}
+
+// The studio's level in place of the shipped one of its number; that number, or 0 when it cannot be read.
+int UseStudioLevel() {
+  char* kept = brixel_page_studio_level();
+  const std::string text = kept;
+  std::free(kept);
+  try {
+    const auto level =
+        Brixel::Core::FileUtils::ParseJsonText<Brixel::Game::Common::Level>(text, "the studio's level");
+    Resources::OverrideText("Levels/" + std::to_string(level.id), text);
+    return level.id;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("brixel: ") + e.what());
+    return 0;
+  }
 }
 
 const char* PointReply(const std::optional<Vec2>& point) {
@@ -223,6 +254,7 @@ int main(int argc, char** argv) {
   auto* game = new Game();  // lives as long as the page
   gGame = game;
   game->options = ParseArguments(argc, argv);
+  if (game->options.studio) game->options.level = UseStudioLevel();
   const Options& options = game->options;
 
   // The clips are made in the page; the game needs only their names and lengths.
@@ -234,7 +266,10 @@ int main(int argc, char** argv) {
   analytics.SetDependencyCheckMode(Sdk::AnalyticsSdk::CheckMode::Synchronous);
   analytics.SetEventsFile({});
 
-  if (options.test) {
+  if (options.studio) {
+    KeyValueStore::SetCurrent(std::make_shared<MemoryStore>());
+    CalendarClock::SetCurrent(std::make_shared<SystemClock>());
+  } else if (options.test) {
     KeyValueStore::SetCurrent(std::make_shared<MemoryStore>());
     game->calendar = std::make_shared<ManualClock>();
     CalendarClock::SetCurrent(game->calendar);

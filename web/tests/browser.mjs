@@ -3,6 +3,7 @@
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { createBundleServer } from '../serve.mjs';
 
@@ -59,6 +60,32 @@ export function collectErrors(context, errors = []) {
   context.on('page', watch);
   for (const page of context.pages()) watch(page);
   return errors;
+}
+
+// One served bundle and one browser for the tests of a file, started and closed by its before and after hooks.
+// Contexts come from newContext (with the viewport given unless its options say otherwise), so that every
+// console error and page error of their pages lands in errors; url is the bundle's address once started.
+export function browserSession(viewport) {
+  const session = { url: null, errors: [] };
+  const contexts = [];
+  let browser;
+  let server;
+  before(async () => {
+    ({ server, url: session.url } = await serveBundle());
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    for (const context of contexts) await context.close().catch(() => {});
+    if (browser) await browser.close();
+    if (server) server.close();
+  });
+  session.newContext = async (options = {}) => {
+    const context = await browser.newContext({ viewport, ...options });
+    contexts.push(context);
+    collectErrors(context, session.errors);
+    return context;
+  };
+  return session;
 }
 
 // Opens the page and waits until the game has presented its home screen.

@@ -1,40 +1,19 @@
 // The game's page in headless Chromium, driven as a player would drive it: pointer presses at the places
 // the game reports for its buttons and cells. One browser and one served bundle for every test; every
 // console error and page error of every page fails the last test.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { collectErrors, distDir, launchBrowser, openGame, repoRoot, serveBundle } from './browser.mjs';
+import { browserSession, distDir, openGame, repoRoot, serveBundle } from './browser.mjs';
 
 const kViewport = { width: 540, height: 960 };
 const nativeBrixel = process.env.BRIXEL_NATIVE || path.join(repoRoot, 'build', 'release', 'src', 'brixel');
 
-let browser;
-let server;
-let url;
-const errors = [];
-const contexts = [];
-
-async function newContext(options = {}) {
-  const context = await browser.newContext({ viewport: kViewport, ...options });
-  contexts.push(context);
-  collectErrors(context, errors);
-  return context;
-}
-
-before(async () => {
-  ({ server, url } = await serveBundle());
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  for (const context of contexts) await context.close().catch(() => {});
-  if (browser) await browser.close();
-  if (server) server.close();
-});
+const session = browserSession(kViewport);
+const { errors, newContext } = session;
 
 const state = async (page) => JSON.parse(await page.evaluate(() => window.brixel.state()));
 
@@ -137,7 +116,7 @@ let won;
 test('the page loads and shows the home screen', async () => {
   const context = await newContext();
   roundPage = await context.newPage();
-  await openGame(roundPage, `${url}?seed=${kRoundSeed}`);
+  await openGame(roundPage, `${session.url}?seed=${kRoundSeed}`);
   const s = await state(roundPage);
   assert.equal(s.scene, 'HomeScene');
   assert.ok((await canvasColours(roundPage)) > 50, 'the canvas is (nearly) blank');
@@ -233,7 +212,7 @@ test('a seeded script gives the same state in the page as in the native program'
 
   const context = await newContext();
   const page = await context.newPage();
-  await page.goto(`${url}?test&seed=${seed}`);
+  await page.goto(`${session.url}?test&seed=${seed}`);
   await page.evaluate(() => window.brixel.ready);
   const result = await page.evaluate((text) => window.brixel.run(text), script);
   assert.equal(result.status, 0, result.err);
@@ -254,7 +233,7 @@ test('on a phone: the canvas has the screen\'s pixels and touch taps press butto
     hasTouch: true,
   });
   const page = await context.newPage();
-  await openGame(page, url);
+  await openGame(page, session.url);
   const size = await page.evaluate(() => {
     const c = document.getElementById('game');
     const r = c.getBoundingClientRect();
@@ -276,7 +255,7 @@ test('on a phone: the canvas has the screen\'s pixels and touch taps press butto
 test('a resized window lays the game out again; a wide one keeps it portrait, centred', async () => {
   const context = await newContext();
   const page = await context.newPage();
-  await openGame(page, url);
+  await openGame(page, session.url);
   const canvasBox = () =>
     page.evaluate(() => {
       const r = document.getElementById('game').getBoundingClientRect();
@@ -305,7 +284,7 @@ test('a resized window lays the game out again; a wide one keeps it portrait, ce
 test('after the first visit the game starts with no network', async () => {
   const context = await newContext();
   const page = await context.newPage();
-  await openGame(page, url);
+  await openGame(page, session.url);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await context.setOffline(true);
   await page.reload();
@@ -313,7 +292,7 @@ test('after the first visit the game starts with no network', async () => {
   assert.equal((await state(page)).scene, 'HomeScene');
   assert.ok((await canvasColours(page)) > 50, 'the canvas is (nearly) blank');
   // A page address with a query is the same page.
-  await page.goto(`${url}?seed=3`);
+  await page.goto(`${session.url}?seed=3`);
   await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
   await context.setOffline(false);
 });

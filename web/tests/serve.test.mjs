@@ -132,7 +132,9 @@ test('the command line prints one line with the address, and refuses a bad port'
   const { out } = await runServe(['--root', root, '--host', '127.0.0.1', '--port', '0']);
   const lines = out.trim().split('\n');
   assert.equal(lines.length, 1);
-  const m = /^Brixel is served at http:\/\/127\.0\.0\.1:(\d+)\/$/.exec(lines[0]);
+  const m = /^Brixel is served at http:\/\/127\.0\.0\.1:(\d+)\/; the level studio is at http:\/\/127\.0\.0\.1:\1\/studio\.html$/.exec(
+    lines[0],
+  );
   assert.ok(m, lines[0]);
   assert.ok(Number(m[1]) > 0);
 
