@@ -114,8 +114,8 @@ def board(width, height, fill="."):
 # The campaign. Breathers (an easier level after a hard stretch): 12, 16, 22, 27, 35, 40, 45, 50, 55.
 
 # 1-5: colours, groups and boosters, score goals, collect goals.
-level(mechanic="colours and groups", layout=board(6, 6), colors=(1, 2, 3), limit=13,
-      goals=[("score", 800)], stars=(800, 1330, 1660), award="HorizontalBomb",
+level(mechanic="colours and groups", layout=board(6, 6), colors=(1, 2, 3), limit=12,
+      goals=[("score", 800)], stars=(800, 1280, 1600), award="HorizontalBomb",
       boosters=LINE_BOOSTERS)
 level(mechanic="boosters", layout="""
 . . . . . . .
@@ -178,7 +178,7 @@ level(mechanic="wood", layout="""
 . . . . . . . .
 W . W . . W . W
 W W W . . W W W
-""", colors=(1, 2, 3, 4), limit=10, goals=[("block", "Wood", 8)], stars=(770, 1030, 1290),
+""", colors=(1, 2, 3, 4), limit=16, goals=[("block", "Wood", 8), ("block", "Block2", 20)], stars=(1020, 1490, 1940),
       award="Dynamite")
 level(mechanic="lollipop", layout="""
 . . . . . . . .
@@ -216,8 +216,8 @@ level(mechanic="stone", layout="""
 . c . . . . c .
 c S c . . c S c
 S S S . . S S S
-""", colors=(1, 2, 3, 4), limit=12, goals=[("block", "Stone", 2), ("block", "CrackedStone", 4)],
-      stars=(880, 1180, 1470), award="HorizontalBomb")
+""", colors=(1, 2, 3, 4), limit=17, goals=[("block", "Stone", 2), ("block", "CrackedStone", 4), ("block", "Block1", 20)],
+      stars=(1220, 1630, 2040), award="HorizontalBomb")
 level(mechanic="breather: a big score", layout="""
 . . . . . . .
 . . . . . . .
@@ -263,9 +263,9 @@ level(mechanic="stone behind chains, shaped board", layout="""
 c . . . . . . . c
 S c . . . . . c S
 S S c . - . c S S
-""", colors=(1, 3, 5, 7), limit=25, goals=[("block", "Stone", 3), ("block", "CrackedStone", 4),
-                                                ("blocker", "Chain", 6)],
-      stars=(1950, 2600, 3250), award="Dynamite")
+""", colors=(1, 3, 5, 7), limit=26, goals=[("block", "Stone", 3), ("block", "CrackedStone", 4),
+                                                ("blocker", "Chain", 6), ("block", "Block3", 20)],
+      stars=(2070, 2760, 3450), award="Dynamite")
 level(mechanic="breather: lollipops", layout="""
 - . . . . . . -
 . . . . . . . .
@@ -413,9 +413,9 @@ level(mechanic="combination on time: snow, collectables", layout="""
 . N . . . . . N .
 . . . . . . . . .
 . . . . . . . . .
-""", colors=(1, 4, 5, 8, 9), limit=34, time=True, penalty=3,
-      goals=[("block", "Collectable2", 2), ("block", "Snow", 6)],
-      stars=(370, 770, 1120))
+""", colors=(1, 4, 5, 8, 9), limit=41, time=True, penalty=3,
+      goals=[("block", "Collectable2", 2), ("block", "Snow", 6), ("block", "Block5", 20)],
+      stars=(640, 1100, 1460))
 level(mechanic="finale: everything", layout="""
 - . . . . . . . -
 . . . . . . . . .
@@ -435,17 +435,18 @@ S S c . . . c S S
 
 # 31-35: overlays over special blocks: boosters held by chains, lollipops and snow under ice, wood in
 # chains; 35 is a breather.
-level(mechanic="boosters held by chains", layout="""
+level(mechanic="boosters held by chains in the bottom row", layout="""
 . . . . . . . .
 . . . . . . . .
-. . Hk . . Vk . .
 . . . . . . . .
-.i .i . Dk . . .i .i
-.i . . . . . . .i
-. . Vk . . Hk . .
+. . . . . . . .
+.i .i . . . . .i .i
 .i .i .i . . .i .i .i
-""", colors=(1, 2, 3, 4, 5), limit=43, goals=[("blocker", "Chain", 4), ("blocker", "Ice", 9), ("block", "Block2", 25)],
-      stars=(2170, 2890, 3610), award="HorizontalBomb")
+.i . . . . . . .i
+Hk .i Vk .i Dk .i Vk Hk
+""", colors=(1, 2, 3, 4, 5), limit=29, goals=[("blocker", "Chain", 4), ("blocker", "Ice", 9),
+                                               ("block", "Block2", 25)],
+      stars=(1880, 2510, 3140), award="HorizontalBomb")
 level(mechanic="lollipops under ice and double ice", layout="""
 . . . . . . . .
 . Li . . . . Li .
@@ -543,7 +544,7 @@ level(mechanic="collectables walled in by stone and chains, shaped board", layou
 . . . . . . . . .
 c c . . . . . c c
 S S c . . . c S S
-""", colors=(1, 3, 6, 8, 10), limit=33,
+""", colors=(1, 3, 4, 6, 8), limit=33,
       goals=[("block", "Collectable1", 1), ("block", "Collectable2", 1), ("block", "Stone", 2),
              ("block", "CrackedStone", 4)],
       stars=(2220, 5560, 8210), award="ColorBomb")
@@ -652,12 +653,12 @@ c S c . . . c S c
 . . . c S c . . .
 .i .i . . . . . .i .i
 .i .i .i . - . .i .i .i
-""", colors=(1, 5, 6, 10), limit=19,
+""", colors=(1, 5, 6, 9), limit=19,
       goals=[("blocker", "Ice", 10), ("block", "Stone", 3), ("block", "Block6", 20)],
       stars=(1520, 2110, 2660), award="HorizontalBomb")
 level(mechanic="chains split the board in four, a collectable in each top quarter", layout="""
 . . . . .k . . . .
-. 1 . . .k . . 1 .
+. . 1 . .k . 1 . .
 . . . . . . . . .
 . . . . .k . . . .
 .k .k . .k .k .k . .k .k
@@ -665,9 +666,9 @@ level(mechanic="chains split the board in four, a collectable in each top quarte
 . . . . . . . . .
 .i .i . . .k . . .i .i
 .I .I .i . .k . .i .I .I
-""", colors=(2, 4, 7, 9, 10), limit=50,
+""", colors=(2, 4, 7, 9, 10), limit=39,
       goals=[("blocker", "Chain", 8), ("blocker", "Ice", 8), ("block", "Collectable1", 2)],
-      stars=(2430, 3240, 4050), award="VerticalBomb")
+      stars=(2050, 2730, 3410), award="VerticalBomb")
 level(mechanic="breather: a cross-shaped board", layout="""
 - - . . . - -
 - - . . . - -
@@ -684,14 +685,14 @@ level(mechanic="breather: a cross-shaped board", layout="""
 level(mechanic="a big score with bombs in chains", layout="""
 . . . . . . . .
 . . . . . . . .
-. Hk . . . . Vk .
 . . . . . . . .
-. . . Ck . . . .
 . . . . . . . .
-. Vk . . . . Hk .
 . . . . . . . .
-""", colors=(1, 2, 3, 4, 5), limit=24, goals=[("score", 1500)],
-      stars=(1500, 3260, 4970), award="ColorBomb")
+. . . . . . . .
+. . . . . . . .
+. Hk . Vk Ck . Vk Hk
+""", colors=(1, 2, 3, 4, 5), limit=18, goals=[("score", 1500)],
+      stars=(1500, 2700, 3740), award="ColorBomb")
 level(mechanic="a big score under ice", layout="""
 . . . . . . . . .
 . . . . . . . . .
@@ -800,10 +801,10 @@ c . . .I .I .I . . c
 S c . . . . . c S
 S S c .x 1 .x c S S
 W W W . . . W W W
-""", colors=(1, 4, 6, 7, 9), limit=60, penalty=1,
+""", colors=(1, 4, 6, 7, 9), limit=48, penalty=1,
       goals=[("block", "Collectable1", 1), ("block", "Collectable2", 1), ("block", "Stone", 2),
-             ("blocker", "Chain", 6), ("block", "Wood", 4)],
-      stars=(4830, 11320, 15910), award="ColorBomb")
+             ("blocker", "Chain", 6), ("block", "Block7", 30)],
+      stars=(3590, 7500, 11340), award="ColorBomb")
 
 # The star scores, from the winning scores of the sim's plays:
 #   score3: the search bot's 85th percentile, so that its best sixth or so of wins earn three stars;
