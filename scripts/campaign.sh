@@ -199,7 +199,21 @@ figures above, which is where a hurried player stands.
 
 ## On a cluster
 
-CLUSTER
+`scripts/cluster-sim.sh` plays the search bot's round of this report (300 plays a level, seed 1) as a
+Slurm job array of 16 shards, merges them and checks the merge against one run of the same options:
+byte for byte the same JSON. Measured on this 15-core machine, with a one-node Slurm of 6 CPUs that the
+script started from Debian's `slurm-wlm` and `munge`, while other builds kept its load average at
+25-35 (so the times move by a third from run to run):
+
+| run | wall time |
+|---|---|
+| one machine, `brixel sim --jobs 6` | 41.1 s (other runs of the day: 26.3, 28.2, 35.8, 46.7 s) |
+| Slurm array, submission to merged figures | 28.7 s |
+| Slurm array, first task's start to last task's end | 26.7 s (other runs: 28.7 s) |
+
+On one node the array spreads the same plays over the same CPUs as the threads do, so the two
+times are alike; scheduling and the merge add about 2 s. The array is for more nodes than one: the
+tasks' time falls with the CPUs the cluster gives, 16 shards keep 16 CPUs busy.
 
 ![pass rates and stars of the greedy bot](campaign.png)
 

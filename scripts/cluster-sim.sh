@@ -131,16 +131,34 @@ single_time="$(seconds_since "$t0")"
 
 echo "Slurm: an array of $shards shards"
 t0="$(date +%s.%N)"
-sbatch --wait --quiet --array="1-$shards" --cpus-per-task=1 --job-name=brixel-sim \
+# Each task writes the moments it started and ended, and its status, into its log, so that the time the
+# tasks ran is known apart from the scheduling. The job is watched every second: sbatch --wait asks ever
+# more rarely and would add its own seconds to the wall time.
+jobid="$(sbatch --parsable --array="1-$shards" --cpus-per-task=1 --job-name=brixel-sim \
   --output="$shard_dir/shard-%a.log" \
-  --wrap="'$brixel' sim --level all --bot '$bot' --runs $runs --seed $seed --jobs 1 \
-    --shard \${SLURM_ARRAY_TASK_ID}/$shards --out '$shard_dir'/shard-\${SLURM_ARRAY_TASK_ID}.json"
+  --wrap="date +'start %s.%N'; '$brixel' sim --level all --bot '$bot' --runs $runs --seed $seed --jobs 1 \
+    --shard \${SLURM_ARRAY_TASK_ID}/$shards --out '$shard_dir'/shard-\${SLURM_ARRAY_TASK_ID}.json >/dev/null; \
+    status=\$?; date +\"end %s.%N \$status\"; exit \$status")"
+jobid="${jobid%%;*}"
+while [ -n "$(squeue -h -j "$jobid" -o %i 2>/dev/null)" ]; do sleep 1; done
 files=()
-for i in $(seq "$shards"); do files+=("$shard_dir/shard-$i.json"); done
+for i in $(seq "$shards"); do
+  if ! grep -q '^end [0-9.]* 0$' "$shard_dir/shard-$i.log" 2>/dev/null; then
+    echo "cluster-sim.sh: shard $i of job $jobid did not finish; its log:" >&2
+    cat "$shard_dir/shard-$i.log" >&2 || true
+    exit 1
+  fi
+  files+=("$shard_dir/shard-$i.json")
+done
 "$brixel" sim merge "${files[@]}" --out "$shard_dir/merged.json" >/dev/null
 cluster_time="$(seconds_since "$t0")"
+tasks_time="$(cat "$shard_dir"/shard-*.log | awk '
+  $1 == "start" && (first == "" || $2 < first) { first = $2 }
+  $1 == "end" && $2 > last { last = $2 }
+  END { printf "%.1f", last - first }')"
 
-echo "one machine: ${single_time} s; Slurm array of $shards shards with the merge: ${cluster_time} s"
+echo "one machine: ${single_time} s"
+echo "Slurm: ${cluster_time} s from the submission to the merged figures; the tasks ran for ${tasks_time} s"
 if cmp -s "$work/one-machine.json" "$shard_dir/merged.json"; then
   echo "the merged figures are byte for byte those of the one-machine run"
 else
