@@ -10,6 +10,7 @@ campaign (level 1, 32 runs, the volume a temporary folder), and the merge must g
 one run with the same options writes.
 """
 
+import os
 import pathlib
 import re
 import subprocess
@@ -102,19 +103,21 @@ def main():
         volume = pathlib.Path(temp) / "volume"
         volume.mkdir()
         for index in range(shards):
-            env = {"PATH": "/usr/bin:/bin", "JOB_COMPLETION_INDEX": str(index)}
+            # This machine's environment (a sanitizer's options, say), the pod's own but for the image's
+            # assets folder, and the pod's index.
+            env = dict(os.environ, JOB_COMPLETION_INDEX=str(index))
             env.update({e["name"]: e["value"] for e in container(sim).get("env", []) if e["name"] != "BRIXEL_ASSETS"})
             done = run_here(sim_command, brixel, volume, mount, env)
             if not check(done.returncode == 0, f"pod {index} of the sim fails here: {done.stderr.strip()}"):
                 return
-        done = run_here(script(merge), brixel, volume, mount, {"PATH": "/usr/bin:/bin"})
+        done = run_here(script(merge), brixel, volume, mount, dict(os.environ))
         if not check(done.returncode == 0, f"the merge fails here: {done.stderr.strip()}"):
             return
         outs = re.findall(r"--out (\S+\.json)", script(merge).replace(mount, str(volume)))
         index = r"\$\(\(JOB_COMPLETION_INDEX \+ 1\)\)"
         one = re.sub(rf"--shard {index}/\d+", "", sim_command)
         one = re.sub(rf"--out \S*{index}\S*", f"--out {temp}/one.json", one)
-        done = run_here(one, brixel, volume, mount, {"PATH": "/usr/bin:/bin"})
+        done = run_here(one, brixel, volume, mount, dict(os.environ))
         check(done.returncode == 0 and len(outs) == 1 and
               pathlib.Path(outs[0]).read_bytes() == pathlib.Path(temp, "one.json").read_bytes(),
               "the merged shards differ from one run with the same options")
