@@ -911,6 +911,9 @@ def tune(brixel, first, last):
             if high > 1 and abs(rate(high - 1) - goal) < abs(rate(high) - goal):
                 best = high - 1
             while (search := pass_rate(brixel, "search", SEARCH_RUNS, n, best, folder)) < SEARCH_FLOOR:
+                if best >= 4 * high:
+                    raise SystemExit(f"level {n}: the search bot wins {search:.2f} of its plays with {best}, "
+                                     f"four times the greedy bot's limit; the level needs another design")
                 best += max(1, best // 10)
             lv["limit"] = best
             print(f"level {n}: limit {best}, greedy pass {rate(best):.3f} for {goal:.3f}, search {search:.3f}",
