@@ -133,7 +133,8 @@ at a win" the median share of the limit the search bot still had when it won.
   1.5 s) is searched by bisection (`scripts/levels.py --tune`) for the greedy bot's target pass rate:
   0.30 + 0.65 x a^1.5, where a is the share of the campaign still ahead of the level (0.95 on level
   1, 0.54 on level 30, 0.30 on level 60), and 0.15 more on a breather. Levels 1-5 keep their hand-set
-  limits (0.93-1.00).
+  limits (0.93-0.98); level 1 lost its thirteenth move, with which the search bot won with more than
+  half of its moves left.
 - The search bot, which looks a few taps ahead, checks the limits from the other side: where it won
   less than 70% of its plays at the greedy bot's limit, the limit was raised until it did (room above
   the 60% the campaign promises, for changes of the bots); this is why a few levels stand above the
