@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and playing Brixel needs.
 # Both ./play.sh and ./test.sh call this; it only asks apt-get for what is missing.
+#   scripts/deps.sh [--cluster]   (--cluster adds the one-node Slurm of scripts/cluster-sim.sh)
 set -euo pipefail
 
 PACKAGES=(
@@ -12,7 +13,11 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core
   emscripten node-acorn nodejs chromium
+  python3-yaml
 )
+if [ "${1:-}" = "--cluster" ]; then
+  PACKAGES+=(slurm-wlm munge)
+fi
 # A Node.js from outside Debian brings its own npm, which Debian's npm package would conflict with.
 if ! command -v npm >/dev/null 2>&1; then
   PACKAGES+=(npm)

@@ -15,6 +15,11 @@ Usage: scripts/levels.py [--out DIR]   (default: assets/Levels next to this scri
                          sets every level's star scores from the plays of `brixel sim --out` (greedy and
                          search bot), rewrites them in this script, then writes the level files
 
+       scripts/levels.py --tune BRIXEL FIRST LAST
+                         searches the limit of levels FIRST..LAST for the greedy bot's target pass rate
+                         (TARGET below) with `BRIXEL sim`, rewrites the limits in this script, then writes
+                         the level files
+
 The star scores follow the plays' winning scores (STAR_RULE below); scripts/campaign.sh runs --stars
 before it plays the levels for its report.
 """
@@ -22,8 +27,11 @@ before it plays the levels for its report.
 import argparse
 import json
 import math
+import os
 import pathlib
 import re
+import subprocess
+import tempfile
 
 KINDS = {
     ".": "RandomBlock", "-": "Empty", "L": "Lollipop", "W": "Wood", "c": "CrackedStone",
@@ -103,11 +111,11 @@ def board(width, height, fill="."):
 
 
 # ---------------------------------------------------------------------------------------------
-# The campaign. Breathers (an easier level after a hard stretch): 12, 16, 22, 27.
+# The campaign. Breathers (an easier level after a hard stretch): 12, 16, 22, 27, 35, 40, 45, 50, 55.
 
 # 1-5: colours, groups and boosters, score goals, collect goals.
-level(mechanic="colours and groups", layout=board(6, 6), colors=(1, 2, 3), limit=13,
-      goals=[("score", 800)], stars=(800, 1330, 1660), award="HorizontalBomb",
+level(mechanic="colours and groups", layout=board(6, 6), colors=(1, 2, 3), limit=12,
+      goals=[("score", 800)], stars=(800, 1280, 1600), award="HorizontalBomb",
       boosters=LINE_BOOSTERS)
 level(mechanic="boosters", layout="""
 . . . . . . .
@@ -147,7 +155,7 @@ level(mechanic="ice", layout="""
 .i .i . . . . .i .i
 .i .i .i . . .i .i .i
 .i .i .i .i .i .i .i .i
-""", colors=(1, 2, 3, 4), limit=20, goals=[("blocker", "Ice", 17)], stars=(1460, 1940, 2430),
+""", colors=(1, 2, 3, 4), limit=8, goals=[("blocker", "Ice", 13)], stars=(580, 940, 1240),
       award="VerticalBomb")
 level(mechanic="ice in the middle, shaped board", layout="""
 - - . . . . - -
@@ -170,7 +178,7 @@ level(mechanic="wood", layout="""
 . . . . . . . .
 W . W . . W . W
 W W W . . W W W
-""", colors=(1, 2, 3, 4), limit=17, goals=[("block", "Wood", 10)], stars=(1180, 1570, 1960),
+""", colors=(1, 2, 3, 4), limit=16, goals=[("block", "Wood", 8), ("block", "Block2", 20)], stars=(1020, 1490, 1940),
       award="Dynamite")
 level(mechanic="lollipop", layout="""
 . . . . . . . .
@@ -182,8 +190,8 @@ L . . . . . . L
 L . . . . . . L
 . . . . . . . .
 . . L . . L . .
-""", colors=(1, 2, 3, 4), limit=17, goals=[("block", "Lollipop", 6), ("block", "Block2", 25)],
-      stars=(1050, 1510, 1990), award="VerticalBomb")
+""", colors=(1, 2, 3, 4), limit=18, goals=[("block", "Lollipop", 6), ("block", "Block2", 25)],
+      stars=(1140, 1570, 2080), award="VerticalBomb")
 level(mechanic="wood, lollipop and ice together", layout="""
 . . . . . . . . .
 . . L . . . L . .
@@ -194,9 +202,9 @@ level(mechanic="wood, lollipop and ice together", layout="""
 . . . . . . . . .
 W . . . . . . . W
 W W . . . . . W W
-""", colors=(1, 2, 3, 4), limit=15, goals=[("block", "Wood", 6), ("blocker", "Ice", 6),
+""", colors=(1, 2, 3, 4), limit=18, goals=[("block", "Wood", 6), ("blocker", "Ice", 6),
                                                 ("block", "Lollipop", 2)],
-      stars=(1300, 1800, 2250), award="Dynamite")
+      stars=(1530, 2040, 2550), award="Dynamite")
 
 # 11-16: stone, chain; 12 and 16 are breathers.
 level(mechanic="stone", layout="""
@@ -208,8 +216,8 @@ level(mechanic="stone", layout="""
 . c . . . . c .
 c S c . . c S c
 S S S . . S S S
-""", colors=(1, 2, 3, 4), limit=14, goals=[("block", "Stone", 4), ("block", "CrackedStone", 4)],
-      stars=(1100, 1470, 1840), award="HorizontalBomb")
+""", colors=(1, 2, 3, 4), limit=17, goals=[("block", "Stone", 2), ("block", "CrackedStone", 4), ("block", "Block1", 20)],
+      stars=(1220, 1630, 2040), award="HorizontalBomb")
 level(mechanic="breather: a big score", layout="""
 . . . . . . .
 . . . . . . .
@@ -231,7 +239,7 @@ level(mechanic="chain", layout="""
 . . . . . . . .
 .k . . . . . . .k
 . . . . . . . .
-""", colors=(6, 7, 8, 9), limit=21, goals=[("blocker", "Chain", 10)], stars=(1440, 1920, 2400),
+""", colors=(6, 7, 8, 9), limit=10, goals=[("blocker", "Chain", 8)], stars=(710, 1080, 1380),
       award="VerticalBomb")
 level(mechanic="chain on ice", layout="""
 . . . . . . . . .
@@ -243,8 +251,8 @@ level(mechanic="chain on ice", layout="""
 .i .i .x .i .i .i .x .i .i
 .i .x .i .i . .i .i .x .i
 .i .i .i . . . .i .i .i
-""", colors=(2, 4, 6, 8, 10), limit=16, goals=[("blocker", "Chain", 7), ("blocker", "Ice", 12)],
-      stars=(1150, 1610, 2010), award="HorizontalBomb")
+""", colors=(2, 4, 6, 8, 10), limit=12, goals=[("blocker", "Chain", 6), ("blocker", "Ice", 10)],
+      stars=(880, 1330, 1660), award="HorizontalBomb")
 level(mechanic="stone behind chains, shaped board", layout="""
 - . . . . . . . -
 . . . . . . . . .
@@ -255,9 +263,9 @@ level(mechanic="stone behind chains, shaped board", layout="""
 c . . . . . . . c
 S c . . . . . c S
 S S c . - . c S S
-""", colors=(1, 3, 5, 7), limit=21, goals=[("block", "Stone", 3), ("block", "CrackedStone", 4),
-                                                ("blocker", "Chain", 6)],
-      stars=(1720, 2300, 2870), award="Dynamite")
+""", colors=(1, 3, 5, 7), limit=26, goals=[("block", "Stone", 3), ("block", "CrackedStone", 4),
+                                                ("blocker", "Chain", 6), ("block", "Block3", 20)],
+      stars=(2070, 2760, 3450), award="Dynamite")
 level(mechanic="breather: lollipops", layout="""
 - . . . . . . -
 . . . . . . . .
@@ -267,7 +275,7 @@ level(mechanic="breather: lollipops", layout="""
 . . L . . L . .
 . . . . . . . .
 - . . . . . . -
-""", colors=(6, 7, 8, 9), limit=17, goals=[("block", "Lollipop", 4), ("score", 1200)], stars=(1200, 2220, 3660),
+""", colors=(6, 7, 8, 9), limit=18, goals=[("block", "Lollipop", 4), ("score", 1200)], stars=(1200, 2400, 3840),
       award="ColorBomb")
 
 # 17-22: double ice, collectables; 22 is a breather.
@@ -293,8 +301,8 @@ level(mechanic="double ice under chains", layout="""
 . .X . . . . . .X .
 . . . . . . . . .
 . . . . . . . . .
-""", colors=(3, 6, 9, 10), limit=17, goals=[("blocker", "IceX2", 13), ("blocker", "Chain", 4)],
-      stars=(1830, 2580, 3230), award="Dynamite")
+""", colors=(3, 6, 9, 10), limit=18, goals=[("blocker", "IceX2", 13), ("blocker", "Chain", 4)],
+      stars=(1940, 2660, 3330), award="Dynamite")
 level(mechanic="collectables", layout="""
 . . . . . . . .
 . . . . . . . .
@@ -304,8 +312,8 @@ level(mechanic="collectables", layout="""
 . . . . . . . .
 . . . . . . . .
 . . . . . . . .
-""", colors=(1, 4, 7, 10), limit=16, goals=[("block", "Collectable1", 3)],
-      stars=(960, 1310, 1640), award="VerticalBomb")
+""", colors=(1, 4, 7, 10), limit=21, goals=[("block", "Collectable1", 3), ("block", "Block4", 20)],
+      stars=(1240, 1700, 2130), award="VerticalBomb")
 level(mechanic="two kinds of collectables", layout="""
 . . . . . . . . .
 . . . . . . . . .
@@ -316,10 +324,10 @@ level(mechanic="two kinds of collectables", layout="""
 . . . . . . . . .
 . . 1 . . . 2 . .
 . . . . . . . . .
-""", colors=(2, 3, 6, 7, 9), limit=12, goals=[("block", "Collectable1", 1),
+""", colors=(2, 3, 6, 7, 9), limit=25, goals=[("block", "Collectable1", 1),
                                                 ("block", "Collectable2", 1),
-                                                ("blocker", "Ice", 3)],
-      stars=(680, 990, 1240), award="HorizontalBomb")
+                                                ("blocker", "Ice", 4), ("block", "Block6", 15)],
+      stars=(1360, 1820, 2270), award="HorizontalBomb")
 level(mechanic="collectables and stone", layout="""
 . . . . . . . . .
 . . . . . . . . .
@@ -330,12 +338,12 @@ c . . . . . . . c
 S c . . . . . c S
 S S . . 1 . . S S
 S S c . . . c S S
-""", colors=(2, 4, 5, 8, 9), limit=27, goals=[("block", "Collectable1", 1), ("block", "Stone", 4)], stars=(1780, 2380, 2970), award="Dynamite")
+""", colors=(2, 4, 5, 8, 9), limit=30, goals=[("block", "Collectable1", 1), ("block", "Stone", 2), ("block", "Block5", 20)], stars=(1860, 2480, 3100), award="Dynamite")
 level(mechanic="breather: ice on a small board", layout=board(6, 7).replace(
     ". . . . . .\n. . . . . .\n. . . . . .\n. . . . . .\n. . . . . .",
     ". . . . . .\n. . . . . .\n. . . . . .\n. . . . . .\n.i .i . . .i .i", 1),
-      colors=(6, 8, 10), limit=9, goals=[("blocker", "Ice", 4), ("score", 1200)],
-      stars=(1200, 1660, 2090), award="ColorBomb", boosters=LINE_BOOSTERS)
+      colors=(6, 8, 10), limit=10, goals=[("blocker", "Ice", 4), ("score", 1200)],
+      stars=(1200, 1860, 2320), award="ColorBomb", boosters=LINE_BOOSTERS)
 
 # 23-27: snow, time levels; 27 is a breather.
 level(mechanic="snow", layout="""
@@ -348,7 +356,7 @@ level(mechanic="snow", layout="""
 . . N . . . N . .
 . . . . . . . . .
 . N . N . N . N .
-""", colors=(1, 3, 5, 7, 9), limit=23, goals=[("block", "Snow", 11), ("block", "Block5", 25)], stars=(1310, 1750, 2190),
+""", colors=(1, 3, 5, 7, 9), limit=25, goals=[("block", "Snow", 11), ("block", "Block5", 25)], stars=(1400, 1870, 2340),
       award="HorizontalBomb")
 level(mechanic="snow and lollipops, shaped board", layout="""
 - - . . . . . - -
@@ -360,10 +368,10 @@ level(mechanic="snow and lollipops, shaped board", layout="""
 . . N . L . N . .
 - . . . . . . . -
 - - . . . . . - -
-""", colors=(2, 4, 6, 8, 10), limit=23, goals=[("block", "Snow", 6), ("block", "Lollipop", 4), ("block", "Block6", 25)],
-      stars=(1240, 1660, 2070), award="VerticalBomb")
-level(mechanic="time level", layout=board(8, 9), colors=(5, 6, 7, 8), limit=24, time=True,
-      penalty=2, goals=[("block", "Block6", 32)], stars=(740, 1240, 1710))
+""", colors=(2, 4, 6, 8, 10), limit=25, goals=[("block", "Snow", 6), ("block", "Lollipop", 4), ("block", "Block6", 25)],
+      stars=(1330, 1770, 2210), award="VerticalBomb")
+level(mechanic="time level", layout=board(8, 9), colors=(5, 6, 7, 8), limit=25, time=True,
+      penalty=2, goals=[("block", "Block6", 32)], stars=(770, 1280, 1720))
 level(mechanic="time level with ice", layout="""
 . . . . . . . .
 . . . . . . . .
@@ -374,10 +382,10 @@ level(mechanic="time level with ice", layout="""
 .i .i .i . . .i .i .i
 .i .i . . . . .i .i
 . . . . . . . .
-""", colors=(1, 2, 6, 9, 10), limit=35, time=True, penalty=3,
-      goals=[("blocker", "Ice", 16)], stars=(750, 1230, 1540))
+""", colors=(1, 2, 6, 9, 10), limit=16, time=True, penalty=3,
+      goals=[("blocker", "Ice", 14)], stars=(510, 680, 850))
 level(mechanic="breather: collect on a small board", layout=board(7, 7), colors=(3, 7, 9, 10),
-      limit=10, goals=[("block", "Block3", 16)], stars=(500, 950, 1580), award="ColorBomb")
+      limit=11, goals=[("block", "Block3", 16)], stars=(580, 1110, 1800), award="ColorBomb")
 
 # 28-30: combinations on the largest boards.
 level(mechanic="combination: chains, double ice, wood", layout="""
@@ -391,9 +399,9 @@ level(mechanic="combination: chains, double ice, wood", layout="""
 .i .I .i . . . .i .I .i
 W W . . . . . W W
 W W W . . . W W W
-""", colors=(6, 7, 8, 9, 10), limit=23, penalty=1,
-      goals=[("blocker", "Chain", 3), ("blocker", "IceX2", 6), ("block", "Wood", 7)],
-      stars=(1650, 2200, 2750), award="Dynamite")
+""", colors=(6, 7, 8, 9, 10), limit=16, penalty=1,
+      goals=[("blocker", "Chain", 3), ("blocker", "IceX2", 4), ("block", "Wood", 6)],
+      stars=(1220, 1620, 2030), award="Dynamite")
 level(mechanic="combination on time: snow, collectables", layout="""
 . . . . . . . . .
 . . . . . . . . .
@@ -405,9 +413,9 @@ level(mechanic="combination on time: snow, collectables", layout="""
 . N . . . . . N .
 . . . . . . . . .
 . . . . . . . . .
-""", colors=(1, 4, 5, 8, 9), limit=28, time=True, penalty=3,
-      goals=[("block", "Collectable2", 2), ("block", "Snow", 6)],
-      stars=(350, 700, 1000))
+""", colors=(1, 4, 5, 8, 9), limit=41, time=True, penalty=3,
+      goals=[("block", "Collectable2", 2), ("block", "Snow", 6), ("block", "Block5", 20)],
+      stars=(640, 1100, 1460))
 level(mechanic="finale: everything", layout="""
 - . . . . . . . -
 . . . . . . . . .
@@ -420,10 +428,383 @@ level(mechanic="finale: everything", layout="""
 c .i .i . . . .i .i c
 S c .i .i 1 .i .i c S
 S S c . . . c S S
-""", colors=(2, 3, 4, 6, 7), limit=34, penalty=1,
-      goals=[("block", "Collectable1", 1), ("block", "Stone", 2), ("blocker", "Chain", 6),
-             ("blocker", "Ice", 8)], stars=(3230, 7280, 10380), award="ColorBomb")
+""", colors=(2, 3, 4, 6, 7), limit=40, penalty=1,
+      goals=[("block", "Collectable1", 1), ("block", "Stone", 2), ("blocker", "Chain", 5),
+             ("blocker", "Ice", 6), ("block", "Block3", 25)], stars=(3470, 7760, 11000), award="ColorBomb")
 
+
+# 31-35: overlays over special blocks: boosters held by chains, lollipops and snow under ice, wood in
+# chains; 35 is a breather.
+level(mechanic="boosters held by chains in the bottom row", layout="""
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+.i .i . . . . .i .i
+.i .i .i . . .i .i .i
+.i . . . . . . .i
+Hk .i Vk .i Dk .i Vk Hk
+""", colors=(1, 2, 3, 4, 5), limit=29, goals=[("blocker", "Chain", 4), ("blocker", "Ice", 9),
+                                               ("block", "Block2", 25)],
+      stars=(1880, 2510, 3140), award="HorizontalBomb")
+level(mechanic="lollipops under ice and double ice", layout="""
+. . . . . . . .
+. Li . . . . Li .
+. . . . . . . .
+. . . LI LI . . .
+. . . . . . . .
+. LI . . . . LI .
+. . . . . . . .
+. . Li . . Li . .
+. . . . . . . .
+""", colors=(2, 4, 6, 8), limit=14, goals=[("block", "Lollipop", 8), ("blocker", "IceX2", 4), ("block", "Block4", 25)],
+      stars=(1080, 1540, 2080), award="VerticalBomb")
+level(mechanic="wood in chains, snow under ice", layout="""
+. . . . . . . . .
+. . . . . . . . .
+. . Ni . . . Ni . .
+. . . . . . . . .
+. . . . Ni . . . .
+. . . . . . . . .
+Wk . . . . . . . Wk
+W Wk . . . . . Wk W
+W W Wk . . . Wk W W
+""", colors=(1, 3, 5, 7, 9), limit=28, goals=[("block", "Wood", 8), ("block", "Snow", 3), ("block", "Block7", 20)],
+      stars=(1800, 2400, 3000), award="Dynamite")
+level(mechanic="everything under overlays, shaped board", layout="""
+- . . . . . . . -
+. . . . . . . . .
+. Ni . . Ck . . Ni .
+. . . . . . . . .
+.x .x . Lx . Lx . .x .x
+. . . . . . . . .
+. Dk . .I .I .I . Dk .
+Wk . . . . . . . Wk
+W Wk .i .i .i .i .i Wk W
+""", colors=(2, 3, 6, 7, 10), limit=35,
+      goals=[("blocker", "Chain", 8), ("block", "Wood", 4), ("block", "Lollipop", 2),
+             ("block", "Block6", 20)],
+      stars=(3330, 6290, 8570), award="ColorBomb")
+level(mechanic="breather: a booster on ice in every corner", layout="""
+Hi . . . . . Vi
+. . . . . . .
+. . . . . . .
+. . . Di . . .
+. . . . . . .
+. . . . . . .
+Vi . . . . . Hi
+""", colors=(1, 4, 7), limit=8, goals=[("blocker", "Ice", 5), ("score", 1500)],
+      stars=(1370, 1830, 2290), award="ColorBomb", boosters=LINE_BOOSTERS)
+
+# 36-40: collectables behind stones and chains; 40 is a breather.
+level(mechanic="collectables in chains", layout="""
+. . . . . . . .
+. . . . . . . .
+. 1k . . . . 1k .
+. . . . . . . .
+. . . . . . . .
+.k . . .k .k . . .k
+. . . . . . . .
+. . . . . . . .
+""", colors=(1, 2, 5, 6), limit=30,
+      goals=[("block", "Collectable1", 2), ("blocker", "Chain", 6)],
+      stars=(1690, 2250, 2810), award="VerticalBomb")
+level(mechanic="collectables above a shelf of stone", layout="""
+. . . . . . . . .
+. . 1 . . . 1 . .
+. . . . . . . . .
+. . . . . . . . .
+c S c . . . c S c
+. . . . . . . . .
+. . . . . . . . .
+. . . . . . . . .
+""", colors=(3, 4, 7, 8), limit=13,
+      goals=[("block", "Collectable1", 2), ("block", "Stone", 2)],
+      stars=(850, 1260, 1570), award="HorizontalBomb")
+level(mechanic="two kinds of collectables, chained and under stone", layout="""
+. . . . . . . . .
+. . . . . . . . .
+. 1k . . . . . 2k .
+. . . . . . . . .
+. c . . . . . c .
+.k S .k . . . .k S .k
+. . . . . . . . .
+. . . . . . . . .
+. . . . . . . . .
+""", colors=(2, 5, 6, 9), limit=34,
+      goals=[("block", "Collectable1", 1), ("block", "Collectable2", 1), ("blocker", "Chain", 6)],
+      stars=(2390, 3190, 3990), award="Dynamite")
+level(mechanic="collectables walled in by stone and chains, shaped board", layout="""
+- - . . . . . - -
+- . . 1 . 2 . . -
+. . . . . . . . .
+. . c c .k c c . .
+. . S . . . S . .
+.k . . . . . . . .k
+. . . . . . . . .
+c c . . . . . c c
+S S c . . . c S S
+""", colors=(1, 3, 4, 6, 8), limit=33,
+      goals=[("block", "Collectable1", 1), ("block", "Collectable2", 1), ("block", "Stone", 2),
+             ("block", "CrackedStone", 4)],
+      stars=(2220, 5560, 8210), award="ColorBomb")
+level(mechanic="breather: collectables falling freely", layout="""
+. . . . . . .
+. 1 . . . 1 .
+. . . . . . .
+. . . . . . .
+. . . . . . .
+. . . . . . .
+. . . . . . .
+""", colors=(2, 7, 9), limit=9, goals=[("block", "Collectable1", 4)], chance=10,
+      stars=(780, 1220, 1520), award="HorizontalBomb", boosters=LINE_BOOSTERS)
+
+# 41-45: time levels where a lone tap costs seconds; 45 is a breather.
+level(mechanic="time level with collectables, five colours, penalty", layout="""
+. . . . . . . .
+. . 1 . . 1 . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+""", colors=(1, 3, 5, 7, 9), limit=42, time=True, penalty=4,
+      goals=[("block", "Collectable1", 2), ("block", "Block3", 20), ("block", "Block7", 20)],
+      stars=(870, 1160, 1450))
+level(mechanic="time level with chains", layout="""
+. . . . . . . .
+. . . . . . . .
+. .k . . . . .k .
+. . . .k .k . . .
+. . . . . . . .
+.k . . . . . . .k
+. . .k . . .k . .
+. . . . . . . .
+. . . . . . . .
+""", colors=(2, 4, 6, 8, 10), limit=40, time=True, penalty=4,
+      goals=[("blocker", "Chain", 8)], stars=(500, 1060, 1410))
+level(mechanic="time level with wood, lollipops and a collectable", layout="""
+. . . . 1 . . . .
+. . L . . . L . .
+. . . . . . . . .
+. . . . L . . . .
+. . . . . . . . .
+. . . . . . . . .
+W . . . . . . . W
+W W . . . . . W W
+W W W . . . W W W
+""", colors=(1, 2, 5, 8, 9), limit=26, time=True, penalty=5,
+      goals=[("block", "Wood", 9), ("block", "Lollipop", 3), ("block", "Collectable1", 1)], stars=(590, 860, 1080))
+level(mechanic="time level with collectables and ice", layout="""
+. . . . . . . . .
+. . 1 . . . 1 . .
+. . . . . . . . .
+. . . . . . . . .
+. . . . . . . . .
+. . . . . . . . .
+.i .i . . . . . .i .i
+.i .i .i . . . .i .i .i
+.I .i .i .i .i .i .i .i .I
+""", colors=(3, 4, 6, 7, 10), limit=37, time=True, penalty=5,
+      goals=[("block", "Collectable1", 2), ("blocker", "Ice", 14)], stars=(810, 1210, 1510))
+level(mechanic="breather: the clock stops, ice on an open board", layout="""
+. . . . . . .
+. . . . . . .
+. . . . . . .
+. . . . . . .
+. . . . . . .
+. . . . . . .
+.i .i .i . .i .i .i
+""", colors=(2, 5, 9), limit=7, goals=[("blocker", "Ice", 6), ("block", "Block5", 15)], stars=(360, 610, 970))
+
+# 46-50: shaped boards whose walls split the refill: the cells under a shelf of wood or stone are fed
+# only through its gaps; 50 is a breather.
+level(mechanic="two halves, a wall between", layout="""
+. . . . - . . . .
+. . . . - . . . .
+. . . . - . . . .
+. . . . - . . . .
+. . . . - . . . .
+.i .i . . - . . .i .i
+.i .i .i . - . .i .i .i
+.i .i .i .i - .i .i .i .i
+""", colors=(1, 4, 6, 9), limit=15, goals=[("blocker", "Ice", 18)],
+      stars=(1130, 1500, 1880), award="VerticalBomb")
+level(mechanic="a shelf of wood with one gap", layout="""
+. . . . . . . . .
+. . . . . . . . .
+. . . . . . . . .
+W W W W . W W W W
+. . . . . . . . .
+. . . . . . . . .
+.i .i .i . . . .i .i .i
+.i .i .i .i .i .i .i .i .i
+""", colors=(2, 3, 7, 8), limit=13, goals=[("blocker", "Ice", 15), ("block", "Wood", 4)],
+      stars=(1050, 1530, 1910), award="Dynamite")
+level(mechanic="stone shelves over chambers, shaped board", layout="""
+- . . . . . . . -
+. . . . . . . . .
+. . . . . . . . .
+c S c . . . c S c
+. . . . . . . . .
+. . . . . . . . .
+. . . c S c . . .
+.i .i . . . . . .i .i
+.i .i .i . - . .i .i .i
+""", colors=(1, 5, 6, 9), limit=19,
+      goals=[("blocker", "Ice", 10), ("block", "Stone", 3), ("block", "Block6", 20)],
+      stars=(1520, 2110, 2660), award="HorizontalBomb")
+level(mechanic="chains split the board in four, a collectable in each top quarter", layout="""
+. . . . .k . . . .
+. . 1 . .k . 1 . .
+. . . . . . . . .
+. . . . .k . . . .
+.k .k . .k .k .k . .k .k
+. . . . .k . . . .
+. . . . . . . . .
+.i .i . . .k . . .i .i
+.I .I .i . .k . .i .I .I
+""", colors=(2, 4, 7, 9, 10), limit=39,
+      goals=[("blocker", "Chain", 8), ("blocker", "Ice", 8), ("block", "Collectable1", 2)],
+      stars=(2050, 2730, 3410), award="VerticalBomb")
+level(mechanic="breather: a cross-shaped board", layout="""
+- - . . . - -
+- - . . . - -
+. . . . . . .
+. . . . . . .
+. . . . . . .
+- - . . . - -
+- - . . . - -
+""", colors=(3, 6, 8), limit=8, goals=[("block", "Block6", 18)],
+      stars=(360, 840, 1390), award="ColorBomb", boosters=LINE_BOOSTERS)
+
+# 51-55: score levels that need boosters: the goal is out of reach of plain groups in the moves
+# given; 55 is a breather.
+level(mechanic="a big score with bombs in chains", layout="""
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. Hk . Vk Ck . Vk Hk
+""", colors=(1, 2, 3, 4, 5), limit=18, goals=[("score", 1500)],
+      stars=(1500, 2700, 3740), award="ColorBomb")
+level(mechanic="a big score under ice", layout="""
+. . . . . . . . .
+. . . . . . . . .
+. . . . . . . . .
+.i .i .i .i .i .i .i .i .i
+.i .i Di .i .i .i Di .i .i
+.i .i .i .i Ci .i .i .i .i
+.i .i .i .i .i .i .i .i .i
+""", colors=(2, 4, 6, 8, 10), limit=11, goals=[("score", 1700)],
+      stars=(1350, 1800, 2250), award="Dynamite")
+level(mechanic="a score and wood with few moves", layout="""
+. . . . . . . . .
+. . . . . . . . .
+. . D . . . D . .
+. . . . . . . . .
+. . . . . . . . .
+W . . . V . . . W
+W W . . . . . W W
+W W W . . . W W W
+""", colors=(1, 3, 5, 7, 9), limit=19, goals=[("score", 1500), ("block", "Wood", 8)],
+      stars=(1360, 1810, 2270), award="HorizontalBomb")
+level(mechanic="a score on six colours", layout="""
+- . . . . . . . -
+. . . . . . . . .
+. . . . C . . . .
+. . . . . . . . .
+. . H . . . V . .
+. . . . . . . . .
+. . . . D . . . .
+. . . . . . . . .
+- . . . . . . . -
+""", colors=(1, 2, 4, 6, 8, 10), limit=23, goals=[("score", 1700)],
+      stars=(1700, 2560, 4290), award="ColorBomb")
+level(mechanic="breather: colour bombs for the taking", layout="""
+. . . . . . .
+. C . . . C .
+. . . . . . .
+. . . . . . .
+. . . . . . .
+. C . . . C .
+. . . . . . .
+""", colors=(1, 5, 9), limit=13, goals=[("score", 3000)],
+      stars=(2310, 3080, 3850), award="ColorBomb", boosters=LINE_BOOSTERS)
+
+# 56-60: goals that pull apart: a colour wanted at the top, ice and collectables at the bottom, a
+# score that wants big groups and a limit that wants quick ones; 60 is the finale.
+level(mechanic="a colour at the top, ice at the bottom", layout="""
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+. . . . . . . .
+.i .i .i .i .i .i .i .i
+.I .i .i .i .i .i .i .I
+""", colors=(1, 3, 6, 9, 10), limit=34, goals=[("block", "Block1", 30), ("blocker", "Ice", 16),
+                                                   ("blocker", "IceX2", 2)],
+      stars=(1810, 2410, 3010), award="VerticalBomb")
+level(mechanic="collectables down, lollipops up", layout="""
+. . L . . . L . .
+. . . . . . . . .
+. . . . 1 . . . .
+. . . . . . . . .
+. L . . . . . L .
+. . . . . . . . .
+. . . .k .k .k . . .
+. . . . . . . . .
+. . . . . . . . .
+""", colors=(2, 4, 5, 8, 9), limit=18,
+      goals=[("block", "Collectable1", 1), ("block", "Lollipop", 4), ("blocker", "Chain", 3)],
+      stars=(950, 1500, 1880), award="Dynamite")
+level(mechanic="two colours and a collectable, snow between", layout="""
+. . . . 2 . . . .
+. . . . . . . . .
+. . . N . N . . .
+. . N . . . N . .
+. N . . N . . N .
+. . N . . . N . .
+. . . N . N . . .
+. . . . . . . . .
+. . . . . . . . .
+""", colors=(1, 3, 5, 7, 9), limit=23,
+      goals=[("block", "Block3", 20), ("block", "Block9", 20), ("block", "Snow", 10),
+             ("block", "Collectable2", 1)],
+      stars=(1160, 1650, 2070), award="HorizontalBomb")
+level(mechanic="time: a score against the stones", layout="""
+. . . . . . . . .
+. . . . . . . . .
+. . . . . . . . .
+. . . . . . . . .
+. . . . . . . . .
+c . . . . . . . c
+S c . . . . . c S
+S S c . . . c S S
+""", colors=(2, 3, 6, 7, 8), limit=57, time=True, penalty=4,
+      goals=[("score", 2500), ("block", "Stone", 4), ("block", "CrackedStone", 4)],
+      stars=(1550, 2070, 2590))
+level(mechanic="finale: every goal at once", layout="""
+- . . . . . . . -
+. . . . . . . . .
+. L . . 2 . . L .
+. . . . . . . . .
+.k . Hk . . . Vk . .k
+. . . . . . . . .
+c . . .I .I .I . . c
+S c . . . . . c S
+S S c .x 1 .x c S S
+W W W . . . W W W
+""", colors=(1, 4, 6, 7, 9), limit=48, penalty=1,
+      goals=[("block", "Collectable1", 1), ("block", "Collectable2", 1), ("block", "Stone", 2),
+             ("blocker", "Chain", 6), ("block", "Block7", 30)],
+      stars=(3590, 7500, 11340), award="ColorBomb")
 
 # The star scores, from the winning scores of the sim's plays:
 #   score3: the search bot's 85th percentile, so that its best sixth or so of wins earn three stars;
@@ -473,14 +854,82 @@ def set_stars(greedy_path, search_path):
         if n not in greedy or n not in search:
             raise SystemExit(f"level {n}: missing from the sim's figures")
         lv["stars"] = stars_from(lv, greedy[n], search[n])
-    # The tuples in this script, one per level in campaign order, take the new values.
+    rewrite("stars=(...)", r"stars=\(\d+, \d+, \d+\)", lambda lv: "stars=(%d, %d, %d)" % lv["stars"])
+
+
+# The greedy bot's target pass rate: falling from 0.95 on level 1 to 0.30 on the last, steeper at first
+# (the power of the share of the campaign still ahead), a breather a step above the curve. The tuning
+# plays as the report does (TUNE_RUNS plays from seed 1).
+TARGET_FIRST, TARGET_LAST, TARGET_BEND, BREATHER_STEP = 0.95, 0.30, 1.5, 0.15
+TUNE_RUNS = 2000
+# The search bot must win at least this share of its plays; the limit is raised where it does not, with
+# room above the report's 0.6 for changes of the bots.
+SEARCH_FLOOR, SEARCH_RUNS = 0.7, 300
+
+
+def target(n):
+    ahead = (len(LEVELS) - n) / max(len(LEVELS) - 1, 1)
+    rate = TARGET_LAST + (TARGET_FIRST - TARGET_LAST) * ahead ** TARGET_BEND
+    if LEVELS[n - 1]["mechanic"].startswith("breather"):
+        rate += BREATHER_STEP
+    return min(rate, TARGET_FIRST)
+
+
+def pass_rate(brixel, bot, runs, n, limit, folder):
+    lv = dict(LEVELS[n - 1], limit=limit)
+    path = pathlib.Path(folder) / f"{n}.json"
+    out = pathlib.Path(folder) / f"{n}-figures.json"
+    path.write_text(render(n, lv))
+    subprocess.run([brixel, "sim", "--level", str(path), "--bot", bot, "--runs", str(runs), "--seed", "1",
+                    "--jobs", os.environ.get("JOBS", "3"), "--out", str(out)], check=True,
+                   stdout=subprocess.DEVNULL)
+    return json.load(open(out))["levels"][0]["passRate"]
+
+
+def tune(brixel, first, last):
+    # The pass rate rises with the limit; bisection finds the first limit at or above the target, and the
+    # one below it is kept when it is nearer.
+    with tempfile.TemporaryDirectory() as folder:
+        for n in range(first, last + 1):
+            lv, goal = LEVELS[n - 1], target(n)
+            rates = {}
+
+            def rate(limit):
+                if limit not in rates:
+                    rates[limit] = pass_rate(brixel, "greedy", TUNE_RUNS, n, limit, folder)
+                return rates[limit]
+            low, high = 1, max(2 * lv["limit"], 4)
+            while rate(high) < goal and high < 400:
+                low, high = high, 2 * high
+            while low < high:
+                middle = (low + high) // 2
+                if rate(middle) < goal:
+                    low = middle + 1
+                else:
+                    high = middle
+            best = high
+            if high > 1 and abs(rate(high - 1) - goal) < abs(rate(high) - goal):
+                best = high - 1
+            while (search := pass_rate(brixel, "search", SEARCH_RUNS, n, best, folder)) < SEARCH_FLOOR:
+                if best >= 4 * high:
+                    raise SystemExit(f"level {n}: the search bot wins {search:.2f} of its plays with {best}, "
+                                     f"four times the greedy bot's limit; the level needs another design")
+                best += max(1, best // 10)
+            lv["limit"] = best
+            print(f"level {n}: limit {best}, greedy pass {rate(best):.3f} for {goal:.3f}, search {search:.3f}",
+                  flush=True)
+    rewrite("limit", r"limit=\d+", lambda lv: "limit=%d" % lv["limit"])
+
+
+def rewrite(what, regex, text_of):
+    # The values in this script, one per level in campaign order, take the new values.
     path = pathlib.Path(__file__).resolve()
     text = path.read_text()
-    pattern = re.compile(r"stars=\(\d+, \d+, \d+\)")
+    pattern = re.compile(regex)
     if len(pattern.findall(text)) != len(LEVELS):
-        raise SystemExit("levels.py: expected one stars=(...) per level")
+        raise SystemExit(f"levels.py: expected one {what} per level")
     values = iter(LEVELS)
-    path.write_text(pattern.sub(lambda m: "stars=(%d, %d, %d)" % next(values)["stars"], text))
+    path.write_text(pattern.sub(lambda m: text_of(next(values)), text))
 
 
 def main():
@@ -489,9 +938,13 @@ def main():
                                              "assets" / "Levels"))
     parser.add_argument("--stars", nargs=2, metavar=("GREEDY", "SEARCH"),
                         help="set the star scores from these sim figures first")
+    parser.add_argument("--tune", nargs=3, metavar=("BRIXEL", "FIRST", "LAST"),
+                        help="search the limits of levels FIRST..LAST first")
     args = parser.parse_args()
     if args.stars:
         set_stars(*args.stars)
+    if args.tune:
+        tune(args.tune[0], int(args.tune[1]), int(args.tune[2]))
     out = pathlib.Path(args.out)
     for n, lv in enumerate(LEVELS, start=1):
         (out / f"{n}.json").write_text(render(n, lv))

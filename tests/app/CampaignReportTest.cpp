@@ -41,8 +41,9 @@ struct Figures {
 // One bot's columns of a level's row: "0.55 [0.53, 0.57] | 952/196/295/557".
 struct Row {
   Figures greedy, search;
-  // The share of the search bot's wins that earn three stars; -1 when it won none.
-  double searchThreeOfWins = -1;
+  // The share of the search bot's wins that earn three stars, and the median share of the limit left at
+  // its wins; -1 when it won none.
+  double searchThreeOfWins = -1, searchLimitLeft = -1;
 };
 
 std::vector<int> ParseStars(const std::string& text) {
@@ -70,7 +71,7 @@ std::map<int, Row> ParseReport(const std::string& text) {
     std::vector<std::string> cells;
     std::stringstream split(line);
     for (std::string cell; std::getline(split, cell, '|');) cells.push_back(cell);
-    if (cells.size() < 11 || !cells[0].empty()) continue;
+    if (cells.size() < 12 || !cells[0].empty()) continue;
     int level = 0;
     char extra = 0;
     if (std::sscanf(cells[1].c_str(), " %d %c", &level, &extra) != 1) continue;
@@ -79,6 +80,7 @@ std::map<int, Row> ParseReport(const std::string& text) {
     r.greedy.stars = ParseStars(cells[7]);
     r.search.stars = ParseStars(cells[9]);
     if (cells[10].find('-') == std::string::npos) r.searchThreeOfWins = std::stod(cells[10]);
+    if (cells[11].find('-') == std::string::npos) r.searchLimitLeft = std::stod(cells[11]);
     rows[level] = r;
   }
   return rows;
@@ -149,7 +151,8 @@ TEST_F(CampaignReport, FreshSimsOfSomeLevelsMatchTheCommittedFigures) {
 
 // The campaign's design, as the committed figures show it: the greedy bot's pass rate falls from at least
 // 0.9 on the first five levels to 0.3-0.5 on the last, never rising more than a breather's step; the search
-// bot wins every level at least 60% of the time and earns three stars in at least a tenth of its wins.
+// bot wins every level at least 60% of the time, earns three stars in at least a tenth of its wins, and
+// wins with at most half of the limit left (a level it wins with most of it left is too loose for it).
 TEST(CampaignDesign, TheCommittedFiguresFollowTheCurve) {
   const auto report = ParseReport(ReadAll(kRoot / "docs" / "campaign.md"));
   ASSERT_GE(report.size(), 6u);
@@ -164,6 +167,7 @@ TEST(CampaignDesign, TheCommittedFiguresFollowTheCurve) {
     previous = row.greedy.pass;
     EXPECT_GE(row.search.pass, 0.6);
     EXPECT_GE(row.searchThreeOfWins, 0.1);
+    EXPECT_LE(row.searchLimitLeft, 0.5);
   }
   const Row& last = report.rbegin()->second;
   EXPECT_GE(last.greedy.pass, 0.3);
