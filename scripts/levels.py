@@ -371,7 +371,7 @@ level(mechanic="snow and lollipops, shaped board", layout="""
 """, colors=(2, 4, 6, 8, 10), limit=25, goals=[("block", "Snow", 6), ("block", "Lollipop", 4), ("block", "Block6", 25)],
       stars=(1330, 1770, 2210), award="VerticalBomb")
 level(mechanic="time level", layout=board(8, 9), colors=(5, 6, 7, 8), limit=25, time=True,
-      penalty=2, goals=[("block", "Block6", 32)], stars=(770, 1280, 1720))
+      penalty=2, goals=[("block", "Block6", 32)], stars=(740, 1240, 1710))
 level(mechanic="time level with ice", layout="""
 . . . . . . . .
 . . . . . . . .
@@ -383,7 +383,7 @@ level(mechanic="time level with ice", layout="""
 .i .i . . . . .i .i
 . . . . . . . .
 """, colors=(1, 2, 6, 9, 10), limit=16, time=True, penalty=3,
-      goals=[("blocker", "Ice", 14)], stars=(510, 680, 850))
+      goals=[("blocker", "Ice", 14)], stars=(490, 660, 820))
 level(mechanic="breather: collect on a small board", layout=board(7, 7), colors=(3, 7, 9, 10),
       limit=11, goals=[("block", "Block3", 16)], stars=(580, 1110, 1800), award="ColorBomb")
 
@@ -415,7 +415,7 @@ level(mechanic="combination on time: snow, collectables", layout="""
 . . . . . . . . .
 """, colors=(1, 4, 5, 8, 9), limit=41, time=True, penalty=3,
       goals=[("block", "Collectable2", 2), ("block", "Snow", 6), ("block", "Block5", 20)],
-      stars=(640, 1100, 1460))
+      stars=(630, 1080, 1460))
 level(mechanic="finale: everything", layout="""
 - . . . . . . . -
 . . . . . . . . .
@@ -584,7 +584,7 @@ level(mechanic="time level with chains", layout="""
 . . . . . . . .
 . . . . . . . .
 """, colors=(2, 4, 6, 8, 10), limit=40, time=True, penalty=4,
-      goals=[("blocker", "Chain", 8)], stars=(500, 1060, 1410))
+      goals=[("blocker", "Chain", 8)], stars=(490, 1050, 1400))
 level(mechanic="time level with wood, lollipops and a collectable", layout="""
 . . . . 1 . . . .
 . . L . . . L . .
@@ -596,7 +596,7 @@ W . . . . . . . W
 W W . . . . . W W
 W W W . . . W W W
 """, colors=(1, 2, 5, 8, 9), limit=26, time=True, penalty=5,
-      goals=[("block", "Wood", 9), ("block", "Lollipop", 3), ("block", "Collectable1", 1)], stars=(590, 860, 1080))
+      goals=[("block", "Wood", 9), ("block", "Lollipop", 3), ("block", "Collectable1", 1)], stars=(590, 840, 1050))
 level(mechanic="time level with collectables and ice", layout="""
 . . . . . . . . .
 . . 1 . . . 1 . .
@@ -608,7 +608,7 @@ level(mechanic="time level with collectables and ice", layout="""
 .i .i .i . . . .i .i .i
 .I .i .i .i .i .i .i .i .I
 """, colors=(3, 4, 6, 7, 10), limit=37, time=True, penalty=5,
-      goals=[("block", "Collectable1", 2), ("blocker", "Ice", 14)], stars=(810, 1210, 1510))
+      goals=[("block", "Collectable1", 2), ("blocker", "Ice", 14)], stars=(800, 1200, 1500))
 level(mechanic="breather: the clock stops, ice on an open board", layout="""
 . . . . . . .
 . . . . . . .
