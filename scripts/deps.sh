@@ -11,6 +11,7 @@ PACKAGES=(
   libplplot-dev plplot-driver-cairo
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core
+  xvfb xauth
   emscripten node-acorn nodejs chromium
 )
 # A Node.js from outside Debian brings its own npm, which Debian's npm package would conflict with.

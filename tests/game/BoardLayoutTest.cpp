@@ -89,7 +89,8 @@ TEST(BoardLayout, TheBoardFitsItsAreaClearOfTheDisplayOnEveryScreenShape) {
       SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + ", " + board.name);
       LevelLayout def;
       def.rows = Rows(board.width, board.height);
-      GameHarness h(LevelJson(def), def.id, kBoardConfiguration, 0, 11, false, false, screen.width, screen.height);
+      GameHarness h(LevelJson(def), def.id, kBoardConfiguration, 0, 11, false, false, screen.width,
+                    screen.height);
       const ScreenRect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
       const ScreenRect area = RectOf(h, "BoardArea");
       const ScreenRect hud = Union(RectOf(h, "TopBar"), RectOf(h, "ProgressBar"));
@@ -116,7 +117,7 @@ TEST(BoardLayout, TilesFallingInAreDrawnOnlyInsideTheBoardArea) {
   const auto& list = h.backend.LastDrawList();
 
   int boardCommands = 0, reachingAbove = 0;
-  for (const DrawCommand& c : list.commands) {
+  for (const DrawCommand& c : list.Commands()) {
     // The board's pictures; the booster buttons below the area show the same pictures on the canvas.
     const bool board = c.sprite.rfind("Sprites/Game/", 0) == 0 && c.rect.y < area.y + area.h;
     if (!board) {
@@ -130,7 +131,7 @@ TEST(BoardLayout, TilesFallingInAreDrawnOnlyInsideTheBoardArea) {
   }
   EXPECT_GT(boardCommands, 25) << "the tiles and their backdrops";
   EXPECT_GT(reachingAbove, 0) << "a new tile is still above the area, where only its clip hides it";
-  EXPECT_TRUE(std::any_of(list.commands.begin(), list.commands.end(), [](const DrawCommand& c) {
+  EXPECT_TRUE(std::any_of(list.Commands().begin(), list.Commands().end(), [](const DrawCommand& c) {
     return c.sprite == "Sprites/UI/GameBackground" && !c.clipped;
   })) << "the scene's backdrop fills the screen";
 }
