@@ -64,7 +64,7 @@ void GameScene::OnBooster4ButtonPressed() {
 
 void GameScene::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
   if (!button || _board.awardingBoosters) return;
-  if (Core::GameSettings::Instance().GetNumBoosters(button->boosterType) != 0) {
+  if (Core::GameSettings::Instance().GetNumBoosters(button->boosterType) > 0) {
     EnableBoosterMode(button);
     return;
   }
@@ -138,14 +138,17 @@ void GameScene::HandleBoosterPress() {
     // A chain holds its cell, and a booster stays a booster: the press is ignored, the mode stays.
     if (_board.at(cell).HasUnhittableBlocker()) return;
     if (_board.at(cell).tile.IsBooster()) return;
-    ClearSuggestion();
-    ReturnToPool(hitObject);
-    tileEntities[static_cast<size_t>(cell)] = nullptr;
-    CreateBooster(button->boosterType, cell);
+    // Only a stock above 0 places one (it may have changed since the mode began).
     auto& settings = Core::GameSettings::Instance();
-    const int stock = settings.GetNumBoosters(button->boosterType) - 1;
-    settings.SetNumBoosters(button->boosterType, stock);
-    button->UpdateAmount(stock);
+    const int stock = settings.GetNumBoosters(button->boosterType);
+    if (stock > 0) {
+      ClearSuggestion();
+      ReturnToPool(hitObject);
+      tileEntities[static_cast<size_t>(cell)] = nullptr;
+      CreateBooster(button->boosterType, cell);
+      settings.SetNumBoosters(button->boosterType, stock - 1);
+    }
+    button->UpdateAmount(settings.GetNumBoosters(button->boosterType));
   }
   _boosterMode = false;
   FadeOutInGameBoosterOverlay();
