@@ -1,15 +1,14 @@
 // The analytics SDK stand-in: the dependency check's threads and the JSON-lines events file.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/engine/Log.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
@@ -29,9 +28,8 @@ constexpr std::chrono::seconds kGenerous{10};
 class AnalyticsSdkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    _dir = fs::temp_directory_path() /
-           ("brixel-analytics-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    _dir = fs::temp_directory_path() / ("brixel-analytics-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(_dir);
     fs::create_directories(_dir);
     sdk.ResetForTesting();
@@ -67,8 +65,9 @@ TEST_F(AnalyticsSdkTest, EventsFileHasOneParsableLinePerEventWithTypedValues) {
 
   const auto lines = ReadLines(file);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].dump(), R"({"event":"track_play","params":{"big":9007199254740993,"category":"popup_start_game",)"
-                             R"("level":7,"ratio":0.5}})");
+  EXPECT_EQ(lines[0].dump(),
+            R"({"event":"track_play","params":{"big":9007199254740993,"category":"popup_start_game",)"
+            R"("level":7,"ratio":0.5}})");
   EXPECT_TRUE(lines[0]["params"]["level"].is_number_integer());
   EXPECT_TRUE(lines[0]["params"]["ratio"].is_number_float());
   EXPECT_EQ(lines[1], nlohmann::json::parse(R"({"event":"track_view","params":{}})"));
@@ -112,6 +111,32 @@ TEST_F(AnalyticsSdkTest, UnwritableFileWarnsOnceWithItsPathAndMemoryKeepsWorking
   EXPECT_EQ(sdk.RecordedEvents().size(), 2u);
 }
 
+// A link in the events file's place is not followed, whether it points at a file or at nothing yet.
+TEST_F(AnalyticsSdkTest, ALinkInTheFilesPlaceIsNotFollowed) {
+  for (const bool targetExists : {true, false}) {
+    SCOPED_TRACE(targetExists ? "to a file" : "to nothing");
+    const fs::path target = _dir / (targetExists ? "precious.txt" : "made-elsewhere.txt");
+    if (targetExists) std::ofstream(target) << "keep me\n";
+    const fs::path link = _dir / (targetExists ? "events-a.jsonl" : "events-b.jsonl");
+    fs::create_symlink(target, link);
+    sdk.SetEventsFile(link);
+    LogCapture log;
+    sdk.LogEvent("one");
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("symbolic link"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(sdk.RecordedEvents().size(), 1u) << "kept in memory";
+    if (targetExists) {
+      std::ifstream in(target);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(text, "keep me\n");
+    } else {
+      EXPECT_FALSE(fs::exists(target));
+    }
+    sdk.ClearRecordedEvents();
+  }
+}
+
 TEST_F(AnalyticsSdkTest, DefaultFileIsInTheUserDataDirectory) {
   Brixel::Engine::SetUserDataDirectoryOverride(_dir / "data");
   AnalyticsSdk fresh;  // never told where to write
@@ -133,7 +158,8 @@ TEST_F(AnalyticsSdkTest, NothingIsRecordedWhileCollectionIsOff) {
 
 TEST_F(AnalyticsSdkTest, WorkerCheckRunsItsContinuationOffTheCallingThread) {
   std::thread::id continuationThread;
-  auto check = sdk.CheckAndFixDependenciesAsync([&](DependencyStatus) { continuationThread = std::this_thread::get_id(); });
+  auto check = sdk.CheckAndFixDependenciesAsync(
+      [&](DependencyStatus) { continuationThread = std::this_thread::get_id(); });
   ASSERT_TRUE(check->Wait(kGenerous));
   EXPECT_EQ(check->Status(), DependencyStatus::Available);
   EXPECT_NE(continuationThread, std::thread::id());
@@ -144,7 +170,8 @@ TEST_F(AnalyticsSdkTest, SynchronousCheckIsDoneOnReturnWithTheConfiguredStatus) 
   sdk.SetDependencyCheckMode(CheckMode::Synchronous);
   sdk.SetDependencyCheckResult(DependencyStatus::UnavailableUpdating);
   std::thread::id continuationThread;
-  auto check = sdk.CheckAndFixDependenciesAsync([&](DependencyStatus) { continuationThread = std::this_thread::get_id(); });
+  auto check = sdk.CheckAndFixDependenciesAsync(
+      [&](DependencyStatus) { continuationThread = std::this_thread::get_id(); });
   EXPECT_TRUE(check->IsDone());
   EXPECT_EQ(check->Status(), DependencyStatus::UnavailableUpdating);
   EXPECT_EQ(continuationThread, std::this_thread::get_id());

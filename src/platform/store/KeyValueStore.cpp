@@ -164,6 +164,14 @@ const std::string& KeyValueStore::LastWriteProblem() const {
 FileStore::FileStore(fs::path directory, std::string fileName)
     : _directory(std::move(directory)), _path(_directory / fileName) {
   Load();
+  // A folder that cannot be written is told at once, before the first change is lost.
+  std::error_code ec;
+  if (_writable && fs::is_directory(_directory, ec) && ::access(_directory.c_str(), W_OK) != 0) {
+    _lastWriteProblem = "Preference store " + _path.string() + " cannot be written: the folder " +
+                        _directory.string() + " is not writable (" + ErrnoText(errno) +
+                        "), so preferences are kept in memory only";
+    Log::Warning(_lastWriteProblem);
+  }
 }
 
 FileStore::~FileStore() {

@@ -121,6 +121,7 @@ class FileStore : public EntriesStore {
   const std::string& LastLoadProblem() const override { return _lastLoadProblem; }
   // Where an unreadable file was set aside; empty when none was.
   const std::filesystem::path& SetAsidePath() const { return _setAsidePath; }
+  // Also set from the start when the folder cannot be written.
   const std::string& LastWriteProblem() const override { return _lastWriteProblem; }
 
   void SetBeforeRenameHook(BeforeRenameHook hook) { _beforeRename = std::move(hook); }
