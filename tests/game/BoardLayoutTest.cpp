@@ -89,8 +89,7 @@ TEST(BoardLayout, TheBoardFitsItsAreaClearOfTheDisplayOnEveryScreenShape) {
       SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + ", " + board.name);
       LevelLayout def;
       def.rows = Rows(board.width, board.height);
-      GameHarness h(LevelJson(def), def.id, kBoardConfiguration, 0, 11, false, false, screen.width,
-                    screen.height);
+      GameHarness h(LevelJson(def), def.id, kBoardConfiguration, 0, 11, false, false, screen.width, screen.height);
       const ScreenRect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
       const ScreenRect area = RectOf(h, "BoardArea");
       const ScreenRect hud = Union(RectOf(h, "TopBar"), RectOf(h, "ProgressBar"));

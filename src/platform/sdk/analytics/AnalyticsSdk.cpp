@@ -108,9 +108,7 @@ std::shared_ptr<DependencyCheck> AnalyticsSdk::CheckAndFixDependenciesAsync(
   return check;
 }
 
-void AnalyticsSdk::LogEvent(std::string_view name) {
-  LogEvent(name, {});
-}
+void AnalyticsSdk::LogEvent(std::string_view name) { LogEvent(name, {}); }
 
 void AnalyticsSdk::LogEvent(std::string_view name, const std::vector<Parameter>& parameters) {
   if (!AnalyticsCollectionEnabled()) return;

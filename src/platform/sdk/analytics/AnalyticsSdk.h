@@ -1,5 +1,4 @@
-// A local stand-in for the analytics SDK: a threaded dependency check, events in memory and in a JSON-lines
-// file.
+// A local stand-in for the analytics SDK: a threaded dependency check, events in memory and in a JSON-lines file.
 #pragma once
 
 #include <atomic>
@@ -69,9 +68,9 @@ class DependencyCheck {
 
 // The process's analytics SDK. Every operation may be called from any thread.
 //
-// Events are recorded only while collection is on. Each one goes to the in-memory list (RecordedEvents) and,
-// as one line {"event": NAME, "params": {KEY: VALUE, ...}} (numbers as JSON numbers, texts as strings), to
-// the events file, flushed at once so that a crash loses nothing already logged. The file is by default
+// Events are recorded only while collection is on. Each one goes to the in-memory list (RecordedEvents) and, as
+// one line {"event": NAME, "params": {KEY: VALUE, ...}} (numbers as JSON numbers, texts as strings), to the
+// events file, flushed at once so that a crash loses nothing already logged. The file is by default
 // "events.jsonl" in the user's data directory, resolved at the first event. When it cannot be written, one
 // warning naming the path is logged and the events stay in memory only.
 class AnalyticsSdk {
@@ -96,14 +95,11 @@ class AnalyticsSdk {
   AnalyticsSdk(const AnalyticsSdk&) = delete;
   AnalyticsSdk& operator=(const AnalyticsSdk&) = delete;
 
-  // Starts the check-and-fix of the SDK's dependencies. The continuation runs with the status on the thread
-  // that finishes the check, before the returned check counts as done.
-  std::shared_ptr<DependencyCheck> CheckAndFixDependenciesAsync(
-      std::function<void(DependencyStatus)> continuation);
+  // Starts the check-and-fix of the SDK's dependencies. The continuation runs with the status on the thread that
+  // finishes the check, before the returned check counts as done.
+  std::shared_ptr<DependencyCheck> CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> continuation);
 
-  void SetAnalyticsCollectionEnabled(bool enabled) {
-    _collectionEnabled.store(enabled, std::memory_order_release);
-  }
+  void SetAnalyticsCollectionEnabled(bool enabled) { _collectionEnabled.store(enabled, std::memory_order_release); }
   bool AnalyticsCollectionEnabled() const { return _collectionEnabled.load(std::memory_order_acquire); }
 
   void LogEvent(std::string_view name);
