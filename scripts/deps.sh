@@ -12,6 +12,7 @@ PACKAGES=(
   libplplot-dev plplot-driver-cairo
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core
+  xvfb xauth
   emscripten node-acorn nodejs chromium
   python3-yaml
 )

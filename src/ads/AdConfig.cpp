@@ -154,7 +154,12 @@ AdConfig AdConfig::Parse(std::string_view text, std::string_view name) {
 std::optional<AdConfig> AdConfig::Load(std::string_view path) {
   if (!Brixel::Engine::Resources::IsSafeName(path))
     throw AdConfigError(std::string(path) + ": not a valid resource name");
-  auto text = Brixel::Engine::Resources::LoadText(path);
+  std::optional<std::string> text;
+  try {
+    text = Brixel::Engine::Resources::LoadText(path);
+  } catch (const Brixel::Engine::ResourceReadError& e) {
+    throw AdConfigError(e.what());
+  }
   if (!text) return std::nullopt;
   return Parse(*text, path);
 }

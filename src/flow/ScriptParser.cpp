@@ -92,6 +92,8 @@ std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scri
     if (tooLong)
       Fail(scriptName, line, raw,
            "a line may hold at most " + std::to_string(kMaxScriptLineBytes) + " bytes");
+    // Editors may start a UTF-8 file with a byte-order mark; it is no part of the first command.
+    if (line == 1 && raw.starts_with("\xEF\xBB\xBF")) raw.erase(0, 3);
     std::string text = Trim(raw);
     if (text.empty() || text[0] == '#') continue;
     std::istringstream words(text);

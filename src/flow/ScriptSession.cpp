@@ -241,15 +241,14 @@ nlohmann::ordered_json StateJson(const World& world, const BaseScene& active, bo
 ScriptSession::ScriptSession(World& world, InputQueue& input, ScriptSetup setup)
     : _world(world), _input(input), _setup(std::move(setup)) {}
 
-// One frame of the run. With scripted ads, full-screen ads are always there to be shown; how each ends is
-// scripted by the ads lines, and one with none scripted is watched to the end.
+// One frame of the run. With scripted ads, every ad loads at once: banners show where the window shows
+// them, and full-screen ads are always there to be shown; how each of those ends is scripted by the ads
+// lines, and one with none scripted is watched to the end.
 void ScriptSession::Frame() {
   using Sdk::Ads::AdKind;
   Sdk::Ads::ScriptedAds* ads = _setup.ads;
   if (ads)
-    for (AdKind kind :
-         {AdKind::Interstitial, AdKind::Rewarded, AdKind::RewardedInterstitial, AdKind::AppOpen})
-      while (ads->WaitingLoads(kind) > 0) ads->FillNextLoad(kind);
+    while (ads->WaitingLoads() > 0) ads->FillNextLoad();
   _world.Step();
   if (!ads) return;
   // An ad scripted to stay on screen ends by itself once its time is over.

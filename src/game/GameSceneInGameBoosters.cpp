@@ -127,6 +127,7 @@ void GameScene::HandleBoosterPress() {
   const int cell = PressedCell();
   if (cell >= 0 && button) {
     auto& settings = Core::GameSettings::Instance();
+    // Only a stock above 0 places one (it may have changed since the mode began).
     const int stock = settings.GetNumBoosters(button->boosterType);
     if (stock > 0) {
       const Common::MoveOutcome placed = _round->PlaceBooster(button->boosterType, cell);
@@ -135,9 +136,9 @@ void GameScene::HandleBoosterPress() {
       if (placed.Taken()) {
         Present(placed.events);
         settings.SetNumBoosters(button->boosterType, stock - 1);
-        button->UpdateAmount(stock - 1);
       }
     }
+    button->UpdateAmount(settings.GetNumBoosters(button->boosterType));
   }
   _boosterMode = false;
   FadeOutInGameBoosterOverlay();

@@ -54,7 +54,12 @@ T FileUtils::LoadJsonFile(std::string_view path) {
     throw DataFileError(resource, "",
                         "refused: a resource name is a relative path inside the assets, with '/' between "
                         "segments and no empty, \".\" or \"..\" segment, '\\' or ':'");
-  std::optional<std::string> text = Resources::LoadText(path);
+  std::optional<std::string> text;
+  try {
+    text = Resources::LoadText(path);
+  } catch (const Brixel::Engine::ResourceReadError& e) {
+    throw DataFileError(resource, "", e.what());
+  }
   if (!text) throw DataFileError(resource, "", "no such text resource");
   return ParseJsonText<T>(*text, resource);
 }

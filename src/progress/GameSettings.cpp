@@ -47,7 +47,7 @@ void GameSettings::SetNumLives(int value) {
 }
 
 int GameSettings::NumCoins() const {
-  return GetInt(KeyNumCoins, 0);
+  return std::max(GetInt(KeyNumCoins, 0), 0);
 }
 void GameSettings::SetNumCoins(int value) {
   SetInt(KeyNumCoins, value);
@@ -106,7 +106,7 @@ void GameSettings::Flush() {
 }
 
 int GameSettings::GetNumBoosters(BoosterType type) const {
-  return GetInt(BoosterKey(type), 0);
+  return std::clamp(GetInt(BoosterKey(type), 0), 0, kMaxBoosterStock);
 }
 void GameSettings::SetNumBoosters(BoosterType type, int value) {
   SetInt(BoosterKey(type), value);

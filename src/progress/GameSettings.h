@@ -60,6 +60,10 @@ class GameSettings final : public IGameSettings {
   static constexpr std::string_view KeyLevelStars = "level_stars";
   static constexpr std::string_view kKeyLevelScore = "level_score";
 
+  // The most of one booster a stored stock reads as: far above what a player buys, and low enough that adding
+  // a purchase to it cannot overflow.
+  static constexpr int kMaxBoosterStock = 1000000;
+
   // Created on first use and kept for the life of the process.
   static GameSettings& Instance();
 

@@ -35,6 +35,8 @@ void PuzzleMatchManager::Awake() {
 
   gameConfig = FileUtils::LoadJsonFile<Brixel::Game::Common::GameConfiguration>(kGameConfigurationPath);
 
+  // Progress written with another key is set aside before anything is read from it or written to it.
+  SPrefs::SetAsideIfWrittenWithAnotherKey();
   auto& settings = GameSettings::Instance();
   if (!SPrefs::HasKey(std::string(GameSettings::KeyNumLives))) settings.SetNumLives(gameConfig.maxLives);
   if (!SPrefs::HasKey(std::string(GameSettings::KeyNumCoins))) settings.SetNumCoins(gameConfig.initialCoins);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "base/NumberText.h"
 #include "platform/store/KeyValueStore.h"
@@ -144,6 +145,25 @@ void SPrefs::SetStringDeferred(std::string_view key, std::string_view value) {
 
 void SPrefs::Flush() {
   KeyValueStore::Current()->Flush();
+}
+
+void SPrefs::SetAsideIfWrittenWithAnotherKey() {
+  const auto store = KeyValueStore::Current();
+  const std::vector<std::string> keys = store->Keys();
+  size_t failed = 0;
+  for (const std::string& key : keys) {
+    try {
+      Cryptor::Decrypt(store->Get(key).value_or(""));
+    } catch (const CryptorError&) {
+      ++failed;
+    }
+  }
+  // One or two are damaged values, each read as its default; every store the game writes holds more.
+  constexpr size_t kFewest = 3;
+  if (failed < kFewest || failed * 2 <= keys.size()) return;
+  store->SetAside(
+      std::to_string(failed) + " of its " + std::to_string(keys.size()) +
+      " values do not decrypt with the encryption key in use, so it was written with another key");
 }
 
 void SPrefs::SecureSetString(std::string_view key, std::string_view value) {

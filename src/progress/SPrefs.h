@@ -56,6 +56,11 @@ class SPrefs {
   // Writes what the platform store holds only in memory; nothing when there is nothing.
   static void Flush();
 
+  // When most of the store's values (and at least three) do not decrypt with the key in use, it was written
+  // with another key: read as it is, it would show a fresh game, and later writes would mix the two keys.
+  // It is set aside instead (KeyValueStore::SetAside), and the store starts empty.
+  static void SetAsideIfWrittenWithAnotherKey();
+
   // The same encryption under the unsalted hash of the key.
   static void SecureSetString(std::string_view key, std::string_view value);
   // "" when missing; throws CryptorError when the entry does not decode or decrypt.

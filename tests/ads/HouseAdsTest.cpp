@@ -69,7 +69,8 @@ class HouseAdsTest : public ::testing::Test {
   }
 
   bool HasText(const std::string& text) {
-    for (const auto& c : world.BuildDrawList().commands)
+    const DrawList list = world.BuildDrawList();
+    for (const auto& c : list.Commands())
       if (c.kind == DrawCommand::Kind::Text && c.text == text) return true;
     return false;
   }
@@ -91,7 +92,7 @@ TEST_F(HouseAdsTest, ABannerIsDrawnAtTheBottomOnceLoadedAndLeavesWhenHidden) {
   Advance(0.2);
   auto list = world.BuildDrawList();
   auto drawn = [&](ScreenRect r) {
-    for (const auto& c : list.commands)
+    for (const auto& c : list.Commands())
       if (c.kind == DrawCommand::Kind::Rect && c.rect == r) return true;
     return false;
   };

@@ -122,6 +122,32 @@ TEST_F(AnalyticsSdkTest, UnwritableFileWarnsOnceWithItsPathAndMemoryKeepsWorking
   EXPECT_EQ(sdk.RecordedEvents().size(), 2u);
 }
 
+// A link in the events file's place is not followed, whether it points at a file or at nothing yet.
+TEST_F(AnalyticsSdkTest, ALinkInTheFilesPlaceIsNotFollowed) {
+  for (const bool targetExists : {true, false}) {
+    SCOPED_TRACE(targetExists ? "to a file" : "to nothing");
+    const fs::path target = _dir / (targetExists ? "precious.txt" : "made-elsewhere.txt");
+    if (targetExists) std::ofstream(target) << "keep me\n";
+    const fs::path link = _dir / (targetExists ? "events-a.jsonl" : "events-b.jsonl");
+    fs::create_symlink(target, link);
+    sdk.SetEventsFile(link);
+    LogCapture log;
+    sdk.LogEvent("one");
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("symbolic link"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(sdk.RecordedEvents().size(), 1u) << "kept in memory";
+    if (targetExists) {
+      std::ifstream in(target);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(text, "keep me\n");
+    } else {
+      EXPECT_FALSE(fs::exists(target));
+    }
+    sdk.ClearRecordedEvents();
+  }
+}
+
 TEST_F(AnalyticsSdkTest, DefaultFileIsInTheUserDataDirectory) {
   Brixel::Engine::SetUserDataDirectoryOverride(_dir / "data");
   AnalyticsSdk fresh;  // never told where to write

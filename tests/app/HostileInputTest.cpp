@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,49 @@ TEST_F(HostileInputTest, ASecondCopyOnTheSameDataFolderIsRefused) {
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_EQ(run.output, "brixel: the data folder " + data.string() +
                               " is in use by another copy of the game; close it, or choose another folder\n");
+  }
+}
+
+// A data folder that cannot be written: the game starts from the saved progress, plays from memory, tells the
+// player once that progress will not be kept, and leaves the folder as it was. Root writes anywhere, so as
+// root the game runs as nobody.
+TEST_F(HostileInputTest, AReadOnlyDataFolderPlaysFromMemoryAndSaysSoOnce) {
+  const std::string asSomeoneElse =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  fs::permissions(_dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const fs::path script = Write("still.txt", "wait 0.5\ndump\nset coins 99\nwait 0.5\n");
+  fs::permissions(script, fs::perms::others_read, fs::perm_options::add);
+  for (const bool lockFileThere : {true, false}) {
+    SCOPED_TRACE(lockFileThere ? "with the lock file of an earlier run" : "without a lock file");
+    const fs::path data = _dir / (lockFileThere ? "locked-before" : "never-locked");
+    // A whole saved progress, so that the start itself writes nothing.
+    const Outcome saving = RunBrixel("script --data-dir " + data.string() + " " +
+                                     Write("save.txt", "set coins 1234\n").string());
+    ASSERT_EQ(saving.status, 0) << saving.output;
+    if (!lockFileThere) fs::remove(data / Brixel::Engine::DataFolderLock::kLockFileName);
+    fs::permissions(data / "prefs.json", fs::perms::others_read, fs::perm_options::add);
+    std::ifstream before(data / "prefs.json");
+    const std::string saved((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    const Outcome run =
+        RunBrixel("script --data-dir " + data.string() + " " + script.string(), asSomeoneElse);
+    fs::permissions(data, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<json> states;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line.front() == '{') states.push_back(json::parse(line));
+    ASSERT_EQ(states.size(), 2u) << run.output;
+    EXPECT_EQ(states[0]["coins"], 1234) << "the saved progress is read";
+    EXPECT_EQ(states[0]["popups"], json::array({"AlertPopup"})) << "the player is told at once";
+    EXPECT_EQ(states[1]["coins"], 99) << "play goes on from memory";
+    EXPECT_EQ(states[1]["popups"], json::array({"AlertPopup"})) << "once, not at every failed write";
+    std::ifstream after(data / "prefs.json");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), saved);
+    EXPECT_EQ(fs::exists(data / Brixel::Engine::DataFolderLock::kLockFileName), lockFileThere);
   }
 }
 

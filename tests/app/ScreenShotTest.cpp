@@ -90,7 +90,8 @@ Comparison Compare(const RgbaImage& reference, const RgbaImage& shot) {
 }
 
 // The whole program in one headless world, wired as `brixel play` wires it, with scripted advertisements
-// (they answer nothing on their own), a fresh store, a calendar clock that stands still and a fixed seed.
+// (every load fills at once; no full-screen ad ends on its own), a fresh store, a calendar clock that stands
+// still and a fixed seed.
 class ScreenTour {
  public:
   // The services outlive the world, whose objects may still save settings as they go.
@@ -101,7 +102,8 @@ class ScreenTour {
     InstallRenderSystem(world);
     InstallUiSystem(world);
     InstallAudioSystem(world);
-    Sdk::Ads::InstallScriptedAds(world);
+    // Ads load at once, so the banner shows where the window shows it.
+    Sdk::Ads::InstallScriptedAds(world).SetDefaultLoadOutcome(Sdk::Ads::LoadOutcome::Fill);
     Brixel::Game::Scenes::RegisterMenuScenes(world);
     Brixel::Game::Scenes::GameSceneOptions options;
     options.exitScene = Brixel::Game::Scenes::LevelScene::kSceneName;

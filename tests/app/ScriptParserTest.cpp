@@ -27,6 +27,27 @@ TEST(ScriptParserTest, CommandsCommentsAndBlankLines) {
   EXPECT_EQ(commands[3].line, 6);
 }
 
+// A byte-order mark, as some editors write it, starts the file and not its first command; anywhere else it
+// is no command.
+TEST(ScriptParserTest, AByteOrderMarkAtTheStartIsSkipped) {
+  for (const char* text : {"\xEF\xBB\xBFtap 1 2\ndump\n", "\xEF\xBB\xBF# replay\ntap 1 2\ndump\n",
+                           "\xEF\xBB\xBF\ntap 1 2\ndump\n"}) {
+    std::istringstream in(text);
+    const auto commands = ParseScript(in, "bom.txt");
+    ASSERT_EQ(commands.size(), 2u) << text;
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Tap);
+    EXPECT_EQ(commands[0].x, 1);
+    EXPECT_EQ(commands[1].kind, ScriptCommand::Kind::Dump);
+  }
+  std::istringstream later("dump\n\xEF\xBB\xBFtap 1 2\n");
+  try {
+    ParseScript(later, "bom.txt");
+    ADD_FAILURE() << "a mark on the second line was accepted";
+  } catch (const ScriptError& e) {
+    EXPECT_NE(std::string(e.what()).find("bom.txt:2:"), std::string::npos) << e.what();
+  }
+}
+
 TEST(ScriptParserTest, ErrorsNameTheScriptAndLine) {
   struct Case {
     const char* text;

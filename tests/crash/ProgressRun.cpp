@@ -115,6 +115,12 @@ std::optional<std::string> RecordingStore::Get(std::string_view key) const {
   return it->second;
 }
 
+std::vector<std::string> RecordingStore::Keys() const {
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : _entries) keys.push_back(key);
+  return keys;
+}
+
 bool RecordingStore::HasKey(std::string_view key) const {
   return _entries.find(key) != _entries.end();
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Random.h"
 #include "platform/engine/Clock.h"
@@ -51,6 +52,9 @@ class RecordingStore : public Brixel::Engine::KeyValueStore {
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
   bool Save() override { return true; }
+  std::vector<std::string> Keys() const override;
+  // The replay has nowhere to keep them: the entries go.
+  void SetAside(const std::string&) override { DeleteAll(); }
 
   const Entries& Contents() const { return _entries; }
   // Every value the watched key held, its first one included ("" standing for no entry).

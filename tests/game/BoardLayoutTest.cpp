@@ -116,7 +116,7 @@ TEST(BoardLayout, TilesFallingInAreDrawnOnlyInsideTheBoardArea) {
   const auto& list = h.backend.LastDrawList();
 
   int boardCommands = 0, reachingAbove = 0;
-  for (const DrawCommand& c : list.commands) {
+  for (const DrawCommand& c : list.Commands()) {
     // The board's pictures; the booster buttons below the area show the same pictures on the canvas.
     const bool board = c.sprite.rfind("Sprites/Game/", 0) == 0 && c.rect.y < area.y + area.h;
     if (!board) {
@@ -130,7 +130,7 @@ TEST(BoardLayout, TilesFallingInAreDrawnOnlyInsideTheBoardArea) {
   }
   EXPECT_GT(boardCommands, 25) << "the tiles and their backdrops";
   EXPECT_GT(reachingAbove, 0) << "a new tile is still above the area, where only its clip hides it";
-  EXPECT_TRUE(std::any_of(list.commands.begin(), list.commands.end(), [](const DrawCommand& c) {
+  EXPECT_TRUE(std::any_of(list.Commands().begin(), list.Commands().end(), [](const DrawCommand& c) {
     return c.sprite == "Sprites/UI/GameBackground" && !c.clipped;
   })) << "the scene's backdrop fills the screen";
 }

@@ -229,6 +229,38 @@ TEST(GameSceneControls, EachButtonPlacesItsKindOnThePressedBlockWithoutAMove) {
   }
 }
 
+// A damaged stock reads as none: the button offers to buy, and no press places a booster from it.
+TEST(GameSceneControls, ABoosterComesOnlyFromAStockAboveZero) {
+  for (const int stock : {-1, -2147483647 - 1, 0}) {
+    SCOPED_TRACE(stock);
+    GameHarness h(SmallLevel());
+    SetStock(h, BoosterType::Dynamite, stock);
+    h.TapElement("Booster3Button");
+    EXPECT_FALSE(h.scene->BoosterMode());
+    EXPECT_TRUE(h.scene->BoosterButton(3)->moreGroup->ActiveSelf()) << "the button shows the buy sign";
+    h.Advance(1.0);
+    ASSERT_FALSE(h.scene->CurrentPopups.empty()) << "the buy popup opens";
+    h.scene->CurrentPopups.back().Get()->GetComponent<Brixel::Game::Popups::Popup>()->Close();
+    h.Advance(1.0);
+    h.Tap(3, 1);
+    h.Advance(1.0);
+    EXPECT_NE(h.Kind(3, 1), "Dynamite");
+    EXPECT_EQ(GameSettings::Instance().GetNumBoosters(BoosterType::Dynamite), 0);
+  }
+  // A stock that runs out while the board waits for the block: the press places nothing.
+  GameHarness h(SmallLevel());
+  SetStock(h, BoosterType::Dynamite, 1);
+  h.TapElement("Booster3Button");
+  ASSERT_TRUE(h.scene->BoosterMode());
+  h.Advance(0.5);
+  GameSettings::Instance().SetNumBoosters(BoosterType::Dynamite, -1);
+  h.Tap(3, 1);
+  EXPECT_NE(h.Kind(3, 1), "Dynamite");
+  EXPECT_FALSE(h.scene->BoosterMode());
+  EXPECT_EQ(GameSettings::Instance().GetNumBoosters(BoosterType::Dynamite), 0);
+  EXPECT_TRUE(h.scene->BoosterButton(3)->moreGroup->ActiveSelf());
+}
+
 TEST(GameSceneControls, BoosterButtonsStayPressableAboveTheOverlay) {
   GameHarness h(SmallLevel());
   SetStock(h, BoosterType::Dynamite, 2);

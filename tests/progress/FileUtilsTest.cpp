@@ -1,11 +1,16 @@
 // Loading data files by resource name: existence, refused names, missing files and the error's parts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "board/DataFileTestSupport.h"
 
@@ -55,6 +60,55 @@ TEST_F(FileUtilsTest, AMissingResourceIsAnError) {
     EXPECT_EQ(e.Resource(), "Configs/NoSuchFile");
     EXPECT_EQ(e.Message(), "no such text resource");
   }
+}
+
+// A resource that is there but cannot be opened (here: no file descriptor left) is reported as such, with
+// the file and the system's reason, never as missing.
+TEST_F(FileUtilsTest, AResourceThatCannotBeOpenedIsReportedAsWhatItIs) {
+  // The undefined-behaviour sanitizer checks an object's type through a pipe the first time it meets the
+  // type; with no descriptor left it could not, so the error's type is met once while it can.
+  try {
+    throw Engine::ResourceReadError("once");
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "once");
+  }
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit few = saved;
+  few.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::vector<int> held;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+  // The errors are looked at once the descriptors are back.
+  std::exception_ptr loading, reading;
+  try {
+    FileUtils::LoadJsonFile<Level>("Levels/1");
+  } catch (...) {
+    loading = std::current_exception();
+  }
+  try {
+    Engine::Resources::LoadText("Levels/1");
+  } catch (...) {
+    reading = std::current_exception();
+  }
+  for (int fd : held) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  std::string loaded, read;
+  try {
+    if (loading) std::rethrow_exception(loading);
+  } catch (const DataFileError& e) {
+    loaded = e.what();
+  }
+  try {
+    if (reading) std::rethrow_exception(reading);
+  } catch (const Engine::ResourceReadError& e) {
+    read = e.what();
+  }
+  EXPECT_NE(loaded.find("Levels/1: (root): "), std::string::npos) << loaded;
+  EXPECT_NE(loaded.find("1.json cannot be read (Too many open files)"), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find("no such"), std::string::npos) << loaded;
+  EXPECT_NE(read.find("1.json cannot be read (Too many open files)"), std::string::npos) << read;
+  EXPECT_NO_THROW(FileUtils::LoadJsonFile<Level>("Levels/1")) << "with descriptors back, it loads";
 }
 
 // Level 7 is the resource Levels/7: no zero padding, and an override replaces the shipped text.

@@ -273,11 +273,11 @@ void World::Step() {
     // The commands the list holds now (this frame's, or those the backend gave back) keep their strings'
     // storage for the next frame's list, and the emptied vector its room.
     if (_drawSpare.empty())
-      _drawSpare.swap(list.commands);
+      _drawSpare.swap(list._commands);
     else
-      std::move(list.commands.begin(), list.commands.end(), std::back_inserter(_drawSpare));
-    list.commands.clear();
-    _drawBuffer = std::move(list.commands);
+      std::move(list._commands.begin(), list._commands.end(), std::back_inserter(_drawSpare));
+    list._commands.clear();
+    _drawBuffer = std::move(list._commands);
     std::vector<AudioCommand> audio;
     for (auto& s : _systems) s->OnAudio(audio);
     if (!audio.empty()) _backend->PlayAudio(audio);
@@ -578,8 +578,7 @@ DrawList World::BuildDrawList() {
   DrawList list;
   list.width = _screenWidth;
   list.height = _screenHeight;
-  list.commands = std::move(_drawBuffer);
-  list.commands.reserve(_drawSpare.size());
+  list._commands = std::move(_drawBuffer);
   list._spare = std::move(_drawSpare);
   for (auto& s : _systems) s->OnDraw(list);
   _drawSpare = std::move(list._spare);  // what this frame did not use

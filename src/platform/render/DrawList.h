@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -67,14 +68,16 @@ struct DrawCommand {
 
 class World;
 
-// Everything of one frame, already in back-to-front order.
+// Everything of one frame, already in back-to-front order. Commands come only through Add (and the helpers
+// built on it): while the world builds a frame it hands the list the commands of the frame before, and a
+// command made any other way would leave one of those unused and the spare commands growing frame by frame.
 struct DrawList {
   int width = 0, height = 0;
   Color clearColor = Color::Black();
-  std::vector<DrawCommand> commands;
 
-  // Appends a command in its default state. While the world builds a frame it hands the list the commands
-  // of the frame before, whose names and texts keep their storage, so a steady frame allocates no strings.
+  const std::vector<DrawCommand>& Commands() const { return _commands; }
+  // Appends a command in its default state. It takes over the storage of a spare command's names and
+  // texts, so a steady frame allocates no strings.
   DrawCommand& Add();
   void AddRect(ScreenRect r, Color c) {
     DrawCommand& cmd = Add();
@@ -82,14 +85,21 @@ struct DrawList {
     cmd.rect = r;
     cmd.color = c;
   }
+  // Hands each command from `first` on to `keep`, which may change it; those it returns false for leave the
+  // list (in order, the others stay) and become spare commands.
+  template <typename Keep>
+  void KeepFrom(size_t first, Keep keep);
+  // The commands of earlier frames that Add may still reuse.
+  size_t SpareCount() const { return _spare.size(); }
   // Equal lists draw the same pixels.
   friend bool operator==(const DrawList& a, const DrawList& b) {
     return a.width == b.width && a.height == b.height && a.clearColor == b.clearColor &&
-           a.commands == b.commands;
+           a._commands == b._commands;
   }
 
  private:
   friend class World;
+  std::vector<DrawCommand> _commands;
   std::vector<DrawCommand> _spare;  // commands of an earlier frame, to be reused by Add
   static void TakeStorage(std::string& to, std::string& from) {
     if (from.capacity() <= to.capacity()) return;
@@ -99,7 +109,7 @@ struct DrawList {
 };
 
 inline DrawCommand& DrawList::Add() {
-  DrawCommand& cmd = commands.emplace_back();
+  DrawCommand& cmd = _commands.emplace_back();
   if (!_spare.empty()) {
     // Only the storage of the strings is taken over, and only where it is not inside the old command (short
     // strings are); the new command keeps its default values.
@@ -109,6 +119,18 @@ inline DrawCommand& DrawList::Add() {
     _spare.pop_back();
   }
   return cmd;
+}
+
+template <typename Keep>
+void DrawList::KeepFrom(size_t first, Keep keep) {
+  size_t kept = first;
+  for (size_t i = first; i < _commands.size(); ++i) {
+    if (!keep(_commands[i])) continue;
+    if (kept != i) std::swap(_commands[kept], _commands[i]);
+    ++kept;
+  }
+  for (size_t i = kept; i < _commands.size(); ++i) _spare.push_back(std::move(_commands[i]));
+  _commands.resize(kept);
 }
 
 }  // namespace Brixel::Engine

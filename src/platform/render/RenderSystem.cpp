@@ -122,15 +122,10 @@ void RenderSystem::OnDraw(DrawList& list) {
   for (SpriteRenderer* r : registry->renderers.Items())
     if (r->IsActiveAndEnabled() && !r->sprite.empty() && r->color.a > 0)
       _items.push_back({r->Key(), r, nullptr});
-  size_t particleCount = 0;
   for (ParticleSystem* p : registry->particleSystems.Items())
-    if (p->IsActiveAndEnabled() && p->IsPlaying()) {
-      _items.push_back({p->Key(), nullptr, p});
-      particleCount += p->Particles().size();
-    }
+    if (p->IsActiveAndEnabled() && p->IsPlaying()) _items.push_back({p->Key(), nullptr, p});
   std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
 
-  list.commands.reserve(list.commands.size() + _items.size() + particleCount);
   View view(*camera);
   const Region screen{{0, 0, view.width, view.height}, false};
   for (const Item& item : _items) {

@@ -1,13 +1,19 @@
 // Resource lookup by name, restricted to the asset roots.
 #include "platform/resources/Resources.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <sstream>
+#include <system_error>
+
+#include "platform/engine/Log.h"
 
 namespace Brixel::Engine {
 namespace fs = std::filesystem;
@@ -53,12 +59,30 @@ std::map<std::string, std::string, std::less<>>& Overrides() {
   return overrides;
 }
 
-std::optional<std::string> ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+// The whole file; a file that cannot be opened or read is an error, never a missing resource.
+std::string ReadFile(const fs::path& file) {
+  const auto fail = [&file](int error) {
+    return ResourceReadError(file.string() + " cannot be read (" +
+                             std::error_code(error, std::generic_category()).message() + ")");
+  };
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw fail(errno);
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int error = errno;
+      ::close(fd);
+      throw fail(error);
+    }
+  }
+  ::close(fd);
+  return text;
 }
 
 // Reads a number with an optional "px" unit; other units are refused.
@@ -194,11 +218,14 @@ std::optional<SpriteInfo> Resources::Sprite(std::string_view name) {
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   std::optional<SpriteInfo> info;
   if (auto file = Find(name, {".svg"})) {
-    if (auto text = ReadFile(*file)) {
+    try {
+      const std::string text = ReadFile(*file);
       SpriteInfo s;
       s.name = std::string(name);
       s.file = *file;
-      if (ParseSvgSize(*text, s.pixelWidth, s.pixelHeight)) info = s;
+      if (ParseSvgSize(text, s.pixelWidth, s.pixelHeight)) info = s;
+    } catch (const ResourceReadError& e) {
+      Log::Error("Sprite \"" + std::string(name) + "\": " + e.what());
     }
   }
   cache.emplace(std::string(name), info);

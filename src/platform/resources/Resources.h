@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,13 @@ struct ClipInfo {
   float length = 0;            // seconds
 };
 
+// A resource whose file exists but cannot be read (no descriptor left, no permission, a read error); the
+// message names the file and the system's reason.
+class ResourceReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class Resources {
  public:
   // Asset roots, searched in order. Default: $BRIXEL_ASSETS (colon-separated), else the build's folders.
@@ -39,7 +47,8 @@ class Resources {
   static std::optional<std::filesystem::path> Find(std::string_view name,
                                                    std::initializer_list<std::string_view> extensions);
 
-  // Text resources ("Levels/7" is Levels/7.json or Levels/7.txt). Overrides replace a file's text.
+  // Text resources ("Levels/7" is Levels/7.json or Levels/7.txt). Overrides replace a file's text. Nullopt
+  // when there is no such resource; ResourceReadError when its file is there but cannot be read.
   static std::optional<std::string> LoadText(std::string_view name);
   static void OverrideText(std::string name, std::string text);
   static void ClearOverrides();

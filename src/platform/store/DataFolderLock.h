@@ -27,7 +27,8 @@ class DataFolderLock {
   static constexpr const char* kLockFileName = "brixel.lock";
 
   // Creates the folder when needed. Throws DataFolderInUse when another holder has the lock, and
-  // std::runtime_error (naming the folder) when the lock file cannot be made or locked.
+  // std::runtime_error (naming the folder) when the lock file cannot be made or locked, or is a link or no
+  // regular file. In a folder that cannot be written and holds no lock file, nothing is locked.
   explicit DataFolderLock(const std::filesystem::path& folder);
   ~DataFolderLock();
   DataFolderLock(const DataFolderLock&) = delete;

@@ -86,6 +86,13 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+// The warning for members a read left out; empty when there were none.
+std::string SkippedWarning(const std::string& store, const FileStore::Contents& contents) {
+  if (contents.skipped.empty()) return {};
+  return store + ": skipped what is not text, as a later version may write it: " + contents.skipped +
+         "; the rest is read";
+}
+
 // Makes the rename itself durable; a failure here loses nothing that the rename did not already settle.
 // True when a sync was asked for.
 bool SyncDirectory(const fs::path& directory) {
@@ -150,6 +157,20 @@ void EntriesStore::DeleteAll() {
   Changed();
 }
 
+std::vector<std::string> EntriesStore::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(_entries.size());
+  for (const auto& [key, value] : _entries) keys.push_back(key);
+  return keys;
+}
+
+void MemoryStore::SetAside(const std::string& problem) {
+  _entries.clear();
+  _dirty = false;
+  _lastLoadProblem = "Saved progress could not be read: " + problem + ". The preferences start empty.";
+  Log::Warning(_lastLoadProblem);
+}
+
 const std::string& KeyValueStore::LastLoadProblem() const {
   static const std::string none;
   return none;
@@ -164,6 +185,14 @@ const std::string& KeyValueStore::LastWriteProblem() const {
 FileStore::FileStore(fs::path directory, std::string fileName)
     : _directory(std::move(directory)), _path(_directory / fileName) {
   Load();
+  // A folder that cannot be written is told at once, before the first change is lost.
+  std::error_code ec;
+  if (_writable && fs::is_directory(_directory, ec) && ::access(_directory.c_str(), W_OK) != 0) {
+    _lastWriteProblem = "Preference store " + _path.string() + " cannot be written: the folder " +
+                        _directory.string() + " is not writable (" + ErrnoText(errno) +
+                        "), so preferences are kept in memory only";
+    Log::Warning(_lastWriteProblem);
+  }
 }
 
 FileStore::~FileStore() {
@@ -221,6 +250,9 @@ void FileStore::Load() {
     SetAside(parsed.problem);
     return;
   }
+  if (const std::string warning = SkippedWarning("Preference store " + _path.string(), parsed);
+      !warning.empty())
+    Log::Warning(warning);
   _entries = std::move(parsed.entries);
 }
 
@@ -237,15 +269,18 @@ FileStore::Contents FileStore::ParseContents(std::string_view text) {
     result.problem = std::string("it is not a JSON object (found ") + document.type_name() + ")";
     return result;
   }
+  constexpr int kNamed = 5;  // skipped members named in the warning; the others are counted
+  int skipped = 0;
   for (const auto& [key, value] : document.items()) {
     if (!value.is_string()) {
-      result.problem =
-          "the value of " + QuotedText(key, 60) + " is not a string (found " + value.type_name() + ")";
-      result.entries.clear();
-      return result;
+      if (skipped < kNamed)
+        result.skipped += (skipped ? ", " : "") + QuotedText(key, 60) + " (" + value.type_name() + ")";
+      ++skipped;
+      continue;
     }
     result.entries.emplace(key, value.get<std::string>());
   }
+  if (skipped > kNamed) result.skipped += " and " + std::to_string(skipped - kNamed) + " more";
   return result;
 }
 
@@ -256,6 +291,8 @@ std::string FileStore::ContentsText(const std::map<std::string, std::string, std
 }
 
 void FileStore::SetAside(const std::string& problem) {
+  _entries.clear();
+  _dirty = false;
   const std::string base = _path.string() + ".corrupt-" + UtcTimestamp();
   fs::path aside = base;
   std::error_code ec;
@@ -346,22 +383,30 @@ bool FileStore::Save() {
 // --- SlotStore ---
 
 SlotStore::SlotStore(std::shared_ptr<TextSlots> slots, std::string slot, std::string timestamp)
-    : _slots(std::move(slots)), _slot(std::move(slot)) {
+    : _slots(std::move(slots)), _slot(std::move(slot)), _timestamp(std::move(timestamp)) {
   const std::optional<std::string> text = _slots->Read(_slot);
   if (!text) return;
-  std::string problem;
   if (text->size() > FileStore::kMaxFileBytes) {
-    problem = "it is " + std::to_string(text->size()) + " bytes, more than a store ever holds";
-  } else {
-    FileStore::Contents parsed = FileStore::ParseContents(*text);
-    if (parsed.problem.empty()) {
-      _entries = std::move(parsed.entries);
-      return;
-    }
-    problem = parsed.problem;
+    SetAside("it is " + std::to_string(text->size()) + " bytes, more than a store ever holds");
+    return;
   }
-  const std::string aside = _slot + ".corrupt-" + timestamp;
-  if (_slots->Write(aside, *text)) {
+  FileStore::Contents parsed = FileStore::ParseContents(*text);
+  if (!parsed.problem.empty()) {
+    SetAside(parsed.problem);
+    return;
+  }
+  if (const std::string warning = SkippedWarning("Saved progress \"" + _slot + "\"", parsed);
+      !warning.empty())
+    Log::Warning(warning);
+  _entries = std::move(parsed.entries);
+}
+
+void SlotStore::SetAside(const std::string& problem) {
+  _entries.clear();
+  _dirty = false;
+  const std::string aside = _slot + ".corrupt-" + _timestamp;
+  const std::optional<std::string> text = _slots->Read(_slot);
+  if (text && _slots->Write(aside, *text)) {
     _setAsideSlot = aside;
     _lastLoadProblem = "Saved progress \"" + _slot + "\" could not be read: " + problem +
                        ". It was kept as \"" + aside + "\" and the preferences start empty.";

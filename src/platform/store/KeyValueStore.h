@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Brixel::Engine {
 
@@ -38,6 +39,12 @@ class KeyValueStore {
   virtual const std::string& LastLoadProblem() const;
   // Why the last write failed, as logged; empty when none has failed or the last one succeeded.
   virtual const std::string& LastWriteProblem() const;
+  // The keys of every entry.
+  virtual std::vector<std::string> Keys() const = 0;
+  // For contents that read cleanly but are not this game's to read (written with another encryption key):
+  // they are kept aside as an unreadable file is, the store starts empty (or, when they cannot be kept
+  // aside, works in memory only), and LastLoadProblem says so with `problem`.
+  virtual void SetAside(const std::string& problem) = 0;
 
   // The store the game uses: a MemoryStore until the application installs another one.
   static std::shared_ptr<KeyValueStore> Current();
@@ -56,6 +63,8 @@ class EntriesStore : public KeyValueStore {
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
   void SetDeferred(std::string_view key, std::string_view value) override;
+  std::vector<std::string> Keys() const override;
+  const std::string& LastLoadProblem() const override { return _lastLoadProblem; }
   // Whether the memory contents are newer than the permanent copy (a write failed or waits).
   bool HasUnsavedChanges() const { return _dirty; }
 
@@ -66,6 +75,7 @@ class EntriesStore : public KeyValueStore {
 
   std::map<std::string, std::string, std::less<>> _entries;
   bool _dirty = false;
+  std::string _lastLoadProblem;
 
  private:
   // Sets the value and marks the entries unsaved; false when the key already has this value.
@@ -76,6 +86,8 @@ class EntriesStore : public KeyValueStore {
 class MemoryStore : public EntriesStore {
  public:
   bool Save() override { return true; }
+  // There is nothing to keep: the entries go.
+  void SetAside(const std::string& problem) override;
 
  private:
   void Changed() override { _dirty = false; }
@@ -117,10 +129,11 @@ class FileStore : public EntriesStore {
   const std::filesystem::path& FilePath() const { return _path; }
   // The disk syncs (fsync of the file or of its folder) this store has asked for: what its writes cost.
   int SyncCount() const { return _syncCount; }
-  // Empty when the file was read cleanly or did not exist; otherwise a sentence for the player's notice.
-  const std::string& LastLoadProblem() const override { return _lastLoadProblem; }
+  // Renames the file aside as one that cannot be parsed is.
+  void SetAside(const std::string& problem) override;
   // Where an unreadable file was set aside; empty when none was.
   const std::filesystem::path& SetAsidePath() const { return _setAsidePath; }
+  // Also set from the start when the folder cannot be written.
   const std::string& LastWriteProblem() const override { return _lastWriteProblem; }
 
   void SetBeforeRenameHook(BeforeRenameHook hook) { _beforeRename = std::move(hook); }
@@ -128,10 +141,13 @@ class FileStore : public EntriesStore {
   // A store file is a few kilobytes; one beyond this is not ours and is set aside unread.
   static constexpr std::size_t kMaxFileBytes = 16 << 20;
   // What a file's text holds: its entries, or (problem not empty) why it is no store file, as in
-  // "it is not valid JSON (...)". The reading Load does, apart from the file itself.
+  // "it is not valid JSON (...)". The reading Load does, apart from the file itself. A member whose value is
+  // not text (as a later version might write) is left out and named in `skipped`, for a warning; the rest
+  // is read.
   struct Contents {
     std::map<std::string, std::string, std::less<>> entries;
     std::string problem;
+    std::string skipped;
   };
   static Contents ParseContents(std::string_view text);
   // The text of a store file holding these entries.
@@ -139,13 +155,11 @@ class FileStore : public EntriesStore {
 
  private:
   void Load();
-  void SetAside(const std::string& problem);
   bool Write(bool syncFolder);
   void Changed() override;
 
   std::filesystem::path _directory;
   std::filesystem::path _path;
-  std::string _lastLoadProblem;
   std::string _lastWriteProblem;
   std::filesystem::path _setAsidePath;
   BeforeRenameHook _beforeRename;
@@ -179,8 +193,9 @@ class SlotStore : public EntriesStore {
 
   bool Save() override;
   bool Flush() override;
-  const std::string& LastLoadProblem() const override { return _lastLoadProblem; }
   const std::string& LastWriteProblem() const override { return _lastWriteProblem; }
+  // Copies the slot's text aside as one that cannot be parsed is.
+  void SetAside(const std::string& problem) override;
   // The slot an unreadable text was copied to; empty when none was.
   const std::string& SetAsideSlot() const { return _setAsideSlot; }
 
@@ -189,7 +204,7 @@ class SlotStore : public EntriesStore {
   bool Write();
   std::shared_ptr<TextSlots> _slots;
   std::string _slot;
-  std::string _lastLoadProblem;
+  std::string _timestamp;  // of the copies set aside
   std::string _lastWriteProblem;
   std::string _setAsideSlot;
   bool _writable = true;

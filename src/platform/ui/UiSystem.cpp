@@ -87,14 +87,12 @@ ScreenRect DrawnBounds(const DrawCommand& cmd) {
 
 // Gives the commands from `first` on the clip, dropping those that cannot show inside it.
 void ClipCommands(DrawList& list, size_t first, const ScreenRect& clip) {
-  auto begin = list.commands.begin() + static_cast<std::ptrdiff_t>(first);
-  auto end = std::remove_if(begin, list.commands.end(),
-                            [&](const DrawCommand& cmd) { return !DrawnBounds(cmd).Overlaps(clip); });
-  list.commands.erase(end, list.commands.end());
-  for (auto it = begin; it != list.commands.end(); ++it) {
-    it->clipped = true;
-    it->clip = clip;
-  }
+  list.KeepFrom(first, [&](DrawCommand& cmd) {
+    if (!DrawnBounds(cmd).Overlaps(clip)) return false;
+    cmd.clipped = true;
+    cmd.clip = clip;
+    return true;
+  });
 }
 
 // Lays out a tree and notes, in drawing order, each graphic that shows with where it is drawn (into
@@ -236,7 +234,7 @@ void UiSystem::OnDraw(DrawList& list) {
   }
   _drawItemsFrame = -1;
   for (const UiDrawItem& item : _drawItems) {
-    size_t first = list.commands.size();
+    size_t first = list.Commands().size();
     item.graphic->AppendDraw(list, item.context);
     if (item.clipped) ClipCommands(list, first, item.clip);
   }

@@ -148,7 +148,7 @@ TEST_F(HeadlessBackendTest, ScreenshotPngHasClearColourBlendedRectsAndCutTintedS
   list.AddRect({16, 16, 32, 32}, {0, 0, 1, 0.5f});
   DrawCommand sprite = Sprite(kTwoTone, {0, 40, 40, 20}, {1, 0.5f, 0, 1});
   sprite.fillAmount = 0.5f;
-  list.commands.push_back(sprite);
+  list.Add() = sprite;
 
   fs::path png = dir / "frame.png";
   ASSERT_EQ(HeadlessBackend::SaveScreenshot(list, png), "");
@@ -217,7 +217,7 @@ TEST_F(HeadlessBackendTest, SpriteTransformsFillAndTint) {
     cmd.rotation = c.rotation;
     cmd.fillAmount = c.fill;
     cmd.flipX = c.flipX;
-    list.commands.push_back(cmd);
+    list.Add() = cmd;
     auto image = HeadlessBackend::Rasterise(list);
     ASSERT_TRUE(image);
     for (const auto& p : c.probes)
@@ -244,14 +244,14 @@ TEST_F(HeadlessBackendTest, ClippedCommandsDrawOnlyInsideTheirClip) {
     return cmd;
   };
   // Two rects share one clip (x 8..24, y 4..20); the unclipped one after them must not inherit it.
-  list.commands.push_back(Clipped(rect({0, 0, 32, 12}, {1, 0, 0, 1}), {8, 4, 16, 16}));
-  list.commands.push_back(Clipped(rect({0, 12, 32, 20}, {0, 1, 0, 1}), {8, 4, 16, 16}));
-  list.commands.push_back(rect({40, 0, 24, 8}, Color::White()));
+  list.Add() = Clipped(rect({0, 0, 32, 12}, {1, 0, 0, 1}), {8, 4, 16, 16});
+  list.Add() = Clipped(rect({0, 12, 32, 20}, {0, 1, 0, 1}), {8, 4, 16, 16});
+  list.Add() = rect({40, 0, 24, 8}, Color::White());
   // A sprite cut by the right edge of its clip (x 0..30): only its white left part and 10 black pixels.
-  list.commands.push_back(Clipped(Sprite(kTwoTone, {0, 40, 40, 20}), {0, 30, 30, 34}));
+  list.Add() = Clipped(Sprite(kTwoTone, {0, 40, 40, 20}), {0, 30, 30, 34});
   // A clip of no area hides its command wholly.
-  list.commands.push_back(Clipped(rect({0, 0, 64, 64}, Color::White()), {10, 10, 0, 40}));
-  list.commands.push_back(Clipped(rect({40, 24, 24, 24}, Color::White()), {40, 24, 24, 24}));
+  list.Add() = Clipped(rect({0, 0, 64, 64}, Color::White()), {10, 10, 0, 40});
+  list.Add() = Clipped(rect({40, 24, 24, 24}, Color::White()), {40, 24, 24, 24});
 
   auto image = HeadlessBackend::Rasterise(list);
   ASSERT_TRUE(image);
@@ -289,7 +289,7 @@ TEST_F(HeadlessBackendTest, ClippedCommandsDrawOnlyInsideTheirClip) {
     DrawList small;
     small.width = 64;
     small.height = 64;
-    small.commands.push_back(Clipped(rect({0, 0, 64, 64}, Color::White()), {8, 4, 16, 16}));
+    small.Add() = Clipped(rect({0, 0, 64, 64}, Color::White()), {8, 4, 16, 16});
     drawer.Draw(small);
     SDL_RenderFlush(renderer);
     SDL_Rect left{};
@@ -314,7 +314,7 @@ TEST_F(HeadlessBackendTest, ClippedTextIsCutAtTheClip) {
   DrawList list;
   list.width = 200;
   list.height = 40;
-  list.commands.push_back(Clipped(Text("WWWWWWWW", box), {0, 0, 100, 20}));
+  list.Add() = Clipped(Text("WWWWWWWW", box), {0, 0, 100, 20});
   auto image = HeadlessBackend::Rasterise(list);
   ASSERT_TRUE(image);
   Ink ink = FindInk(*image, {0, 0, 0, 255});
@@ -391,9 +391,9 @@ TEST_F(HeadlessBackendTest, MissingSpriteWarnsOncePerNameAndDrawsNothing) {
   DrawList list;
   list.width = 16;
   list.height = 16;
-  list.commands.push_back(Sprite("BackendTestSprites/Nope", {0, 0, 16, 16}));
-  list.commands.push_back(Sprite("BackendTestSprites/Nope", {0, 0, 8, 8}));
-  list.commands.push_back(Sprite("BackendTestSprites/AlsoNope", {0, 0, 8, 8}));
+  list.Add() = Sprite("BackendTestSprites/Nope", {0, 0, 16, 16});
+  list.Add() = Sprite("BackendTestSprites/Nope", {0, 0, 8, 8});
+  list.Add() = Sprite("BackendTestSprites/AlsoNope", {0, 0, 8, 8});
   auto image = HeadlessBackend::Rasterise(list);
   ASSERT_TRUE(image);
   EXPECT_EQ(FindInk(*image, {0, 0, 0, 255}).count, 0);
@@ -415,7 +415,7 @@ TEST_F(HeadlessBackendTest, SpriteTextureCacheStaysBounded) {
       DrawList list;
       list.width = 64;
       list.height = 64;
-      list.commands.push_back(Sprite(kTwoTone, {0, 0, float(size) * 2, float(size)}));
+      list.Add() = Sprite(kTwoTone, {0, 0, float(size) * 2, float(size)});
       drawer.Draw(list);
       EXPECT_LE(drawer.CachedSpriteTextures(), 3u);
     }
@@ -434,7 +434,7 @@ TEST_F(HeadlessBackendTest, TextIsAlignedInsideItsRectangle) {
     DrawList list;
     list.width = 240;
     list.height = 80;
-    list.commands.push_back(std::move(cmd));
+    list.Add() = std::move(cmd);
     auto image = HeadlessBackend::Rasterise(list);
     return image ? FindInk(*image, {0, 0, 0, 255}) : Ink{};
   };
@@ -486,8 +486,7 @@ TEST_F(HeadlessBackendTest, LongTextWrapsAtWordsAndAlignsEveryLine) {
     DrawList list;
     list.width = 300;
     list.height = 220;
-    list.commands.push_back(
-        Text("Collect all the red tiles before you run out of moves", box, align, VAlign::Top));
+    list.Add() = Text("Collect all the red tiles before you run out of moves", box, align, VAlign::Top);
     auto image = HeadlessBackend::Rasterise(list);
     ASSERT_TRUE(image);
     Ink ink = FindInk(*image, {0, 0, 0, 255});
@@ -518,10 +517,10 @@ TEST_F(HeadlessBackendTest, MissingFontLogsOneErrorAndDrawsNoText) {
   DrawList list;
   list.width = 100;
   list.height = 40;
-  list.commands.push_back(Text("Hello", {0, 0, 100, 20}));
-  list.commands.push_back(Text("again", {0, 20, 100, 20}));
-  list.commands.push_back(Text("bold", {0, 20, 100, 20}));
-  list.commands.back().bold = true;
+  list.Add() = Text("Hello", {0, 0, 100, 20});
+  list.Add() = Text("again", {0, 20, 100, 20});
+  DrawCommand& bold = list.Add() = Text("bold", {0, 20, 100, 20});
+  bold.bold = true;
   LogCapture log;
   auto image = HeadlessBackend::Rasterise(list, options);
   ASSERT_TRUE(image);
@@ -580,7 +579,7 @@ TEST_F(HeadlessBackendTest, AFrameHandedOverIsKeptAndTheOneBeforeComesBack) {
   DrawList handed = red;
   backend.PresentFrame(handed);
   EXPECT_EQ(backend.LastDrawList(), red);
-  EXPECT_TRUE(handed.commands.empty()) << "nothing was shown before";
+  EXPECT_TRUE(handed.Commands().empty()) << "nothing was shown before";
   handed = green;
   backend.PresentFrame(handed);
   EXPECT_EQ(backend.LastDrawList(), green);

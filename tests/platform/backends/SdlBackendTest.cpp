@@ -260,8 +260,9 @@ TEST_F(SdlBackendTest, AnUnchangedFrameIsDrawnAgainOnlyWhenTheWindowLostIt) {
   DrawList still;
   still.width = still.height = 64;
   still.AddRect({0, 0, 10, 10}, Color::White());
-  DrawList moved = still;
-  moved.commands[0].rect.x = 1;
+  DrawList moved;
+  moved.width = moved.height = 64;
+  moved.AddRect({1, 0, 10, 10}, Color::White());
   SDL_Window* w = backend.Window();
   struct Step {
     const char* name;

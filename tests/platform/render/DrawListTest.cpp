@@ -96,9 +96,9 @@ TEST(DrawListTest, EachFrameShowsOnlyItsOwnCommandsWhateverTheFramesBeforeDrew) 
     SCOPED_TRACE(name);
     system->next = commands;
     world.Step();
-    EXPECT_EQ(backend.LastDrawList().commands, commands);
+    EXPECT_EQ(backend.LastDrawList().Commands(), commands);
     // A list built outside the frame draws the same.
-    EXPECT_EQ(world.BuildDrawList().commands, commands);
+    EXPECT_EQ(world.BuildDrawList().Commands(), commands);
   }
 }
 

@@ -65,7 +65,7 @@ class RenderSystemTest : public ::testing::Test {
   }
   std::vector<std::string> Sprites(const DrawList& list) {
     std::vector<std::string> out;
-    for (const auto& c : list.commands)
+    for (const auto& c : list.Commands())
       out.push_back(c.kind == DrawCommand::Kind::Sprite ? c.sprite : "rect");
     return out;
   }
@@ -86,11 +86,11 @@ TEST_F(RenderSystemTest, TwoSpritesInSortingOrderWithTheirScreenRectangles) {
   EXPECT_EQ(list.width, 540);
   EXPECT_EQ(list.height, 960);
   EXPECT_EQ(list.clearColor, Color::FromHex(0x336699));
-  ASSERT_EQ(list.commands.size(), 2u);
-  const DrawCommand& back = list.commands[0];
+  ASSERT_EQ(list.Commands().size(), 2u);
+  const DrawCommand& back = list.Commands()[0];
   EXPECT_EQ(back.sprite, kWide);
   EXPECT_EQ(back.rect, (ScreenRect{270 - 80, 480 - 40, 160, 80}));
-  const DrawCommand& top = list.commands[1];
+  const DrawCommand& top = list.Commands()[1];
   EXPECT_EQ(top.sprite, kSquare);
   // Centre (1, 2) is 80 px right and 160 px up of the screen centre; the draw list counts y downwards.
   EXPECT_EQ(top.rect, (ScreenRect{350 - 40, 320 - 40, 80, 80}));
@@ -110,7 +110,7 @@ TEST_F(RenderSystemTest, SortsByLayerThenOrderThenCreation) {
   Sprite("sky", kWide, {}, SortingLayers::kBackground, 50);
   DrawList list = world.BuildDrawList();
   // The commands carry no object names; the sizes tell them apart with the layers known.
-  ASSERT_EQ(list.commands.size(), 6u);
+  ASSERT_EQ(list.Commands().size(), 6u);
   std::vector<std::string> expected{kWide, kWide, kSquare, kSquare, kSquare, kSquare};
   EXPECT_EQ(Sprites(list), expected);
 
@@ -120,12 +120,12 @@ TEST_F(RenderSystemTest, SortsByLayerThenOrderThenCreation) {
   tileLow->color = {1, 0, 0, 1};
   tileA->color = {0, 1, 0, 1};
   list = world.BuildDrawList();
-  EXPECT_EQ(list.commands[2].color, tileLow->color);
-  EXPECT_EQ(list.commands[4].color, tileA->color) << "tile b (older) is drawn before tile a";
+  EXPECT_EQ(list.Commands()[2].color, tileLow->color);
+  EXPECT_EQ(list.Commands()[4].color, tileA->color) << "tile b (older) is drawn before tile a";
   tileLow->sortingOrder = 9;
   list = world.BuildDrawList();
-  EXPECT_EQ(list.commands[4].color, tileLow->color);
-  EXPECT_EQ(list.commands[3].color, tileA->color);
+  EXPECT_EQ(list.Commands()[4].color, tileLow->color);
+  EXPECT_EQ(list.Commands()[3].color, tileA->color);
 }
 
 TEST_F(RenderSystemTest, OnlyEnabledRenderersOfActiveObjectsAreDrawn) {
@@ -137,24 +137,24 @@ TEST_F(RenderSystemTest, OnlyEnabledRenderersOfActiveObjectsAreDrawn) {
   GameObject* late = world.CreateObject("inactive at birth");
   late->SetActive(false);
   late->AddComponent<SpriteRenderer>(kWide);
-  EXPECT_EQ(world.BuildDrawList().commands.size(), 3u);
+  EXPECT_EQ(world.BuildDrawList().Commands().size(), 3u);
 
   a->SetEnabled(false);
   parent->SetActive(false);
   EXPECT_EQ(Sprites(world.BuildDrawList()), (std::vector<std::string>{kWide}));
   b->color.a = 0;
-  EXPECT_TRUE(world.BuildDrawList().commands.empty()) << "fully transparent";
+  EXPECT_TRUE(world.BuildDrawList().Commands().empty()) << "fully transparent";
 
   a->SetEnabled(true);
   parent->SetActive(true);
   late->SetActive(true);
-  EXPECT_EQ(world.BuildDrawList().commands.size(), 3u);
+  EXPECT_EQ(world.BuildDrawList().Commands().size(), 3u);
   world.Destroy(late);
   world.Step();
-  EXPECT_EQ(world.BuildDrawList().commands.size(), 2u);
+  EXPECT_EQ(world.BuildDrawList().Commands().size(), 2u);
 
   Sprite("far away", kSquare, {100, 0, 0});
-  EXPECT_EQ(world.BuildDrawList().commands.size(), 2u) << "off screen";
+  EXPECT_EQ(world.BuildDrawList().Commands().size(), 2u) << "off screen";
 }
 
 TEST_F(RenderSystemTest, RotationFlipsAndBounds) {
@@ -163,8 +163,8 @@ TEST_F(RenderSystemTest, RotationFlipsAndBounds) {
   r->gameObject->transform.localScale = {-1, 1, 1};
   r->flipY = true;
   DrawList list = world.BuildDrawList();
-  ASSERT_EQ(list.commands.size(), 1u);
-  const DrawCommand& c = list.commands[0];
+  ASSERT_EQ(list.Commands().size(), 1u);
+  const DrawCommand& c = list.Commands()[0];
   EXPECT_FLOAT_EQ(c.rotation, -90) << "clockwise on screen";
   EXPECT_EQ(c.rect, (ScreenRect{270 - 80, 480 - 40, 160, 80}))
       << "the unrotated rectangle, turned about its centre";
@@ -177,7 +177,7 @@ TEST_F(RenderSystemTest, RotationFlipsAndBounds) {
   EXPECT_EQ(r->Size(), (Vec2{2, 1}));
   r->SetSize({0.5f, 0.25f});
   EXPECT_EQ(r->Size(), (Vec2{0.5f, 0.25f}));
-  EXPECT_EQ(world.BuildDrawList().commands[0].rect, (ScreenRect{270 - 20, 480 - 10, 40, 20}));
+  EXPECT_EQ(world.BuildDrawList().Commands()[0].rect, (ScreenRect{270 - 20, 480 - 10, 40, 20}));
   r->ClearSize();
   EXPECT_EQ(r->Size(), (Vec2{2, 1}));
 }
@@ -196,15 +196,15 @@ TEST_F(RenderSystemTest, ParticlesAreDrawnAtTheirSystemsSorting) {
   world.Step();
   p->Play();
   DrawList list = world.BuildDrawList();
-  ASSERT_EQ(list.commands.size(), 5u);
+  ASSERT_EQ(list.Commands().size(), 5u);
   for (int i = 1; i <= 3; ++i) {
-    EXPECT_EQ(list.commands[i].sprite, kWide);
-    EXPECT_EQ(list.commands[i].rect, (ScreenRect{350 - 40, 480 - 20, 80, 40}));
+    EXPECT_EQ(list.Commands()[i].sprite, kWide);
+    EXPECT_EQ(list.Commands()[i].rect, (ScreenRect{350 - 40, 480 - 20, 80, 40}));
   }
   p->sprite.clear();
   list = world.BuildDrawList();
-  EXPECT_EQ(list.commands[1].kind, DrawCommand::Kind::Rect) << "no sprite: plain squares";
-  EXPECT_EQ(list.commands[1].rect, (ScreenRect{350 - 20, 480 - 20, 40, 40}));
+  EXPECT_EQ(list.Commands()[1].kind, DrawCommand::Kind::Rect) << "no sprite: plain squares";
+  EXPECT_EQ(list.Commands()[1].rect, (ScreenRect{350 - 20, 480 - 20, 40, 40}));
 }
 
 // A clipped tree: "board" clips to x, y in -1..1; "inner" below it clips to x in 0..2 as well.
@@ -239,7 +239,7 @@ TEST_F(RenderSystemTest, SpriteClipKeepsItsTreeInsideItsArea) {
     renderers.push_back(r);
   }
   auto find = [&](const DrawList& list, size_t i) -> const DrawCommand* {
-    for (const auto& c : list.commands)
+    for (const auto& c : list.Commands())
       if (c.color == renderers[i]->color) return &c;
     return nullptr;
   };
@@ -268,10 +268,10 @@ TEST_F(RenderSystemTest, SpriteClipKeepsItsTreeInsideItsArea) {
   world.Step();
   particles->Play();
   list = world.BuildDrawList();
-  auto spark = std::find_if(list.commands.begin(), list.commands.end(), [](const DrawCommand& c) {
+  auto spark = std::find_if(list.Commands().begin(), list.Commands().end(), [](const DrawCommand& c) {
     return c.color == Color{0, 1, 0, 1};
   });
-  ASSERT_NE(spark, list.commands.end());
+  ASSERT_NE(spark, list.Commands().end());
   EXPECT_TRUE(spark->clipped);
   EXPECT_EQ(spark->clip, boardRect);
 
@@ -324,12 +324,12 @@ TEST_F(RenderSystemTest, InstallIsIdempotentAndNoCameraDrawsNothing) {
   RenderSystem* first = world.GetSystem<RenderSystem>();
   EXPECT_EQ(InstallRenderSystem(world), first);
   Sprite("s", kSquare, {});
-  EXPECT_EQ(world.BuildDrawList().commands.size(), 1u) << "installed once: drawn once";
+  EXPECT_EQ(world.BuildDrawList().Commands().size(), 1u) << "installed once: drawn once";
 
   LogCapture log;
   camera->SetEnabled(false);
   DrawList list = world.BuildDrawList();
-  EXPECT_TRUE(list.commands.empty());
+  EXPECT_TRUE(list.Commands().empty());
   EXPECT_EQ(list.clearColor, Color::Black());
   world.BuildDrawList();
   EXPECT_EQ(log.Count("no enabled camera"), 1) << "warned once";
@@ -339,7 +339,7 @@ TEST_F(RenderSystemTest, MissingSpriteIsLoggedOnceAndNotDrawn) {
   LogCapture log;
   Sprite("ghost", "RenderTestSprites/Missing", {});
   world.BuildDrawList();
-  EXPECT_TRUE(world.BuildDrawList().commands.empty());
+  EXPECT_TRUE(world.BuildDrawList().Commands().empty());
   EXPECT_EQ(log.Count("SpriteRenderer on \"ghost\": sprite \"RenderTestSprites/Missing\" was not found"), 1);
 }
 

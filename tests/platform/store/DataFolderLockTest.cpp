@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -87,6 +89,55 @@ TEST_F(DataFolderLockTest, AFolderThatCannotBeMadeIsAClearError) {
     FAIL() << "not in use, just impossible";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find((blocked / "data").string()), std::string::npos) << e.what();
+  }
+}
+
+// Something other than a file of its own in the lock's place is refused, and a link is never followed.
+TEST_F(DataFolderLockTest, ALinkOrAFifoInTheLocksPlaceIsRefusedAndNotFollowed) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& lock, const fs::path& target)> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a link to nothing",
+       [](const fs::path& lock, const fs::path& target) { fs::create_symlink(target, lock); },
+       "is a symbolic link"},
+      {"a link to a file",
+       [](const fs::path& lock, const fs::path& target) {
+         std::FILE* f = std::fopen(target.c_str(), "w");
+         std::fclose(f);
+         fs::create_symlink(target, lock);
+       },
+       "is a symbolic link"},
+      {"a fifo", [](const fs::path& lock, const fs::path&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); },
+       "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = _dir / c.name;
+    fs::create_directories(folder);
+    const fs::path lock = folder / DataFolderLock::kLockFileName;
+    const fs::path target = _dir / (std::string(c.name) + ".target");
+    c.make(lock, target);
+    const bool targetWasThere = fs::exists(target);
+    try {
+      DataFolderLock taken(folder);
+      FAIL() << "locked";
+    } catch (const DataFolderInUse&) {
+      FAIL() << "not in use";
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(lock.string()), std::string::npos) << what;
+      EXPECT_NE(what.find(c.says), std::string::npos) << what;
+    }
+    EXPECT_EQ(fs::exists(target), targetWasThere) << "the link was followed";
+    if (targetWasThere) {
+      // Nobody holds the target: the refused lock did not take it through the link.
+      const int fd = ::open(target.c_str(), O_RDONLY);
+      EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+      ::close(fd);
+    }
   }
 }
 

@@ -416,12 +416,84 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"Empty", "", "not valid JSON"},
                       CorruptCase{"Truncated", "{\"a\": \"1\", \"b\": \"", "not valid JSON"},
                       CorruptCase{"Array", "[\"a\", \"1\"]", "not a JSON object (found array)"},
-                      CorruptCase{"NumberValue", "{\"a\": \"1\", \"b\": 2}",
-                                  "value of \"b\" is not a string (found number)"},
-                      CorruptCase{"NestedValue", "{\"a\": {\"b\": \"c\"}}",
-                                  "value of \"a\" is not a string (found object)"},
                       CorruptCase{"InvalidUtf8", "{\"a\": \"\xFF\"}", "not valid JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A member whose value is not text, as a later version might write, is skipped with a warning that names
+// it; the entries around it are read, and the file is not set aside.
+TEST_F(FileStoreTest, AMemberThatIsNotTextIsSkippedAndTheRestKept) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string warning;  // a piece of the warning
+  };
+  const Case cases[] = {
+      {"a number", "{\"a\": \"1\", \"format\": 2, \"c\": \"3\"}", "\"format\" (number)"},
+      {"an object", "{\"a\": \"1\", \"later\": {\"b\": \"x\"}, \"c\": \"3\"}", "\"later\" (object)"},
+      {"many",
+       "{\"a\": \"1\", \"c\": \"3\", \"n1\": 1, \"n2\": 2, \"n3\": 3, \"n4\": 4, \"n5\": 5, \"n6\": null, "
+       "\"n7\": []}",
+       "\"n5\" (number) and 2 more"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(StoreFile(), c.content);
+    LogCapture log;
+    FileStore store(_dir.Path());
+    EXPECT_EQ(store.Get("a"), "1");
+    EXPECT_EQ(store.Get("c"), "3");
+    EXPECT_EQ(store.Keys().size(), 2u);
+    EXPECT_EQ(store.LastLoadProblem(), "");
+    EXPECT_TRUE(FilesStartingWith(_dir.Path(), "prefs.json.corrupt-").empty()) << "nothing is set aside";
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::Warning);
+    EXPECT_NE(lines[0].text.find(StoreFile().string()), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find(c.warning), std::string::npos) << lines[0].text;
+  }
+  auto slots = std::make_shared<FakeSlots>();
+  slots->texts["prefs"] = cases[0].content;
+  LogCapture log;
+  SlotStore slot(slots, "prefs", "t");
+  EXPECT_EQ(slot.Get("c"), "3");
+  EXPECT_EQ(slot.SetAsideSlot(), "");
+  EXPECT_TRUE(log.Contains(cases[0].warning, LogLevel::Warning));
+}
+
+// Contents that read but are not the game's are set aside on request as an unreadable file is, whatever
+// the store.
+TEST_F(FileStoreTest, SetAsideKeepsTheContentsAsideAndStartsEmpty) {
+  WriteFile(StoreFile(), "{\"a\": \"1\"}");
+  {
+    FileStore store(_dir.Path());
+    LogCapture log;
+    store.SetAside("they are not ours");
+    EXPECT_FALSE(store.HasKey("a"));
+    const auto aside = FilesStartingWith(_dir.Path(), "prefs.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), "{\"a\": \"1\"}");
+    EXPECT_NE(store.LastLoadProblem().find("they are not ours"), std::string::npos)
+        << store.LastLoadProblem();
+    EXPECT_TRUE(log.Contains(store.LastLoadProblem(), LogLevel::Warning));
+    store.Set("b", "2");
+  }
+  EXPECT_EQ(FileStore(_dir.Path()).Keys(), std::vector<std::string>{"b"})
+      << "the new file holds only the new";
+
+  auto slots = std::make_shared<FakeSlots>();
+  slots->texts["prefs"] = "{\"a\": \"1\"}";
+  SlotStore slot(slots, "prefs", "T");
+  slot.SetAside("they are not ours");
+  EXPECT_FALSE(slot.HasKey("a"));
+  EXPECT_EQ(slots->texts["prefs.corrupt-T"], "{\"a\": \"1\"}");
+  EXPECT_NE(slot.LastLoadProblem().find("they are not ours"), std::string::npos);
+
+  MemoryStore memory;
+  memory.Set("a", "1");
+  memory.SetAside("they are not ours");
+  EXPECT_TRUE(memory.Keys().empty());
+  EXPECT_NE(memory.LastLoadProblem().find("they are not ours"), std::string::npos);
+}
 
 // --- SlotStore: the browser's store ---
 
@@ -486,14 +558,13 @@ TEST(SlotStoreTest, ARefusedWriteIsToldKeptInMemoryAndCompletedLater) {
 
 TEST(SlotStoreTest, AnUnreadableTextIsSetAsideAndTheStoreStartsEmpty) {
   auto slots = std::make_shared<FakeSlots>();
-  slots->texts["prefs"] = "{\"a\": 2}";
+  slots->texts["prefs"] = "[\"a\", 2]";
   LogCapture log;
   SlotStore store(slots, "prefs", "20260102T030405Z");
   EXPECT_FALSE(store.HasKey("a"));
   EXPECT_EQ(store.SetAsideSlot(), "prefs.corrupt-20260102T030405Z");
-  EXPECT_EQ(slots->texts["prefs.corrupt-20260102T030405Z"], "{\"a\": 2}");
-  EXPECT_NE(store.LastLoadProblem().find("value of \"a\" is not a string"), std::string::npos)
-      << store.LastLoadProblem();
+  EXPECT_EQ(slots->texts["prefs.corrupt-20260102T030405Z"], "[\"a\", 2]");
+  EXPECT_NE(store.LastLoadProblem().find("not a JSON object"), std::string::npos) << store.LastLoadProblem();
   EXPECT_NE(store.LastLoadProblem().find("prefs.corrupt-20260102T030405Z"), std::string::npos);
   EXPECT_TRUE(log.Contains(store.LastLoadProblem(), LogLevel::Warning));
   store.Set("a", "fresh");

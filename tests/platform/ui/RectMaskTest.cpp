@@ -25,7 +25,7 @@ class RectMaskTest : public UiTest {
   static Color Id(int id) { return {id / 100.0f, 0, 0, 1}; }
   // The command drawn for the graphic of the given id, if it is in the list.
   static std::optional<DrawCommand> Command(const DrawList& list, int id) {
-    for (const auto& c : list.commands)
+    for (const auto& c : list.Commands())
       if (std::lround(c.color.r * 100) == id) return c;
     return std::nullopt;
   }

@@ -24,7 +24,7 @@ class UiDrawTest : public UiTest {
   // The draw commands in order, named by their colour's red channel (set to id / 100 by the test).
   static std::vector<int> Ids(const DrawList& list) {
     std::vector<int> ids;
-    for (const auto& c : list.commands) ids.push_back(static_cast<int>(std::lround(c.color.r * 100)));
+    for (const auto& c : list.Commands()) ids.push_back(static_cast<int>(std::lround(c.color.r * 100)));
     return ids;
   }
   static Color Id(int id) { return {id / 100.0f, 0, 0, 1}; }
@@ -65,15 +65,15 @@ TEST_F(UiDrawTest, CanvasGroupAlphasMultiplyIntoEveryColourBelow) {
   Panel("Beside", root, {300, 0, 50, 50}, {1, 1, 1, 0.6f});
 
   DrawList list = Draw();
-  ASSERT_EQ(list.commands.size(), 3u);
-  EXPECT_FLOAT_EQ(list.commands[0].color.a, 0.2f);
-  EXPECT_EQ(list.commands[0].color.g, 0.5f) << "only the alpha is multiplied";
-  EXPECT_FLOAT_EQ(list.commands[1].color.a, 0.25f);
-  EXPECT_FLOAT_EQ(list.commands[2].color.a, 0.6f) << "outside the groups";
+  ASSERT_EQ(list.Commands().size(), 3u);
+  EXPECT_FLOAT_EQ(list.Commands()[0].color.a, 0.2f);
+  EXPECT_EQ(list.Commands()[0].color.g, 0.5f) << "only the alpha is multiplied";
+  EXPECT_FLOAT_EQ(list.Commands()[1].color.a, 0.25f);
+  EXPECT_FLOAT_EQ(list.Commands()[2].color.a, 0.6f) << "outside the groups";
 
   image->color.a = 1;
   outer->GetComponent<CanvasGroup>()->alpha = 0;
-  EXPECT_EQ(Draw().commands.size(), 1u) << "nothing invisible reaches the backend";
+  EXPECT_EQ(Draw().Commands().size(), 1u) << "nothing invisible reaches the backend";
 }
 
 TEST_F(UiDrawTest, ImagesAndTextsBecomeCommandsInScreenPixels) {
@@ -97,16 +97,16 @@ TEST_F(UiDrawTest, ImagesAndTextsBecomeCommandsInScreenPixels) {
   text->vAlign = VAlign::Top;
 
   DrawList list = Draw();
-  ASSERT_EQ(list.commands.size(), 3u);
-  const DrawCommand& bar = list.commands[0];
+  ASSERT_EQ(list.Commands().size(), 3u);
+  const DrawCommand& bar = list.Commands()[0];
   EXPECT_EQ(bar.kind, DrawCommand::Kind::Rect);
   ExpectRectNear(bar.rect, {20, 20, 50, 40}, "a plain filled rectangle is cut to its fill");
-  const DrawCommand& star = list.commands[1];
+  const DrawCommand& star = list.Commands()[1];
   EXPECT_EQ(star.kind, DrawCommand::Kind::Sprite);
   EXPECT_EQ(star.sprite, "Sprites/Game/Star");
   EXPECT_FLOAT_EQ(star.fillAmount, 1);
   ExpectRectNear(star.rect, {20, 80, 100, 100});
-  const DrawCommand& title = list.commands[2];
+  const DrawCommand& title = list.Commands()[2];
   EXPECT_EQ(title.kind, DrawCommand::Kind::Text);
   EXPECT_EQ(title.text, "Level 7");
   EXPECT_FLOAT_EQ(title.fontSize, 30) << "30 units x canvas factor 2 x scale 0.5";
@@ -133,8 +133,8 @@ TEST_F(UiDrawTest, PreserveAspectFitsTheSpriteInsideItsRectangle) {
   Resources::SetRoots(roots);
   std::filesystem::remove_all(dir);
 
-  ASSERT_EQ(list.commands.size(), 1u);
-  ExpectRectNear(list.commands[0].rect, {0, 25, 100, 50});
+  ASSERT_EQ(list.Commands().size(), 1u);
+  ExpectRectNear(list.Commands()[0].rect, {0, 25, 100, 50});
   EXPECT_EQ(native, (Vec2{200, 100}));
 }
 
@@ -142,7 +142,7 @@ TEST_F(UiDrawTest, AButtonTintsItsGraphicWhilePressedAndWhenDisabled) {
   Button* button = NewButton("Play", root, {0, 0, 100, 100}, nullptr);
   button->colors.pressedColor = {0.5f, 0.5f, 0.5f, 1};
   button->colors.disabledColor = {1, 1, 1, 0.5f};
-  auto colour = [&] { return Draw().commands.at(0).color; };
+  auto colour = [&] { return Draw().Commands().at(0).color; };
 
   EXPECT_EQ(colour(), Color::White());
   Down(50, 50);
@@ -158,14 +158,14 @@ TEST_F(UiDrawTest, EveryFramePresentsTheUiAndKeepsUiTransformsCurrent) {
   world.SetBackend(&backend);
   Image* image = Panel("Badge", root, {10, 10, 20, 20}, Id(42));
   world.Step();
-  ASSERT_EQ(backend.LastDrawList().commands.size(), 1u);
+  ASSERT_EQ(backend.LastDrawList().Commands().size(), 1u);
   EXPECT_EQ(Ids(backend.LastDrawList()), (std::vector<int>{42}));
 
   image->rectTransform()->anchoredPosition = {100, -200};
   world.Step();
   EXPECT_EQ(image->transform().Position(), (Vec3{100, 760, 0}))
       << "the late-frame layout moved the transform";
-  ExpectRectNear(backend.LastDrawList().commands[0].rect, {100, 200, 20, 20});
+  ExpectRectNear(backend.LastDrawList().Commands()[0].rect, {100, 200, 20, 20});
   world.SetBackend(nullptr);
 }
 

@@ -88,10 +88,10 @@ TEST_P(UiFrameTest, EachPresentedFrameIsWhatAFreshDrawOfTheStateGives) {
     DrawList fresh = world.BuildDrawList();
     EXPECT_EQ(backend.LastDrawList(), fresh) << "frame " << frame;
     if (frame == 2) {
-      EXPECT_EQ(fresh.commands.size(), 2u);
+      EXPECT_EQ(fresh.Commands().size(), 2u);
     }
   }
-  EXPECT_EQ(backend.LastDrawList().commands.size(), c.commandsAfter);
+  EXPECT_EQ(backend.LastDrawList().Commands().size(), c.commandsAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -182,7 +182,7 @@ void SdlDrawListRenderer::Draw(const DrawList& list) {
   bool clipOn = false;
   SDL_Rect clip{0, 0, 0, 0};
   _visible = output;
-  for (const auto& cmd : list.commands) {
+  for (const auto& cmd : list.Commands()) {
     ScreenRect r{cmd.rect.x * sx, cmd.rect.y * sy, cmd.rect.w * sx, cmd.rect.h * sy};
     if (!(r.w > 0) || !(r.h > 0)) continue;
     if (cmd.clipped) {

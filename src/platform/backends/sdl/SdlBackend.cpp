@@ -247,7 +247,7 @@ bool SdlBackend::Show(const DrawList& list) {
   _redraw = false;
   ++_drawnFrames;
   // The first screen: the first frame that draws something over the cleared window.
-  if (!_screenShown && !list.commands.empty()) {
+  if (!_screenShown && !list.Commands().empty()) {
     _screenShown = true;
     NoteFirstScreen();
   }

@@ -38,8 +38,8 @@ void WebBackend::Present(const DrawList& list) {
   _floats.clear();
   _strings.clear();
   _offsets.clear();
-  _floats.reserve(list.commands.size() * kFloatsPerCommand);
-  for (const DrawCommand& cmd : list.commands) {
+  _floats.reserve(list.Commands().size() * kFloatsPerCommand);
+  for (const DrawCommand& cmd : list.Commands()) {
     float stringAt = -1;
     if (cmd.kind == DrawCommand::Kind::Sprite) stringAt = StringOffset(cmd.sprite);
     if (cmd.kind == DrawCommand::Kind::Text) stringAt = StringOffset(cmd.text);
@@ -67,7 +67,7 @@ void WebBackend::Present(const DrawList& list) {
     _floats.insert(_floats.end(), record, record + kFloatsPerCommand);
   }
   const Color& clear = list.clearColor;
-  brixel_page_present(_floats.data(), static_cast<int>(list.commands.size()), _strings.data(),
+  brixel_page_present(_floats.data(), static_cast<int>(list.Commands().size()), _strings.data(),
                       static_cast<int>(_strings.size()), clear.r, clear.g, clear.b, clear.a, list.width,
                       list.height);
 }

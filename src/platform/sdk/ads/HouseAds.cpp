@@ -10,6 +10,7 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "platform/engine/Log.h"
@@ -36,15 +37,15 @@ class AdsInputFront : public System {
   AdsService& _service;
 };
 
-DrawCommand Text(ScreenRect rect, std::string text, float size, Color color, bool bold = false) {
-  DrawCommand cmd;
+void AddText(DrawList& list, ScreenRect rect, std::string_view text, float size, Color color,
+             bool bold = false) {
+  DrawCommand& cmd = list.Add();
   cmd.kind = DrawCommand::Kind::Text;
   cmd.rect = rect;
-  cmd.text = std::move(text);
+  cmd.text = text;
   cmd.fontSize = size;
   cmd.color = color;
   cmd.bold = bold;
-  return cmd;
 }
 
 // A handler that fails is logged; the raises after it still run.
@@ -488,13 +489,12 @@ void AdsService::DrawBanner(DrawList& list, const BannerView& banner) const {
   list.AddRect({r.x, r.y, r.w, 2}, Color::FromHex(0xF2B134));
   const bool tall = banner.Size().height > 100;
   if (tall) {
-    list.commands.push_back(Text({r.x, r.y + 8, r.w, 24}, "Advertisement", 14, Color::FromHex(0xB8C2DC)));
-    list.commands.push_back(
-        Text({r.x, r.y + r.h * 0.3f, r.w, r.h * 0.3f}, "Brixel", 40, Color::White(), true));
-    list.commands.push_back(Text({r.x, r.y + r.h * 0.62f, r.w, r.h * 0.2f}, "A new puzzle every day", 18,
-                                 Color::FromHex(0xF2B134)));
+    AddText(list, {r.x, r.y + 8, r.w, 24}, "Advertisement", 14, Color::FromHex(0xB8C2DC));
+    AddText(list, {r.x, r.y + r.h * 0.3f, r.w, r.h * 0.3f}, "Brixel", 40, Color::White(), true);
+    AddText(list, {r.x, r.y + r.h * 0.62f, r.w, r.h * 0.2f}, "A new puzzle every day", 18,
+            Color::FromHex(0xF2B134));
   } else {
-    list.commands.push_back(Text(r, "Ad  |  Brixel: a new puzzle every day", 14, Color::White()));
+    AddText(list, r, "Ad  |  Brixel: a new puzzle every day", 14, Color::White());
   }
 }
 
@@ -504,11 +504,11 @@ void AdsService::DrawFullScreen(DrawList& list) const {
   const Color ink = Color::FromHex(0x1E2A4A);
   list.AddRect(l.backdrop, {0.02f, 0.02f, 0.06f, 0.9f});
   list.AddRect(l.panel, Color::FromHex(0xF4F1E8));
-  list.commands.push_back(Text(l.title, "Advertisement", std::max(18.0f, l.panel.h * 0.045f), ink, true));
+  AddText(list, l.title, "Advertisement", std::max(18.0f, l.panel.h * 0.045f), ink, true);
   std::string body = kind == AdKind::AppOpen ? "Welcome back to Brixel!"
                      : IsRewarding(kind)     ? "Watch to the end to earn your reward"
                                              : "Brixel: a new puzzle every day";
-  list.commands.push_back(Text(l.body, body, std::max(16.0f, l.panel.h * 0.035f), ink));
+  AddText(list, l.body, body, std::max(16.0f, l.panel.h * 0.035f), ink);
   const double remaining = std::max(0.0, Countdown(kind) - ShownSeconds());
   const int seconds = static_cast<int>(std::ceil(remaining - 1e-9));
   std::string countdown;
@@ -516,11 +516,10 @@ void AdsService::DrawFullScreen(DrawList& list) const {
     countdown = seconds > 0 ? "Reward in " + std::to_string(seconds) : "Reward earned";
   else if (seconds > 0)
     countdown = "Close in " + std::to_string(seconds);
-  if (!countdown.empty())
-    list.commands.push_back(Text(l.countdown, countdown, std::max(16.0f, l.panel.h * 0.035f), ink));
+  if (!countdown.empty()) AddText(list, l.countdown, countdown, std::max(16.0f, l.panel.h * 0.035f), ink);
   if (CanClose()) {
     list.AddRect(l.closeButton, ink);
-    list.commands.push_back(Text(l.closeButton, "X", l.closeButton.h * 0.5f, Color::White(), true));
+    AddText(list, l.closeButton, "X", l.closeButton.h * 0.5f, Color::White(), true);
   }
 }
 

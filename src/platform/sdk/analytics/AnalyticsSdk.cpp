@@ -1,6 +1,10 @@
 // The analytics SDK stand-in: its dependency check thread, in-memory events and the JSON-lines events file.
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
@@ -9,6 +13,13 @@
 #include "platform/store/KeyValueStore.h"
 
 namespace Brixel::Engine::Sdk {
+namespace {
+
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+}  // namespace
 
 std::string_view ToString(DependencyStatus status) {
   switch (status) {
@@ -53,6 +64,7 @@ AnalyticsSdk& AnalyticsSdk::Instance() {
 
 AnalyticsSdk::~AnalyticsSdk() {
   JoinWorkers();
+  CloseFile();
 }
 
 void AnalyticsSdk::JoinWorkers() {
@@ -137,20 +149,29 @@ void AnalyticsSdk::WriteLine(const std::string& line) {
     if (!_replacement->Write(line + "\n")) _fileFailed = true;
     return;
   }
-  if (!_file.is_open()) {
+  std::string problem;
+  if (_fd < 0) {
     std::error_code ignored;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-    _file.open(path, std::ios::binary | std::ios::app);
+    // A link in the file's place is not followed: the events would go wherever it points.
+    _fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_APPEND, 0644);
+    if (_fd < 0) problem = errno == ELOOP ? "it is a symbolic link" : ErrnoText(errno);
   }
-  if (_file.is_open()) {
-    _file << line << '\n';
-    _file.flush();
+  if (_fd >= 0) {
+    const std::string text = line + '\n';
+    for (size_t done = 0; done < text.size() && problem.empty();) {
+      const ssize_t n = ::write(_fd, text.data() + done, text.size() - done);
+      if (n >= 0)
+        done += static_cast<size_t>(n);
+      else if (errno != EINTR)
+        problem = ErrnoText(errno);
+    }
   }
-  if (!_file.is_open() || !_file) {
+  if (!problem.empty()) {
     _fileFailed = true;
-    _file = std::ofstream();
-    Log::Warning("Analytics events file " + path.string() +
-                 " cannot be written; events are kept in memory only.");
+    CloseFile();
+    Log::Warning("Analytics events file " + path.string() + " cannot be written (" + problem +
+                 "); events are kept in memory only.");
   }
 }
 
@@ -165,10 +186,15 @@ std::string AnalyticsSdk::FinishReplacement() {
          "; an older file there is unchanged";
 }
 
+void AnalyticsSdk::CloseFile() {
+  if (_fd >= 0) ::close(_fd);
+  _fd = -1;
+}
+
 void AnalyticsSdk::SetEventsFile(std::filesystem::path path, bool replace) {
   std::lock_guard lock(_mutex);
   if (const std::string problem = FinishReplacement(); !problem.empty()) Log::Warning(problem);
-  _file = std::ofstream();
+  CloseFile();
   _eventsFile = std::move(path);
   _replace = replace;
   _fileFailed = false;

@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -143,6 +142,7 @@ class AnalyticsSdk {
   void Record(LoggedEvent event);
   void WriteLine(const std::string& line);
   std::string FinishReplacement();
+  void CloseFile();
   void JoinWorkers();
 
   std::atomic<bool> _collectionEnabled{false};
@@ -150,7 +150,7 @@ class AnalyticsSdk {
   mutable std::mutex _mutex;  // everything below
   std::vector<LoggedEvent> _events;
   std::optional<std::filesystem::path> _eventsFile;  // none: the default, not resolved yet
-  std::ofstream _file;
+  int _fd = -1;                                      // the events file, once opened
   bool _fileFailed = false;
   bool _replace = false;
   std::unique_ptr<ReplacementFile> _replacement;  // with _replace, from the first event on
