@@ -188,6 +188,13 @@ void AdManager::HideBannerAd(BannerSize size) {
   if (auto* wrapper = BannerWrapper(size); wrapper && wrapper->Ad()) wrapper->Hide();
 }
 
+std::optional<Brixel::Engine::ScreenRect> AdManager::BannerPlace(BannerSize size, int screenWidth,
+                                                                 int screenHeight) const {
+  auto* wrapper = BannerWrapper(size);
+  if (!Enabled() || !wrapper) return std::nullopt;
+  return wrapper->Place(screenWidth, screenHeight);
+}
+
 void AdManager::HideBannerAd() {
   for (const auto& [size, wrapper] : _bannerAdWrappers) wrapper->Hide();
 }

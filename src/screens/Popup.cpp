@@ -5,6 +5,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/Events.h"
 #include "platform/engine/World.h"
+#include "platform/ui/UiSystem.h"
 #include "screens/BaseScene.h"
 
 namespace Brixel::Game::Popups {
@@ -52,6 +53,22 @@ void Popup::Close() {
   } else {
     gameObject->GetWorld().Destroy(gameObject);
   }
+}
+
+namespace {
+GameObject* FindActive(GameObject* object, const std::string& name) {
+  if (!object->ActiveInHierarchy()) return nullptr;
+  if (object->name == name) return object;
+  for (GameObject* child : object->Children())
+    if (GameObject* found = FindActive(child, name)) return found;
+  return nullptr;
+}
+}  // namespace
+
+void Popup::OnBack() {
+  if (_closing) return;
+  // Through the button's own click, so that its debounce and press animation apply as to a tap.
+  if (GameObject* close = FindActive(gameObject, kCloseButtonName)) ExecuteClick(close);
 }
 
 void Popup::ReportClick(std::string_view button) const {

@@ -26,6 +26,8 @@ class Popup : public Brixel::Engine::Component {
   // Animator states of a popup's template: played on its first frame and by Close.
   static constexpr const char* kOpenState = "Open";
   static constexpr const char* kCloseState = "Close";
+  // The object name of a popup's close button.
+  static constexpr const char* kCloseButtonName = "CloseButton";
 
   Brixel::Engine::Handle<Scenes::BaseScene> parentScene;
   Brixel::Engine::UiEvent<> onOpen;
@@ -34,6 +36,9 @@ class Popup : public Brixel::Engine::Component {
   void Close();
   std::optional<std::string> GetCategory() const;
   std::string ScreenName() const;
+  // The back key while this popup is on top: what its close button does (a press of the active
+  // "CloseButton" under it); nothing for a popup without one.
+  virtual void OnBack();
   // Waits for the close animation, then destroys the popup's object.
   virtual Brixel::Engine::Routine DestroyPopup();
 

@@ -12,7 +12,9 @@ bool AnimatedButton::InputBlocked() {
   return world && world->Time() < _blockedUntil;
 }
 
-void AnimatedButton::Start() { _animator = GetComponent<Animator>(); }
+void AnimatedButton::Start() {
+  _animator = GetComponent<Animator>();
+}
 
 void AnimatedButton::OnPointerClick(PointerEventData& event) {
   if (event.button != InputButton::Left || !interactable || InputBlocked()) return;
@@ -43,18 +45,17 @@ void SpriteSwapper::SetEnabled(bool spriteEnabled) {
 
 void AdjustCanvasToResolution::Awake() {
   auto* scaler = GetComponent<CanvasScaler>();
-  auto* manager = Brixel::Core::PuzzleMatchManager::Instance();
-  if (!scaler || !manager) return;
-  const auto& config = manager->gameConfig;
-  scaler->matchWidthOrHeight = config.defaultCanvasScalingMatch;
-  World& world = gameObject->GetWorld();
-  for (const auto& entry : config.resolutionOverrides)
-    if (entry.width == world.ScreenWidth() && entry.height == world.ScreenHeight()) {
-      scaler->matchWidthOrHeight = entry.canvasScalingMatch;
-      break;
-    }
+  if (!scaler) return;
+  // Expand takes the smaller of the width and height ratios: by the screen's aspect, the side that fits.
+  scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+  scaler->sizeOverrides.clear();
+  if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance())
+    for (const auto& entry : manager->gameConfig.resolutionOverrides)
+      scaler->sizeOverrides.push_back({entry.width, entry.height, entry.canvasScalingMatch});
 }
 
-void SetFps::Start() { gameObject->GetWorld().SetTargetFrameRate(fps); }
+void SetFps::Start() {
+  gameObject->GetWorld().SetTargetFrameRate(fps);
+}
 
 }  // namespace Orvane::GUI

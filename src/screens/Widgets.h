@@ -44,6 +44,9 @@ class SpriteSwapper : public Brixel::Engine::Component {
   void SetEnabled(bool spriteEnabled);
 };
 
+// Scales its canvas so that the 540 x 960 reference fits the screen whatever its shape: the width is matched
+// on screens narrower than the reference, the height on wider ones, and a resolution override of the
+// configuration whose size is the screen's takes its own match. The scaler follows every change of size.
 class AdjustCanvasToResolution : public Brixel::Engine::Component {
  public:
   void Awake() override;

@@ -55,6 +55,8 @@ void Build(World& world) {
   GameObject* canvas = MakeCanvas(world, "Canvas");
   canvas->SetParent(root, false);
   auto* backdrop = MakeStretched(world, "Background", canvas)->AddComponent<Image>();
+  // Under the banner's place too, which the canvas keeps free of controls.
+  backdrop->GetComponent<RectTransform>()->screenFrame = EdgeInsets{};
   backdrop->sprite = "Sprites/UI/Background";
   backdrop->raycastTarget = false;
 

@@ -38,7 +38,7 @@ namespace {
 constexpr float kButtonSize = 112;
 constexpr float kLevelStep = 150;
 constexpr float kMapTopMargin = 210;
-constexpr float kMapBottomMargin = 230;
+constexpr float kMapBottomMargin = 120;
 constexpr float kZigzag = 140;
 constexpr float kZigzagPhase = 0.9f;
 constexpr float kStarSize = 36;
@@ -51,6 +51,7 @@ constexpr float kBarEdge = 14;
 constexpr float kBarGap = 14;
 constexpr float kPlusSize = 56;
 constexpr float kBottomControls = 104;
+constexpr float kBottomLift = 12;
 constexpr const char* kHomeScene = "HomeScene";
 constexpr const char* kNoLevelText = "This level does not exist.";
 const Color kBackdrop = Color::FromHex(0x7CC86B);
@@ -175,8 +176,9 @@ void Build(World& world) {
   GameObject* canvas = MakeCanvas(world, "Canvas");
   canvas->SetParent(root, false);
 
-  // The scrolled map.
-  GameObject* view = MakeStretched(world, "Map", canvas);
+  // The scrolled map, between the top strip and the bottom controls, so that no level passes under them.
+  GameObject* view =
+      MakeStretched(world, "Map", canvas, 0, kBarTop * 2 + kBarHeight, 0, kBottomControls + kBottomLift);
   view->AddComponent<Image>()->color = kBackdrop;
   view->AddComponent<RectMask2D>();
   auto* scroll = view->AddComponent<ScrollRect>();
@@ -241,7 +243,7 @@ void Build(World& world) {
   bottomRect->anchorMin = {0, 0};
   bottomRect->anchorMax = {1, 0};
   bottomRect->pivot = {0.5f, 0};
-  bottomRect->anchoredPosition = {0, 12};
+  bottomRect->anchoredPosition = {0, kBottomLift};
   bottomRect->sizeDelta = {0, kBottomControls};
   auto* home = MakeAnimatedButton(world, "HomeButton", bottom, {20, 4, 88, 88}, "Sprites/UI/ButtonRound");
   AddIcon(world, home->gameObject, "Sprites/UI/IconHome", 18);
@@ -281,6 +283,7 @@ void Build(World& world) {
   scene->scrollView = content;
   scene->buttonRewardedAd = rewarded;
   scene->coinParticles = burst;
+  scene->homeButton = home;
   rewarded->currentScene = scene->Ref<BaseScene>();
   rewarded->onRewardEarned.AddListener([scene] { scene->OnReceivedReward(true); });
   lives->levelScene = scene->Ref<BaseScene>();
@@ -366,6 +369,10 @@ void LevelScene::Start() {
     if (walker) walker->StartFloatingAnimation();
     scrollRect->vertical = true;
   }
+}
+
+void LevelScene::OnBack() {
+  if (homeButton) ExecuteClick(homeButton->gameObject);
 }
 
 std::string LevelScene::RewardText(int coins) {

@@ -91,7 +91,6 @@ class AdsService : public System {
   // Takes the full-screen ad off the screen and raises its closing event; false when none is shown.
   bool CloseShown();
   FullScreenLayout LayoutFullScreen(int screenWidth, int screenHeight) const;
-  ScreenRect LayoutBanner(const BannerView& banner, int screenWidth, int screenHeight) const;
 
   int LoadRequests(AdKind kind) const;
   int ShowRequests(AdKind kind) const;
