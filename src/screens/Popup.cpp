@@ -5,6 +5,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/Events.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 #include "screens/BaseScene.h"
 
@@ -15,6 +16,11 @@ using Scenes::CategoryAttribute;
 
 void Popup::Awake() {
   _animator = GetComponent<Animator>();
+  // Hidden until its first frame has set it up from the saved state: the template's own state never shows.
+  if (auto* group = GetComponent<CanvasGroup>()) {
+    _shownAlpha = group->alpha;
+    group->alpha = 0;
+  }
 }
 
 std::optional<std::string> Popup::GetCategory() const {
@@ -33,7 +39,12 @@ void Popup::Start() {
   } else if (ads) {
     ads->HideBannerAd();
   }
-  if (_animator && _animator->HasState(kOpenState)) _animator->Play(kOpenState);
+  // The opening fades the popup in; without one it shows at once, set up by the start steps of its type,
+  // which run in this same frame before anything is drawn.
+  if (_animator && _animator->HasState(kOpenState))
+    _animator->Play(kOpenState);
+  else if (auto* group = GetComponent<CanvasGroup>())
+    group->alpha = _shownAlpha;
   std::string name = ScreenName();
   onOpen.AddListener([name] { Orvane::Analytics::AnalyticsManager::TrackScreen(name); });
   onOpen.Invoke();

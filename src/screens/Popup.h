@@ -54,6 +54,8 @@ class Popup : public Brixel::Engine::Component {
 
  private:
   bool _closing = false;
+  // The opacity its template gives it, shown once it starts.
+  float _shownAlpha = 1;
 };
 
 }  // namespace Brixel::Game::Popups
