@@ -41,8 +41,10 @@ const Screen kScreens[] = {
     {"start popup", "press PlayButton\npress Level1Button\n", "StartGamePopup", false},
 };
 
-// The smallest side a control may have on a window, in pixels: 40 at the reference, scaled with the window.
+// The smallest side a control may have on a window, in pixels: 40 at the reference, scaled with the window;
+// and the room it keeps from the window's edges, where a phone's rounded corners and a thumb's grip are.
 constexpr float kMinControl = 40;
+constexpr float kEdgeRoom = 8;
 
 struct Rect {
   float x, y, w, h;
@@ -60,13 +62,14 @@ void ExpectFits(const json& state, const Size& size, bool bannerShows, const std
   // Without a banner, a rectangle of no area that nothing overlaps.
   const Rect banner(bannerShows ? state["banner"] : json::array({0, 0, 0, 0}));
   const float slack = 0.5f;  // rounding of the layout to pixels
+  const float room = kEdgeRoom * size.Scale() - slack;
   for (size_t i = 0; i < controls.size(); ++i) {
     const std::string name = controls[i]["name"];
     const Rect r(controls[i]["rect"]);
-    EXPECT_GE(r.x, -slack) << name;
-    EXPECT_GE(r.y, -slack) << name;
-    EXPECT_LE(r.x + r.w, static_cast<float>(size.width) + slack) << name;
-    EXPECT_LE(r.y + r.h, static_cast<float>(size.height) + slack) << name;
+    EXPECT_GE(r.x, room) << name;
+    EXPECT_GE(r.y, room) << name;
+    EXPECT_LE(r.x + r.w, static_cast<float>(size.width) - room) << name;
+    EXPECT_LE(r.y + r.h, static_cast<float>(size.height) - room) << name;
     EXPECT_GE(std::min(r.w, r.h), kMinControl * size.Scale()) << name;
     EXPECT_FALSE(r.Overlaps(banner)) << name << " lies under the banner";
     for (size_t j = i + 1; j < controls.size(); ++j)

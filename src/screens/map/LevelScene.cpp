@@ -52,6 +52,8 @@ constexpr float kBarGap = 14;
 constexpr float kPlusSize = 56;
 constexpr float kBottomControls = 104;
 constexpr float kBottomLift = 12;
+constexpr Vec2 kAvatarSize{92, 112};
+constexpr float kPinGap = 6;
 constexpr const char* kHomeScene = "HomeScene";
 constexpr const char* kNoLevelText = "This level does not exist.";
 const Color kBackdrop = Color::FromHex(0x7CC86B);
@@ -154,7 +156,7 @@ Text* BarText(World& world, std::string name, GameObject* parent, float left, fl
 }
 
 GameObject* BuildAvatar(World& world) {
-  GameObject* root = MakeElement(world, "LevelAvatar", nullptr, {0, 0, 92, 112});
+  GameObject* root = MakeElement(world, "LevelAvatar", nullptr, {0, 0, kAvatarSize.x, kAvatarSize.y});
   auto* rect = root->GetComponent<RectTransform>();
   rect->SetAnchor({0.5f, 0.5f});
   rect->pivot = {0.5f, 0.0f};
@@ -293,6 +295,26 @@ Vec3 Lifted(GameObject* object, float lift) {
   return object->transform.Position() + Vec3{0, lift, 0};
 }
 
+// Where the avatar's pin stands on a level's button: lifted above it, and moved aside when it would cover
+// the button of the level after it (the map zigzags, so that one may be right above), to the side that
+// stays on the map's content (which spans centreX +- halfWidth). UI space, pixels.
+Vec3 PinSpot(LevelButton* at, LevelButton* after, float lift, float scale, float centreX, float halfWidth) {
+  Vec3 spot = Lifted(at->gameObject, lift);
+  if (!after) return spot;
+  const Vec3 next = after->transform().Position();
+  const float halfPin = kAvatarSize.x / 2 * scale, pinHeight = kAvatarSize.y * scale;
+  const float halfButton = kButtonSize / 2 * scale;
+  const bool acrossX = std::abs(spot.x - next.x) < halfPin + halfButton;
+  const bool acrossY = spot.y < next.y + halfButton && next.y - halfButton < spot.y + pinHeight;
+  if (acrossX && acrossY) {
+    const float away = halfPin + halfButton + kPinGap * scale;
+    float side = spot.x >= next.x ? 1.0f : -1.0f;
+    if (std::abs(next.x + side * away - centreX) + halfPin > halfWidth) side = -side;
+    spot.x = next.x + side * away;
+  }
+  return spot;
+}
+
 }  // namespace
 
 void LevelScene::Awake() {
@@ -344,6 +366,15 @@ void LevelScene::Start() {
   Canvas::ForceUpdateCanvases();
 
   const float lift = kAvatarLift * UnitPixels();
+  const auto contentCorners = content->GetWorldCorners();
+  const float centreX = (contentCorners[0].x + contentCorners[2].x) / 2;
+  const float halfWidth = std::abs(contentCorners[2].x - contentCorners[0].x) / 2;
+  const auto spotOn = [&](LevelButton* button) {
+    LevelButton* after = nullptr;
+    for (auto* other : buttons)
+      if (other->numLevel == button->numLevel + 1) after = other;
+    return PinSpot(button, after, lift, scale, centreX, halfWidth);
+  };
   auto* walker = avatar->GetComponent<LevelAvatar>();
   LevelButton* played = nullptr;
   auto* manager = PuzzleMatchManager::Instance();
@@ -354,18 +385,18 @@ void LevelScene::Start() {
         break;
       }
   if (played) {
-    avatar->transform.SetPosition(Lifted(played->gameObject, lift));
+    avatar->transform.SetPosition(spotOn(played));
     ScrollRect* scroll = scrollRect;
     Tweens::Sequence()
         ->SetTarget(avatar->Ref())
         .AppendInterval(kWalkDelay)
-        .Move(avatar, Lifted(target->gameObject, lift), kWalkTime)
+        .Move(avatar, spotOn(target), kWalkTime)
         .AppendCallback([walker, scroll] {
           if (walker) walker->StartFloatingAnimation();
           scroll->vertical = true;
         });
   } else {
-    avatar->transform.SetPosition(Lifted(target->gameObject, lift));
+    avatar->transform.SetPosition(spotOn(target));
     if (walker) walker->StartFloatingAnimation();
     scrollRect->vertical = true;
   }
