@@ -162,9 +162,28 @@ Routine BaseScene::OpenPopupRoutine(std::string popupName, ObjectRef parent,
     if (panel) world.Destroy(panel);
     co_return;
   }
-  if (auto* component = popup->GetComponent<Popups::Popup>()) component->parentScene = Ref<BaseScene>();
+  auto* component = popup->GetComponent<Popups::Popup>();
+  if (component) component->parentScene = Ref<BaseScene>();
   if (onOpened) onOpened(popup);
-  CurrentPopups.push_back(popup->Ref());
+  // Under the lowest notice that stays on top, unless this is such a notice itself.
+  size_t at = CurrentPopups.size();
+  if (!(component && component->staysOnTop))
+    for (size_t i = 0; i < CurrentPopups.size(); ++i) {
+      GameObject* open = CurrentPopups[i].Get();
+      auto* other = open ? open->GetComponent<Popups::Popup>() : nullptr;
+      if (other && other->staysOnTop && open->Parent() == parentObject) {
+        at = i;
+        GameObject* below = _currentPanels[i].Get();
+        int index = (below ? below : open)->SiblingIndex();
+        if (panel) panel->SetSiblingIndex(index++);
+        popup->SetSiblingIndex(index);
+        break;
+      }
+    }
+  CurrentPopups.insert(CurrentPopups.begin() + static_cast<std::ptrdiff_t>(at), popup->Ref());
+  _currentPanels.pop_back();
+  _currentPanels.insert(_currentPanels.begin() + static_cast<std::ptrdiff_t>(at),
+                        panel ? panel->Ref() : ObjectRef());
   KeepBannerPlacesFree();
 }
 

@@ -30,6 +30,8 @@ class Popup : public Brixel::Engine::Component {
   static constexpr const char* kCloseButtonName = "CloseButton";
 
   Brixel::Engine::Handle<Scenes::BaseScene> parentScene;
+  // A notice the player must read: popups opened after it open under it, so it stays on top until closed.
+  bool staysOnTop = false;
   Brixel::Engine::UiEvent<> onOpen;
   Brixel::Engine::UiEvent<> onClose;
 

@@ -193,7 +193,7 @@ TEST(SettingsReset, ClearsTheStarsOfEveryLevelAndKeepsCoinsAndScores) {
             "Sprites/UI/LevelNodeLocked");
 }
 
-// A saved progress that could not be read is told once, on the home screen, with where the old file went.
+// A saved progress that could not be read is told once, on the home screen, in a player's words.
 TEST(StoreProblem, IsToldOnceOnTheHomeScreen) {
   MenuWorld m;
   auto folder = m.folder / "data";
@@ -209,10 +209,16 @@ TEST(StoreProblem, IsToldOnceOnTheHomeScreen) {
   m.Enter(HomeScene::kSceneName);
   auto* scene = m.world->FindObjectOfType<HomeScene>();
   ASSERT_EQ(scene->CurrentPopups.size(), 1u);
-  EXPECT_NE(scene->CurrentPopups.back().Get()->GetComponent<AlertPopup>(), nullptr);
-  const std::string text = HomeScene::StoreProblemText(store->LastLoadProblem());
-  EXPECT_NE(text.find(store->SetAsidePath().string()), std::string::npos) << text;
+  auto* alert = scene->CurrentPopups.back().Get()->GetComponent<AlertPopup>();
+  ASSERT_NE(alert, nullptr);
+  ASSERT_NE(alert->bodyText, nullptr);
+  const std::string text = alert->bodyText->text;
   EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
+  // No file names and no reader's message: those are in the log.
+  EXPECT_EQ(text.find("prefs.json"), std::string::npos) << text;
+  EXPECT_EQ(text.find(store->SetAsidePath().filename().string()), std::string::npos) << text;
+  EXPECT_EQ(text.find("folder"), std::string::npos) << text;
+  EXPECT_TRUE(alert->staysOnTop);
 
   m.Enter(LevelScene::kSceneName);
   m.Enter(HomeScene::kSceneName);

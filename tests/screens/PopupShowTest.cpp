@@ -103,3 +103,37 @@ TEST_F(AlertSize, AConfirmedQuestionRunsItsActionOnceAndAClosedOneNever) {
 }
 
 }  // namespace
+
+namespace {
+
+// A notice that must be read stays above the popups that open after it, panel and all, until it is closed.
+TEST(PopupShow, ANoticeThatStaysOnTopIsNotBuriedByLaterPopups) {
+  MenuWorld m;
+  m.Enter(HomeScene::kSceneName);
+  auto* home = m.world->FindObjectOfType<HomeScene>();
+  home->OpenPopup<AlertPopup>(AlertPopup::kTemplate, [](AlertPopup* alert) {
+    alert->staysOnTop = true;
+    alert->SetText("Your progress cannot be saved.");
+  });
+  m.world->Advance(0.6);
+  home->OnSettingsButtonPressed();
+  home->OpenPopup<AlertPopup>(AlertPopup::kTemplate, [](AlertPopup* alert) { alert->SetText("Help"); });
+  m.world->Advance(0.6);
+  ASSERT_EQ(home->CurrentPopups.size(), 3u);
+  GameObject* notice = home->CurrentPopups.back().Get();
+  ASSERT_TRUE(notice->GetComponent<AlertPopup>()->staysOnTop);
+  EXPECT_NE(home->CurrentPopups[0].Get()->GetComponent<SettingsPopup>(), nullptr);
+  // Drawn last, and a press in the middle of the screen lands on the notice.
+  for (size_t i = 0; i + 1 < home->CurrentPopups.size(); ++i)
+    EXPECT_LT(home->CurrentPopups[i].Get()->SiblingIndex(), notice->SiblingIndex());
+  GameObject* hit = m.world->GetSystem<UiSystem>()->RaycastTop({270, 480});
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit == notice || hit->IsDescendantOf(notice)) << hit->name;
+  // The back key reads it first; the popups under it follow in turn.
+  home->Back();
+  m.world->Advance(0.6);
+  ASSERT_EQ(home->CurrentPopups.size(), 2u);
+  EXPECT_FALSE(home->CurrentPopups.back().Get()->GetComponent<AlertPopup>()->staysOnTop);
+}
+
+}  // namespace

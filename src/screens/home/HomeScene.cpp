@@ -148,20 +148,16 @@ void HomeScene::OnRateButtonPressed() {
   OpenPopup<Popups::Popup>(kRatePopup);
 }
 
-std::string HomeScene::StoreProblemText(const std::string& problem) {
-  return "Your saved progress could not be read, so the game started afresh. " + problem;
-}
-
 void HomeScene::TellStoreProblem() {
   std::shared_ptr<KeyValueStore> store = KeyValueStore::Current();
   if (!store || store->LastLoadProblem().empty()) return;
   auto& told = ToldStore();
   if (told.lock() == store) return;
   told = store;
-  std::string text = StoreProblemText(store->LastLoadProblem());
-  OpenPopup<Popups::AlertPopup>(Popups::AlertPopup::kTemplate, [text](Popups::AlertPopup* alert) {
+  OpenPopup<Popups::AlertPopup>(Popups::AlertPopup::kTemplate, [](Popups::AlertPopup* alert) {
+    alert->staysOnTop = true;
     alert->SetTitle(kStoreProblemTitle);
-    alert->SetText(text);
+    alert->SetText(kStoreProblemText);
   });
 }
 
