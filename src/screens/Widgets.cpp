@@ -22,6 +22,29 @@ void AnimatedButton::OnPointerClick(PointerEventData& event) {
   Press();
 }
 
+void AnimatedButton::OnPointerDown(PointerEventData& event) {
+  auto* image = GetComponent<Image>();
+  if (event.button != InputButton::Left || !interactable || _held || !image) return;
+  _held = true;
+  _colorBeforeHeld = image->color;
+  image->color = {image->color.r * kHeldShade, image->color.g * kHeldShade, image->color.b * kHeldShade,
+                  image->color.a};
+}
+
+void AnimatedButton::OnPointerUp(PointerEventData& /*event*/) {
+  Release();
+}
+
+void AnimatedButton::OnDisable() {
+  Release();
+}
+
+void AnimatedButton::Release() {
+  if (!_held) return;
+  _held = false;
+  if (auto* image = GetComponent<Image>()) image->color = _colorBeforeHeld;
+}
+
 void AnimatedButton::Press() {
   if (!gameObject->ActiveInHierarchy()) return;
   if (!_animator) _animator = GetComponent<Animator>();

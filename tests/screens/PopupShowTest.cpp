@@ -137,3 +137,29 @@ TEST(PopupShow, ANoticeThatStaysOnTopIsNotBuriedByLaterPopups) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button held down by the pointer shows it until the release, a mouse's as a finger's; the click follows.
+TEST(PopupShow, AHeldButtonShowsItsPressedStateUntilTheRelease) {
+  MenuWorld m;
+  m.Enter(HomeScene::kSceneName);
+  GameObject* sound = m.Find("SoundButton");
+  auto* button = sound->GetComponent<Orvane::GUI::AnimatedButton>();
+  auto* image = sound->GetComponent<Image>();
+  const Color normal = image->color;
+  const ScreenRect r = sound->GetComponent<RectTransform>()->GetScreenRect();
+  const bool soundBefore = m.Settings().SoundEnabled();
+  m.backend.PushPointerDown(r.x + r.w / 2, r.y + r.h / 2);
+  m.world->RunFrames(3);
+  EXPECT_TRUE(button->IsHeld());
+  EXPECT_LT(image->color.r, normal.r);
+  EXPECT_EQ(m.Settings().SoundEnabled(), soundBefore) << "no click before the release";
+  m.backend.PushPointerUp(r.x + r.w / 2, r.y + r.h / 2);
+  m.world->Advance(0.3);
+  EXPECT_FALSE(button->IsHeld());
+  EXPECT_EQ(image->color, normal);
+  EXPECT_NE(m.Settings().SoundEnabled(), soundBefore);
+}
+
+}  // namespace
