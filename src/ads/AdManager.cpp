@@ -201,6 +201,12 @@ void AdManager::HideBannerAd() {
 
 // ---- Full-screen ads ----
 
+bool AdManager::FullScreenAdInProgress() const {
+  const auto showing = [](const auto* wrapper) { return wrapper && wrapper->IsShowing(); };
+  return showing(InterstitialWrapper()) || showing(RewardedWrapper()) ||
+         showing(RewardedInterstitialWrapper()) || showing(AppOpenWrapper());
+}
+
 LaterResult<AdResult> AdManager::ShowInterstitialAd(std::string_view category) {
   if (!Enabled()) {
     Logger.Log("Ad was disabled.");

@@ -86,6 +86,9 @@ class AdManager : public Brixel::Engine::Component, public IAdManager {
 
   // The wrappers, for the screens that need to look (null when absent).
   Wrappers::BannerAdWrapper* BannerWrapper(BannerSize size) const;
+  // Whether a full-screen ad the game asked for has not given its result yet (a rewarded ad's comes a moment
+  // after its close).
+  bool FullScreenAdInProgress() const;
   Wrappers::AppOpenAdWrapper* AppOpenWrapper() const { return _appOpenAdWrapper.get(); }
   Wrappers::InterstitialAdWrapper* InterstitialWrapper() const { return _interstitialAdWrapper.get(); }
   Wrappers::RewardedAdWrapper* RewardedWrapper() const { return _rewardedAdWrapper.get(); }

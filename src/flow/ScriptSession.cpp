@@ -59,10 +59,7 @@ using PopupComponent = Brixel::Game::Popups::Popup;
 // after its close).
 bool AdShowInProgress() {
   const auto* ads = Orvane::Ads::AdManager::Instance();
-  if (!ads) return false;
-  const auto showing = [](const auto* wrapper) { return wrapper && wrapper->IsShowing(); };
-  return showing(ads->InterstitialWrapper()) || showing(ads->RewardedWrapper()) ||
-         showing(ads->RewardedInterstitialWrapper()) || showing(ads->AppOpenWrapper());
+  return ads && ads->FullScreenAdInProgress();
 }
 
 // The open popups of the scene that still exist, bottom first.

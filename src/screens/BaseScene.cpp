@@ -79,7 +79,9 @@ void SceneSystem::Unregister(BaseScene* scene) {
 
 bool SceneSystem::OnInput(const InputEvent& event) {
   if (event.kind != InputEvent::Kind::KeyDown || _scenes.empty()) return false;
-  _scenes.back()->Back();
+  // A full-screen ad covers the screen: the key is not for the popups under it.
+  const auto* ads = Orvane::Ads::AdManager::Instance();
+  if (!(ads && ads->FullScreenAdInProgress())) _scenes.back()->Back();
   return true;
 }
 
