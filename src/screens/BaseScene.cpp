@@ -61,10 +61,19 @@ void BaseScene::KeepBannerPlacesFree() {
   const World& world = gameObject->GetWorld();
   if (GameObject* c = canvas.Get())
     if (auto* ui = c->GetComponent<Canvas>()) ui->reservedEdges = BannerEdges(this, world);
+  const float width = static_cast<float>(world.ScreenWidth()),
+              height = static_cast<float>(world.ScreenHeight());
   for (const ObjectRef& ref : CurrentPopups)
     if (GameObject* object = ref.Get())
       if (auto* popup = object->GetComponent<Popups::Popup>())
-        if (auto* rect = RectTransform::Of(object)) rect->screenFrame = BannerEdges(popup, world);
+        if (auto* rect = RectTransform::Of(object)) {
+          const EdgeInsets edges = BannerEdges(popup, world);
+          rect->screenFrame = edges;
+          const Canvas* ui = rect->GetCanvas();
+          popup->FitInto(
+              {edges.left, edges.top, width - edges.left - edges.right, height - edges.top - edges.bottom},
+              ui ? ui->ScaleFactor() : 1.0f);
+        }
 }
 
 // ---- SceneSystem ----

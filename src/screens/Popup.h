@@ -8,6 +8,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/render/Animator.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/UiEvent.h"
 #include "screens/ScreenMarks.h"
 
@@ -32,6 +33,13 @@ class Popup : public Brixel::Engine::Component {
   Brixel::Engine::Handle<Scenes::BaseScene> parentScene;
   // A notice the player must read: popups opened after it open under it, so it stays on top until closed.
   bool staysOnTop = false;
+  // Room kept between a popup (with what reaches out of it: ribbon, close button) and its screen's edges.
+  static constexpr float kScreenMargin = 12;
+
+  // Shrinks the popup (never grows it) so that it fits inside `frame` (top-left pixels), centred on its
+  // pivot, with kScreenMargin of the canvas's units around it; `unit` is pixels per canvas unit. Writes the
+  // scale only when the fit changes, so that an animation of the scale plays on top of it.
+  void FitInto(const Brixel::Engine::ScreenRect& frame, float unit);
   Brixel::Engine::UiEvent<> onOpen;
   Brixel::Engine::UiEvent<> onClose;
 
@@ -58,6 +66,7 @@ class Popup : public Brixel::Engine::Component {
   bool _closing = false;
   // The opacity its template gives it, shown once it starts.
   float _shownAlpha = 1;
+  float _fitScale = 1;
 };
 
 }  // namespace Brixel::Game::Popups

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -98,6 +99,36 @@ TEST(ScreenFit, EveryControlOfEveryScreenIsInsideTheWindowTappableAndClearOfTheB
         EXPECT_TRUE(!popups.empty() && popups.back() == screen.popup) << where << ": " << popups.dump();
       ExpectFits(state, size, screen.banner, where);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A popup whose own banner leaves little room (the exit popup's large rectangle on a landscape phone) shrinks
+// to fit above it, whole.
+TEST(ScreenFit, APopupShrinksToFitAboveItsOwnBanner) {
+  BrixelTest::TempFolder temp{"brixel-fit"};
+  Brixel::App::ScriptOptions options;
+  options.screen = "844x390";
+  options.eventsFile = (temp.path / "events.jsonl").string();
+  options.levelPath =
+      (std::filesystem::path(BRIXEL_TEST_DIR) / ".." / ".." / "assets" / "Levels" / "1.json").string();
+  const auto run =
+      BrixelTest::RunScriptText(options, "wait 1\npress SettingsButton\npress ExitButton\nwait 1\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json& state = run.states.front();
+  ASSERT_EQ(state["popups"], json::array({"ExitGamePopup"}));
+  ASSERT_FALSE(state["banner"].is_null());
+  const Rect banner(state["banner"]);
+  ASSERT_EQ(state["controls"].size(), 3u);  // resume, exit, close
+  for (const json& control : state["controls"]) {
+    const Rect r(control["rect"]);
+    EXPECT_GE(r.y, 0) << control["name"];
+    EXPECT_LE(r.y + r.h, banner.y + 0.5f) << control["name"] << " is not above the banner";
+    EXPECT_GE(r.x, 0) << control["name"];
+    EXPECT_LE(r.x + r.w, 844) << control["name"];
+  }
 }
 
 }  // namespace
