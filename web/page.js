@@ -1,6 +1,8 @@
 // The page side of Brixel in the browser: lays out the canvas, starts the game's module (brixel.js), draws
 // the frames it presents on a Canvas 2D context, plays its sounds with Web Audio, and feeds it pointer,
-// size and visibility changes. window.brixel is the hook the page tests and the budget script use.
+// size, key, wheel and visibility changes. window.brixel is the hook the page tests and the budget script
+// use: its state() holds the pressable controls and the banner in canvas pixels, and run() takes every
+// script line, key and wheel too.
 'use strict';
 
 (function () {
@@ -11,7 +13,6 @@
   const ctx = canvas.getContext('2d', { alpha: false });
 
   // The game is laid out for portrait phones; on a wider window it keeps this shape, centred.
-  const kWidestAspect = 0.75;
   const kFontFamily = '"DejaVu Sans", Verdana, sans-serif';
   const kRecordFloats = 20;
 
@@ -21,13 +22,12 @@
   let cssHeight = 0;
   let dpr = 1;
 
-  // Sizes the canvas to the stage (the screen less its safe areas) and its backing store to the device's
-  // pixels. Returns whether the CSS size changed.
+  // Sizes the canvas to the whole stage (the screen less its safe areas), portrait or landscape: the game
+  // lays its screens out for any shape. Its backing store gets the device's pixels. Returns whether the CSS
+  // size changed.
   function layout() {
-    const availW = Math.max(1, Math.floor(stage.clientWidth));
-    const availH = Math.max(1, Math.floor(stage.clientHeight));
-    const w = Math.max(1, Math.min(availW, Math.floor(availH * kWidestAspect)));
-    const h = availH;
+    const w = Math.max(1, Math.floor(stage.clientWidth));
+    const h = Math.max(1, Math.floor(stage.clientHeight));
     const ratio = window.devicePixelRatio || 1;
     const changed = w !== cssWidth || h !== cssHeight;
     if (changed) {
@@ -593,14 +593,52 @@
     document.addEventListener(type, (e) => e.preventDefault());
   }
   document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
-  window.addEventListener('keydown', resumeAudio);
+
+  // Escape does what the close button of the popup on top does; the wheel and a trackpad scroll the map (in
+  // notches away from the player: a line is a third of one, a hundred pixels one).
+  window.addEventListener('keydown', (e) => {
+    resumeAudio();
+    if (e.key === 'Escape' && gameReady && !e.repeat) {
+      e.preventDefault();
+      Module._brixel_key(0);
+    }
+  });
+  canvas.addEventListener(
+    'wheel',
+    (e) => {
+      e.preventDefault();
+      if (!gameReady) return;
+      const perNotch = e.deltaMode === 1 ? 3 : e.deltaMode === 2 ? 1 / 3 : 100;
+      const r = canvas.getBoundingClientRect();
+      Module._brixel_wheel(-e.deltaY / perNotch, e.clientX - r.left, e.clientY - r.top);
+    },
+    { passive: false },
+  );
+  // The browser's back (and Android's, in the browser) is the game's back while there is something to go back
+  // from; on the home screen with nothing open it leaves the page as usual.
+  function armBack() {
+    if (!(history.state && history.state.brixel)) history.pushState({ brixel: true }, '');
+  }
+  window.addEventListener('popstate', () => {
+    if (!gameReady) return;
+    const s = JSON.parse(Module.UTF8ToString(Module._brixel_state()));
+    if (s && s.scene === 'HomeScene' && s.popups.length === 0) {
+      history.back();
+      return;
+    }
+    Module._brixel_key(1);
+    armBack();
+  });
 
   const relayout = () => {
     if (layout() && gameReady) Module._brixel_resize(cssWidth, cssHeight);
   };
   new ResizeObserver(relayout).observe(stage);
-  // A zoom or a move to another screen changes the device pixels of the same CSS size.
+  // A zoom or a move to another screen changes the device pixels of the same CSS size; a turned phone may
+  // report its new size with the orientation before any resize.
   window.addEventListener('resize', relayout);
+  window.addEventListener('orientationchange', relayout);
+  if (screen.orientation) screen.orientation.addEventListener('change', relayout);
 
   document.addEventListener('visibilitychange', () => {
     pageVisible = !document.hidden;
@@ -705,6 +743,7 @@
         gameReady = true;
         if (layout() || initialSize !== `${cssWidth}x${cssHeight}`) Module._brixel_resize(cssWidth, cssHeight);
         if (document.hidden) Module._brixel_visibility(0);
+        armBack();
         // A start that skips the home screen (?level=N) loads the other pictures all the same.
         setTimeout(loadSpritesWhenIdle, 2000);
         resolveReady();

@@ -188,11 +188,24 @@ void AdManager::HideBannerAd(BannerSize size) {
   if (auto* wrapper = BannerWrapper(size); wrapper && wrapper->Ad()) wrapper->Hide();
 }
 
+std::optional<Brixel::Engine::ScreenRect> AdManager::BannerPlace(BannerSize size, int screenWidth,
+                                                                 int screenHeight) const {
+  auto* wrapper = BannerWrapper(size);
+  if (!Enabled() || !wrapper) return std::nullopt;
+  return wrapper->Place(screenWidth, screenHeight);
+}
+
 void AdManager::HideBannerAd() {
   for (const auto& [size, wrapper] : _bannerAdWrappers) wrapper->Hide();
 }
 
 // ---- Full-screen ads ----
+
+bool AdManager::FullScreenAdInProgress() const {
+  const auto showing = [](const auto* wrapper) { return wrapper && wrapper->IsShowing(); };
+  return showing(InterstitialWrapper()) || showing(RewardedWrapper()) ||
+         showing(RewardedInterstitialWrapper()) || showing(AppOpenWrapper());
+}
 
 LaterResult<AdResult> AdManager::ShowInterstitialAd(std::string_view category) {
   if (!Enabled()) {

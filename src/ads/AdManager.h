@@ -55,6 +55,10 @@ class AdManager : public Brixel::Engine::Component, public IAdManager {
   void HideBannerAd(BannerSize size) override;
   // Hides the banners of every size.
   void HideBannerAd();
+  // Where a banner of this size stands on a screen of the given size (top-left pixels), whether it shows
+  // now or not: the place a screen that declares it keeps free. None while ads are off.
+  std::optional<Brixel::Engine::ScreenRect> BannerPlace(BannerSize size, int screenWidth,
+                                                        int screenHeight) const;
   LaterResult<AdResult> ShowInterstitialAd(std::string_view category) override;
   LaterResult<RewardedInterstitialResult> ShowRewardedInterstitialAd(std::string_view category) override;
   LaterResult<AdResult> ShowRewardedAd(std::string_view category) override;
@@ -82,6 +86,9 @@ class AdManager : public Brixel::Engine::Component, public IAdManager {
 
   // The wrappers, for the screens that need to look (null when absent).
   Wrappers::BannerAdWrapper* BannerWrapper(BannerSize size) const;
+  // Whether a full-screen ad the game asked for has not given its result yet (a rewarded ad's comes a moment
+  // after its close).
+  bool FullScreenAdInProgress() const;
   Wrappers::AppOpenAdWrapper* AppOpenWrapper() const { return _appOpenAdWrapper.get(); }
   Wrappers::InterstitialAdWrapper* InterstitialWrapper() const { return _interstitialAdWrapper.get(); }
   Wrappers::RewardedAdWrapper* RewardedWrapper() const { return _rewardedAdWrapper.get(); }

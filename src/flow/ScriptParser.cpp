@@ -125,6 +125,25 @@ std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scri
       command.name = Rest(words);
       if (command.name.empty()) Fail(scriptName, line, text, "expected \"press NAME\" with a button's name");
       gameSeconds += PressSeconds();
+    } else if (verb == "key") {
+      command.kind = ScriptCommand::Kind::Key;
+      std::string name;
+      words >> name;
+      if (name == "escape")
+        command.key = Engine::Key::Escape;
+      else if (name == "back")
+        command.key = Engine::Key::Back;
+      else
+        Fail(scriptName, line, text, "expected \"key escape\" or \"key back\"");
+      gameSeconds += PressSeconds();
+    } else if (verb == "wheel") {
+      command.kind = ScriptCommand::Kind::Wheel;
+      if (!(words >> command.notches) || !std::isfinite(command.notches) ||
+          std::abs(command.notches) > kMaxScriptWheelNotches)
+        Fail(scriptName, line, text,
+             "expected \"wheel N\" with N notches away from you (negative: towards you), at most " +
+                 std::to_string(static_cast<int>(kMaxScriptWheelNotches)) + " either way");
+      gameSeconds += 2 * Engine::World::kFixedStep;
     } else if (verb == "ads") {
       command.kind = ScriptCommand::Kind::Ads;
       std::string how;
@@ -188,7 +207,7 @@ std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scri
       command.kind = ScriptCommand::Kind::Dump;
     } else {
       Fail(scriptName, line, text,
-           "unknown command (expected tap, press, wait, background, ads, set, shot or dump)");
+           "unknown command (expected tap, press, key, wheel, wait, background, ads, set, shot or dump)");
     }
     if (words >> rest) Fail(scriptName, line, text, "unexpected text after the command");
     if (gameSeconds > kMaxScriptGameSeconds)

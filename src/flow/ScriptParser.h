@@ -1,5 +1,5 @@
-// The script language of `brixel script`: one command a line (tap, press, wait, background, ads, set, shot,
-// dump), # comments.
+// The script language of `brixel script`: one command a line (tap, press, key, wheel, wait, background, ads,
+// set, shot, dump), # comments.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "board/TileTypes.h"
+#include "platform/engine/Backend.h"
 
 namespace Brixel::App {
 
 struct ScriptCommand {
-  enum class Kind { Tap, Press, Wait, Background, Ads, Set, Shot, Dump } kind = Kind::Dump;
+  enum class Kind { Tap, Press, Wait, Background, Ads, Set, Shot, Dump, Key, Wheel } kind = Kind::Dump;
   // How the next full-screen advertisement ends.
   enum class AdEnd { Watch, Close, Fail };
   // What a set command writes.
@@ -25,7 +26,9 @@ struct ScriptCommand {
   Value value = Value::Coins;
   Game::Common::BoosterType booster = Game::Common::BoosterType::HorizontalBomb;  // Set booster: the kind
   int amount = 0;                                                                 // Set: the new value
-  int line = 0;  // 1-based line of the script
+  Engine::Key key = Engine::Key::Escape;                                          // Key: the key pressed
+  double notches = 0;  // Wheel: away from the player (negative: towards)
+  int line = 0;        // 1-based line of the script
 };
 
 class ScriptError : public std::runtime_error {
@@ -43,6 +46,9 @@ inline constexpr std::size_t kMaxScriptCommands = 100'000;
 inline constexpr int kMaxScriptCoins = 1'000'000'000;
 inline constexpr int kMaxScriptLives = 1000;
 inline constexpr int kMaxScriptBoosters = 1000;
+// The most notches one wheel line turns, either way.
+inline constexpr double kMaxScriptWheelNotches = 100;
+
 // Game time a press waits at most for the result of a full-screen ad it asked for.
 inline constexpr double kAdResultLimit = 1.0;
 // The longest an ads line may keep its ad on screen.

@@ -18,6 +18,7 @@
 #include "platform/render/Camera.h"
 #include "platform/sdk/ads/HouseAds.h"
 #include "platform/sdk/ads/ScriptedAds.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Toggle.h"
@@ -58,10 +59,7 @@ using PopupComponent = Brixel::Game::Popups::Popup;
 // after its close).
 bool AdShowInProgress() {
   const auto* ads = Orvane::Ads::AdManager::Instance();
-  if (!ads) return false;
-  const auto showing = [](const auto* wrapper) { return wrapper && wrapper->IsShowing(); };
-  return showing(ads->InterstitialWrapper()) || showing(ads->RewardedWrapper()) ||
-         showing(ads->RewardedInterstitialWrapper()) || showing(ads->AppOpenWrapper());
+  return ads && ads->FullScreenAdInProgress();
 }
 
 // The open popups of the scene that still exist, bottom first.
@@ -105,6 +103,43 @@ std::vector<GameObject*> ButtonsOnTop(const World& world, const BaseScene& scene
   for (auto* rect : world.FindObjectsOfType<RectTransform>())
     if (!rect->gameObject->GetComponentInParent<PopupComponent>()) take(rect->gameObject);
   return buttons;
+}
+
+// The part of a control that shows: its rectangle cut by the masks above it (a scroll view's), or none when
+// nothing of it shows.
+std::optional<ScreenRect> VisibleRect(const GameObject* object) {
+  ScreenRect rect = object->GetComponent<RectTransform>()->GetScreenRect();
+  for (const GameObject* o = object->Parent(); o; o = o->Parent())
+    if (const auto* mask = o->GetComponent<RectMask2D>(); mask && mask->IsActiveAndEnabled())
+      rect = rect.Intersect(o->GetComponent<RectTransform>()->GetScreenRect());
+  if (!(rect.w > 0 && rect.h > 0)) return std::nullopt;
+  return rect;
+}
+
+nlohmann::ordered_json RectJson(const ScreenRect& r) {
+  return nlohmann::ordered_json::array({r.x, r.y, r.w, r.h});
+}
+
+// Each control a player can press now and that shows (some of it inside the masks above it), with the part
+// that shows, in window pixels.
+nlohmann::ordered_json ControlsJson(const World& world, const BaseScene& scene) {
+  auto controls = nlohmann::ordered_json::array();
+  for (GameObject* button : ButtonsOnTop(world, scene, false))
+    if (const auto rect = VisibleRect(button)) {
+      nlohmann::ordered_json control;
+      control["name"] = button->name;
+      control["rect"] = RectJson(*rect);
+      controls.push_back(control);
+    }
+  return controls;
+}
+
+// The banner on the screen, in window pixels, or null.
+nlohmann::ordered_json BannerJson(const World& world) {
+  if (const auto* ads = Sdk::Ads::AdsService::Find(world))
+    for (const auto& banner : ads->VisibleBanners())
+      return RectJson(banner->PlaceOn(world.ScreenWidth(), world.ScreenHeight()));
+  return nullptr;
 }
 
 // Whether an open popup still has timed steps of its own to run (an auto-close, an animation in code).
@@ -233,6 +268,8 @@ nlohmann::ordered_json StateJson(const World& world, const BaseScene& active, bo
     state["reviveTimes"] = scene->Round() ? scene->Round()->ReviveTimes() : 0;
   }
   if (dynamic_cast<const Brixel::Game::Scenes::LevelScene*>(&active)) state["levels"] = LevelsJson(world);
+  state["controls"] = ControlsJson(world, active);
+  state["banner"] = BannerJson(world);
   return state;
 }
 
@@ -356,6 +393,22 @@ int ScriptSession::Run(const std::vector<ScriptCommand>& commands, const std::st
     err << scriptName << ":" << command.line << ": " << why << "\n";
     status = kScriptFailed;
   };
+  // A player's next press waits until the buttons take presses again.
+  const auto awaitButtons = [&] {
+    for (int i = 0; AnimatedButton::InputBlocked() && i <= AnimatedButton::kBlockTime / World::kFixedStep;
+         ++i)
+      Frame();
+  };
+  // After a press: the listeners run once its animation has begun, an ad they asked for ends first, and a
+  // press that changes scenes is done once the new scene shows.
+  const auto settlePress = [&](int loads) {
+    Advance(AnimatedButton::kClickDelay);
+    Frame();
+    AwaitAd();
+    if (wholeGame &&
+        (Brixel::Game::Scenes::Transition::canvasObject.Get() || _world.SceneLoadCount() != loads))
+      AwaitScene();
+  };
   for (const auto& command : commands) {
     if (status != 0) break;
     BaseScene* scene = Current();
@@ -383,10 +436,7 @@ int ScriptSession::Run(const std::vector<ScriptCommand>& commands, const std::st
         break;
       }
       case ScriptCommand::Kind::Press: {
-        // A player's next press waits until the buttons take presses again.
-        for (int i = 0; AnimatedButton::InputBlocked() && i <= AnimatedButton::kBlockTime / World::kFixedStep;
-             ++i)
-          Frame();
+        awaitButtons();
         GameObject* button = nullptr;
         std::string names;
         for (GameObject* candidate : ButtonsOnTop(_world, *scene, wholeGame)) {
@@ -412,16 +462,24 @@ int ScriptSession::Run(const std::vector<ScriptCommand>& commands, const std::st
         const int loads = _world.SceneLoadCount();
         _input.PushTap(x, y);
         Frames(2);
-        // The button's listeners run after its press animation has begun; an ad it asked for ends first.
-        Advance(AnimatedButton::kClickDelay);
-        Frame();
-        AwaitAd();
-        // A press that changes scenes is done once the new scene shows.
-        if (wholeGame &&
-            (Brixel::Game::Scenes::Transition::canvasObject.Get() || _world.SceneLoadCount() != loads))
-          AwaitScene();
+        settlePress(loads);
         break;
       }
+      case ScriptCommand::Kind::Key: {
+        // The key does what a button of the screen does, so it waits and settles as a press.
+        awaitButtons();
+        const int loads = _world.SceneLoadCount();
+        _input.PushKey(command.key);
+        Frame();
+        settlePress(loads);
+        break;
+      }
+      case ScriptCommand::Kind::Wheel:
+        // With the pointer in the middle of the window, over the map's levels.
+        _input.PushWheel(static_cast<float>(command.notches), static_cast<float>(_world.ScreenWidth()) / 2,
+                         static_cast<float>(_world.ScreenHeight()) / 2);
+        Frames(2);
+        break;
       case ScriptCommand::Kind::Wait:
         Advance(command.seconds);
         break;

@@ -164,6 +164,8 @@ class GameScene : public BaseScene {
   void OnBackLevel();
   // Closes the topmost popup, or opens the in-game settings when none is open.
   void OnSettingsButtonPressed();
+  // The back key with no popup open: the in-game settings, as the gear opens them.
+  void OnBack() override;
   // Leaves the scene for exitScene (the map button, the exit popup); a round still undecided is lost.
   void ExitLevel();
   // The head-up display's container of goal items, copied by the end-of-level popups.

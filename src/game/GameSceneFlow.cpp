@@ -184,6 +184,10 @@ void GameScene::OnSettingsButtonPressed() {
     OpenPopup<Popups::Popup>(kInGameSettingsPopup);
 }
 
+void GameScene::OnBack() {
+  OnSettingsButtonPressed();
+}
+
 void GameScene::ExitLevel() {
   if (_round) Present(_round->GiveUp().events);
   if (exitScene.empty()) return;

@@ -13,16 +13,97 @@
 namespace Brixel::Game::Scenes {
 using namespace Brixel::Engine;
 
+namespace {
+
+// The edge bands that the banner a type declares takes on the current screen (none without a banner).
+template <typename Marked>
+EdgeInsets BannerEdges(const Marked* marked, const World& world) {
+  EdgeInsets edges;
+  const auto* banner = Orvane::Analytics::Utils::GetAttribute<BannerAdAttribute>(marked);
+  auto* ads = Orvane::Ads::AdManager::Instance();
+  if (!banner || !ads) return edges;
+  auto place = ads->BannerPlace(banner->size, world.ScreenWidth(), world.ScreenHeight());
+  if (!place) return edges;
+  const float screenHeight = static_cast<float>(world.ScreenHeight());
+  if (place->y + place->h * 0.5f < screenHeight * 0.5f)
+    edges.top = place->y + place->h;
+  else
+    edges.bottom = screenHeight - place->y;
+  return edges;
+}
+
+}  // namespace
+
 void BaseScene::Awake() {
   Brixel::Core::Utils::FixAppInit();
 }
 
 void BaseScene::OnEnable() {
+  InstallSceneSystem(gameObject->GetWorld()).Register(this);
+  KeepBannerPlacesFree();
   ShowBannerAd();
 }
 
 void BaseScene::OnDisable() {
+  if (auto* system = gameObject->GetWorld().GetSystem<SceneSystem>()) system->Unregister(this);
   HideBannerAd();
+}
+
+void BaseScene::Back() {
+  GameObject* top = CurrentPopups.empty() ? nullptr : CurrentPopups.back().Get();
+  if (auto* popup = top ? top->GetComponent<Popups::Popup>() : nullptr)
+    popup->OnBack();
+  else
+    OnBack();
+}
+
+void BaseScene::KeepBannerPlacesFree() {
+  const World& world = gameObject->GetWorld();
+  if (GameObject* c = canvas.Get())
+    if (auto* ui = c->GetComponent<Canvas>()) ui->reservedEdges = BannerEdges(this, world);
+  const float width = static_cast<float>(world.ScreenWidth()),
+              height = static_cast<float>(world.ScreenHeight());
+  for (const ObjectRef& ref : CurrentPopups)
+    if (GameObject* object = ref.Get())
+      if (auto* popup = object->GetComponent<Popups::Popup>())
+        if (auto* rect = RectTransform::Of(object)) {
+          const EdgeInsets edges = BannerEdges(popup, world);
+          rect->screenFrame = edges;
+          const Canvas* ui = rect->GetCanvas();
+          popup->FitInto(
+              {edges.left, edges.top, width - edges.left - edges.right, height - edges.top - edges.bottom},
+              ui ? ui->ScaleFactor() : 1.0f);
+        }
+}
+
+// ---- SceneSystem ----
+
+void SceneSystem::Register(BaseScene* scene) {
+  if (std::find(_scenes.begin(), _scenes.end(), scene) == _scenes.end()) _scenes.push_back(scene);
+}
+
+void SceneSystem::Unregister(BaseScene* scene) {
+  std::erase(_scenes, scene);
+}
+
+bool SceneSystem::OnInput(const InputEvent& event) {
+  if (event.kind != InputEvent::Kind::KeyDown || _scenes.empty()) return false;
+  // A full-screen ad covers the screen: the key is not for the popups under it.
+  const auto* ads = Orvane::Ads::AdManager::Instance();
+  if (!(ads && ads->FullScreenAdInProgress())) _scenes.back()->Back();
+  return true;
+}
+
+void SceneSystem::OnLateFrame() {
+  for (BaseScene* scene : _scenes) scene->KeepBannerPlacesFree();
+}
+
+SceneSystem& InstallSceneSystem(World& world) {
+  if (auto* existing = world.GetSystem<SceneSystem>()) return *existing;
+  auto system = std::make_unique<SceneSystem>();
+  SceneSystem* raw = system.get();
+  world.AddSystem(std::move(system));
+  return *raw;
 }
 
 std::optional<std::string> BaseScene::GetCategory() const {
@@ -76,6 +157,8 @@ Routine BaseScene::OpenPopupRoutine(std::string popupName, ObjectRef parent,
     rect->anchorMax = {1, 1};
     rect->pivot = {0.5f, 0.5f};
     rect->Stretch();
+    // Over the whole screen, the banner's place too.
+    rect->screenFrame = EdgeInsets{};
     auto* image = panel->AddComponent<Image>();
     image->color = Color{0, 0, 0, 0};
     image->raycastTarget = true;
@@ -90,9 +173,29 @@ Routine BaseScene::OpenPopupRoutine(std::string popupName, ObjectRef parent,
     if (panel) world.Destroy(panel);
     co_return;
   }
-  if (auto* component = popup->GetComponent<Popups::Popup>()) component->parentScene = Ref<BaseScene>();
+  auto* component = popup->GetComponent<Popups::Popup>();
+  if (component) component->parentScene = Ref<BaseScene>();
   if (onOpened) onOpened(popup);
-  CurrentPopups.push_back(popup->Ref());
+  // Under the lowest notice that stays on top, unless this is such a notice itself.
+  size_t at = CurrentPopups.size();
+  if (!(component && component->staysOnTop))
+    for (size_t i = 0; i < CurrentPopups.size(); ++i) {
+      GameObject* open = CurrentPopups[i].Get();
+      auto* other = open ? open->GetComponent<Popups::Popup>() : nullptr;
+      if (other && other->staysOnTop && open->Parent() == parentObject) {
+        at = i;
+        GameObject* below = _currentPanels[i].Get();
+        int index = (below ? below : open)->SiblingIndex();
+        if (panel) panel->SetSiblingIndex(index++);
+        popup->SetSiblingIndex(index);
+        break;
+      }
+    }
+  CurrentPopups.insert(CurrentPopups.begin() + static_cast<std::ptrdiff_t>(at), popup->Ref());
+  _currentPanels.pop_back();
+  _currentPanels.insert(_currentPanels.begin() + static_cast<std::ptrdiff_t>(at),
+                        panel ? panel->Ref() : ObjectRef());
+  KeepBannerPlacesFree();
 }
 
 void BaseScene::CloseCurrentPopup() {
@@ -131,6 +234,18 @@ void BaseScene::RemoveAt(size_t index) {
   // A popup that went without closing leaves no screen to come back from; its panel still goes, so that the
   // stacks stay in step.
   if (gone) return;
+  // The banner follows the screen on top: the scene's comes back only once its last popup has closed.
+  for (size_t i = CurrentPopups.size(); i-- > 0;)
+    if (GameObject* object = CurrentPopups[i].Get()) {
+      auto* popup = object->GetComponent<Popups::Popup>();
+      auto* ads = Orvane::Ads::AdManager::Instance();
+      if (!popup || !ads) return;
+      if (const auto* banner = Orvane::Analytics::Utils::GetAttribute<BannerAdAttribute>(popup))
+        ads->ShowBannerAd(popup->ScreenName(), banner->size);
+      else
+        ads->HideBannerAd();
+      return;
+    }
   ShowBannerAd();
 }
 

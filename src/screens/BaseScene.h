@@ -8,6 +8,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/World.h"
 #include "platform/ui/Ui.h"
 #include "screens/ScreenMarks.h"
 
@@ -69,6 +70,15 @@ class BaseScene : public Brixel::Engine::Component {
   void ShowBannerAd();
   void HideBannerAd();
 
+  // The back key (Escape, Android's or the browser's back): the topmost open popup's OnBack, else the
+  // scene's own OnBack.
+  void Back();
+  // What the back key does on this scene while no popup is open; nothing by default.
+  virtual void OnBack() {}
+  // Keeps the banner places free: the scene's canvas lays out clear of the banner its type declares, and each
+  // open popup (with its panel over the whole screen) clear of its own. Runs before every layout.
+  void KeepBannerPlacesFree();
+
   void FadeIn(Brixel::Engine::Image* image, float time);
   void FadeOut(Brixel::Engine::Image* image, float time, std::function<void()> onComplete = {});
 
@@ -88,5 +98,23 @@ class BaseScene : public Brixel::Engine::Component {
   // In step with CurrentPopups: a popup opened without darkening has an empty entry.
   std::vector<Brixel::Engine::ObjectRef> _currentPanels;
 };
+
+// Hands the back key to the scene that shows, and keeps the scenes' banner places free before each layout.
+class SceneSystem : public Brixel::Engine::System {
+ public:
+  // Before the UI system lays out (100).
+  int Order() const override { return 50; }
+  bool OnInput(const Brixel::Engine::InputEvent& event) override;
+  void OnLateFrame() override;
+
+  void Register(BaseScene* scene);
+  void Unregister(BaseScene* scene);
+
+ private:
+  std::vector<BaseScene*> _scenes;  // enabled, in the order they were enabled
+};
+
+// Adds the scene system to the world unless it has one; returns it.
+SceneSystem& InstallSceneSystem(Brixel::Engine::World& world);
 
 }  // namespace Brixel::Game::Scenes

@@ -9,12 +9,6 @@
 namespace Brixel::Game::Scenes {
 using namespace Brixel::Engine;
 
-std::string StoreWriteNotice::Text(const std::string& problem) {
-  return "Your progress could not be saved: it will be lost when the game closes unless the data folder can "
-         "be written again. " +
-         problem;
-}
-
 void StoreWriteNotice::Update() {
   std::shared_ptr<KeyValueStore> store = KeyValueStore::Current();
   if (!store || store->LastWriteProblem().empty() || _told.lock() == store) return;
@@ -23,12 +17,11 @@ void StoreWriteNotice::Update() {
   const std::vector<BaseScene*> scenes = gameObject->GetWorld().FindObjectsOfType<BaseScene>();
   if (scenes.empty()) return;
   _told = store;
-  const std::string text = Text(store->LastWriteProblem());
-  scenes.back()->OpenPopup<Popups::AlertPopup>(Popups::AlertPopup::kTemplate,
-                                               [text](Popups::AlertPopup* alert) {
-                                                 alert->SetTitle(kTitle);
-                                                 alert->SetText(text);
-                                               });
+  scenes.back()->OpenPopup<Popups::AlertPopup>(Popups::AlertPopup::kTemplate, [](Popups::AlertPopup* alert) {
+    alert->staysOnTop = true;
+    alert->SetTitle(kTitle);
+    alert->SetText(kText);
+  });
 }
 
 }  // namespace Brixel::Game::Scenes

@@ -1,6 +1,8 @@
 // Builders for user-interface trees.
 #include "screens/UiBuild.h"
 
+#include "screens/Widgets.h"
+
 namespace Brixel::Game::UI {
 using namespace Brixel::Engine;
 
@@ -12,6 +14,7 @@ GameObject* MakeCanvas(World& world, std::string name, int sortingOrder, float m
   scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler->referenceResolution = {540, 960};
   scaler->matchWidthOrHeight = match;
+  object->AddComponent<Orvane::GUI::AdjustCanvasToResolution>();
   return object;
 }
 
@@ -25,23 +28,24 @@ GameObject* MakeElement(World& world, std::string name, GameObject* parent, Scre
   return object;
 }
 
-GameObject* MakeStretched(World& world, std::string name, GameObject* parent, float left, float top, float right,
-                          float bottom) {
+GameObject* MakeStretched(World& world, std::string name, GameObject* parent, float left, float top,
+                          float right, float bottom) {
   GameObject* object = world.CreateObject(std::move(name), parent);
   auto* rt = object->AddComponent<RectTransform>();
   rt->SetInsets(left, top, right, bottom);
   return object;
 }
 
-Image* MakeImage(World& world, std::string name, GameObject* parent, ScreenRect rect, std::string sprite, Color color) {
+Image* MakeImage(World& world, std::string name, GameObject* parent, ScreenRect rect, std::string sprite,
+                 Color color) {
   auto* image = MakeElement(world, std::move(name), parent, rect)->AddComponent<Image>();
   image->sprite = std::move(sprite);
   image->color = color;
   return image;
 }
 
-Text* MakeText(World& world, std::string name, GameObject* parent, ScreenRect rect, std::string text, float fontSize,
-               Color color, HAlign align) {
+Text* MakeText(World& world, std::string name, GameObject* parent, ScreenRect rect, std::string text,
+               float fontSize, Color color, HAlign align) {
   auto* label = MakeElement(world, std::move(name), parent, rect)->AddComponent<Text>();
   label->text = std::move(text);
   label->fontSize = fontSize;

@@ -12,12 +12,37 @@ bool AnimatedButton::InputBlocked() {
   return world && world->Time() < _blockedUntil;
 }
 
-void AnimatedButton::Start() { _animator = GetComponent<Animator>(); }
+void AnimatedButton::Start() {
+  _animator = GetComponent<Animator>();
+}
 
 void AnimatedButton::OnPointerClick(PointerEventData& event) {
   if (event.button != InputButton::Left || !interactable || InputBlocked()) return;
   _blockedUntil = gameObject->GetWorld().Time() + kBlockTime;
   Press();
+}
+
+void AnimatedButton::OnPointerDown(PointerEventData& event) {
+  auto* image = GetComponent<Image>();
+  if (event.button != InputButton::Left || !interactable || _held || !image) return;
+  _held = true;
+  _colorBeforeHeld = image->color;
+  image->color = {image->color.r * kHeldShade, image->color.g * kHeldShade, image->color.b * kHeldShade,
+                  image->color.a};
+}
+
+void AnimatedButton::OnPointerUp(PointerEventData& /*event*/) {
+  Release();
+}
+
+void AnimatedButton::OnDisable() {
+  Release();
+}
+
+void AnimatedButton::Release() {
+  if (!_held) return;
+  _held = false;
+  if (auto* image = GetComponent<Image>()) image->color = _colorBeforeHeld;
 }
 
 void AnimatedButton::Press() {
@@ -43,18 +68,17 @@ void SpriteSwapper::SetEnabled(bool spriteEnabled) {
 
 void AdjustCanvasToResolution::Awake() {
   auto* scaler = GetComponent<CanvasScaler>();
-  auto* manager = Brixel::Core::PuzzleMatchManager::Instance();
-  if (!scaler || !manager) return;
-  const auto& config = manager->gameConfig;
-  scaler->matchWidthOrHeight = config.defaultCanvasScalingMatch;
-  World& world = gameObject->GetWorld();
-  for (const auto& entry : config.resolutionOverrides)
-    if (entry.width == world.ScreenWidth() && entry.height == world.ScreenHeight()) {
-      scaler->matchWidthOrHeight = entry.canvasScalingMatch;
-      break;
-    }
+  if (!scaler) return;
+  // Expand takes the smaller of the width and height ratios: by the screen's aspect, the side that fits.
+  scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+  scaler->sizeOverrides.clear();
+  if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance())
+    for (const auto& entry : manager->gameConfig.resolutionOverrides)
+      scaler->sizeOverrides.push_back({entry.width, entry.height, entry.canvasScalingMatch});
 }
 
-void SetFps::Start() { gameObject->GetWorld().SetTargetFrameRate(fps); }
+void SetFps::Start() {
+  gameObject->GetWorld().SetTargetFrameRate(fps);
+}
 
 }  // namespace Orvane::GUI

@@ -9,8 +9,16 @@
 
 namespace Orvane::GUI {
 
-class AnimatedButton : public Brixel::Engine::Component, public Brixel::Engine::PointerClickHandler {
+// Shows that it is held down (its picture darkened) from the press of the pointer, a mouse's or a finger's,
+// until the release or until a drag takes the press over.
+class AnimatedButton : public Brixel::Engine::Component,
+                       public Brixel::Engine::PointerClickHandler,
+                       public Brixel::Engine::PointerDownHandler,
+                       public Brixel::Engine::PointerUpHandler {
  public:
+  // The held picture's colour, as a share of its own.
+  static constexpr float kHeldShade = 0.8f;
+
   // Presses within this time of an accepted press are ignored.
   static constexpr float kBlockTime = 0.5f;
   // The listeners run this long after the press, while the press animation plays.
@@ -21,6 +29,10 @@ class AnimatedButton : public Brixel::Engine::Component, public Brixel::Engine::
 
   void Start() override;
   void OnPointerClick(Brixel::Engine::PointerEventData& event) override;
+  void OnPointerDown(Brixel::Engine::PointerEventData& event) override;
+  void OnPointerUp(Brixel::Engine::PointerEventData& event) override;
+  void OnDisable() override;
+  bool IsHeld() const { return _held; }
   void Press();
 
   static bool InputBlocked();
@@ -28,7 +40,11 @@ class AnimatedButton : public Brixel::Engine::Component, public Brixel::Engine::
   static void ResetInputBlock() { _blockedUntil = -1; }
 
  private:
+  void Release();
+
   Brixel::Engine::Animator* _animator = nullptr;
+  bool _held = false;
+  Brixel::Engine::Color _colorBeforeHeld;
   // Input is blocked for every animated button until this game time.
   static inline double _blockedUntil = -1;
 };
@@ -44,6 +60,9 @@ class SpriteSwapper : public Brixel::Engine::Component {
   void SetEnabled(bool spriteEnabled);
 };
 
+// Scales its canvas so that the 540 x 960 reference fits the screen whatever its shape: the width is matched
+// on screens narrower than the reference, the height on wider ones, and a resolution override of the
+// configuration whose size is the screen's takes its own match. The scaler follows every change of size.
 class AdjustCanvasToResolution : public Brixel::Engine::Component {
  public:
   void Awake() override;

@@ -192,6 +192,16 @@ EMSCRIPTEN_KEEPALIVE void brixel_pointer(int kind, float x, float y) {
   if (kind == 2) input.PushPointerMove(x, y);
 }
 
+// 0: Escape, 1: the browser's back.
+EMSCRIPTEN_KEEPALIVE void brixel_key(int key) {
+  if (!gGame || (key != 0 && key != 1)) return;
+  gGame->backend->Input().PushKey(key == 0 ? Key::Escape : Key::Back);
+}
+
+EMSCRIPTEN_KEEPALIVE void brixel_wheel(float notches, float x, float y) {
+  if (gGame) gGame->backend->Input().PushWheel(notches, x, y);
+}
+
 EMSCRIPTEN_KEEPALIVE void brixel_resize(int width, int height) {
   if (gGame && width >= 64 && height >= 64) gGame->backend->Input().PushResize(width, height);
 }

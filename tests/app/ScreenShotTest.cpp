@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "TestSupport.h"
 #include "game/BuyBoosterButton.h"
@@ -94,9 +95,14 @@ Comparison Compare(const RgbaImage& reference, const RgbaImage& shot) {
 // still and a fixed seed.
 class ScreenTour {
  public:
-  // The services outlive the world, whose objects may still save settings as they go.
-  ScreenTour()
-      : services(Resources::LoadText("game_configuration").value_or("")), backend(540, 960), world(5) {
+  // The services outlive the world, whose objects may still save settings as they go. References of other
+  // sizes than 540 x 960 carry the size in their names.
+  explicit ScreenTour(int width = 540, int height = 960)
+      : services(Resources::LoadText("game_configuration").value_or("")),
+        backend(width, height),
+        world(5),
+        suffix(width == 540 && height == 960 ? ""
+                                             : "-" + std::to_string(width) + "x" + std::to_string(height)) {
     Orvane::GUI::AnimatedButton::ResetInputBlock();
     world.SetBackend(&backend);
     InstallRenderSystem(world);
@@ -149,7 +155,8 @@ class ScreenTour {
   }
 
   // Compares the last presented frame with the reference of that name, or writes the reference when asked.
-  void Shot(const std::string& name) {
+  void Shot(const std::string& screen) {
+    const std::string name = screen + suffix;
     SCOPED_TRACE(name);
     const std::optional<RgbaImage> shot = HeadlessBackend::Rasterise(backend.LastDrawList());
     ASSERT_TRUE(shot) << "the frame could not be drawn";
@@ -177,11 +184,11 @@ class ScreenTour {
   BrixelTest::AppServices services;  // the shipped configuration, a memory store, a still calendar clock
   HeadlessBackend backend;
   World world;
+  std::string suffix;
 };
 
-TEST(ScreenShots, MenuScreensAndTheirPopupsLookAsTheirReferences) {
+void TourTheMenus(ScreenTour& tour) {
   using namespace Brixel::Game;
-  ScreenTour tour;
   auto* home = tour.Scene<Scenes::HomeScene>();
   ASSERT_NE(home, nullptr) << "the launch did not lead to the home screen";
   tour.Shot("HomeScene");
@@ -222,6 +229,20 @@ TEST(ScreenShots, MenuScreensAndTheirPopupsLookAsTheirReferences) {
   });
   ASSERT_NE(tour.AwaitPopup<Popups::AlertPopup>(map, 1), nullptr);
   tour.Shot("AlertPopup");
+}
+
+TEST(ScreenShots, MenuScreensAndTheirPopupsLookAsTheirReferences) {
+  ScreenTour tour;
+  TourTheMenus(tour);
+}
+
+// A landscape window and a tall phone (9:19.5, at half a phone's pixels).
+TEST(ScreenShots, MenuScreensFitALandscapeWindowAndATallPhone) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{540, 1170}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ScreenTour tour(width, height);
+    TourTheMenus(tour);
+  }
 }
 
 TEST(ScreenShots, GameScreenAndItsPopupsLookAsTheirReferences) {

@@ -136,7 +136,16 @@ TEST(ScriptParserTest, BadRoundCommandsNameTheLineAndWhatIsExpected) {
       {"set booster Dynamite", "set booster KIND N\" with N from 0 to 1000"},
       {"set booster Dynamite 1001", "with N from 0 to 1000"},
       {"shot", "expected \"shot FILE\""},
-      {"fly away", "unknown command (expected tap, press, wait, background, ads, set, shot or dump)"},
+      {"fly away",
+       "unknown command (expected tap, press, key, wheel, wait, background, ads, set, shot or dump)"},
+      {"key", "expected \"key escape\" or \"key back\""},
+      {"key enter", "expected \"key escape\" or \"key back\""},
+      {"key escape twice", "unexpected text after the command"},
+      {"wheel", "expected \"wheel N\""},
+      {"wheel up", "expected \"wheel N\""},
+      {"wheel nan", "expected \"wheel N\""},
+      {"wheel 101", "at most 100 either way"},
+      {"wheel -101", "at most 100 either way"},
   };
   for (const auto& c : cases) {
     std::istringstream in(std::string(c.text) + "\n");
@@ -151,6 +160,18 @@ TEST(ScriptParserTest, BadRoundCommandsNameTheLineAndWhatIsExpected) {
 
 // Presses count towards the script's game time, so that a script of endless presses is refused before it
 // runs.
+TEST(ScriptParserTest, KeysAndWheelTurns) {
+  std::istringstream in("key escape\nkey back\nwheel 2.5\nwheel -100\n");
+  auto commands = ParseScript(in, "s.txt");
+  ASSERT_EQ(commands.size(), 4u);
+  EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Key);
+  EXPECT_EQ(commands[0].key, Brixel::Engine::Key::Escape);
+  EXPECT_EQ(commands[1].key, Brixel::Engine::Key::Back);
+  EXPECT_EQ(commands[2].kind, ScriptCommand::Kind::Wheel);
+  EXPECT_DOUBLE_EQ(commands[2].notches, 2.5);
+  EXPECT_DOUBLE_EQ(commands[3].notches, -100);
+}
+
 TEST(ScriptParserTest, PressesCountTowardsTheGameTime) {
   const int presses = static_cast<int>(Brixel::App::kMaxScriptGameSeconds / Brixel::App::PressSeconds());
   std::string fits, tooMany;

@@ -140,6 +140,26 @@ TEST_F(Home, HelpAndAboutOpenAnAlertOverTheSettings) {
   }
 }
 
+// The reset asks first; closing the question keeps everything.
+TEST(SettingsReset, AsksFirstAndAClosedQuestionKeepsTheProgress) {
+  MenuWorld m;
+  m.Settings().SetLevelStars(1, 2);
+  m.Settings().SetNextLevel(2);
+  m.Enter(HomeScene::kSceneName);
+  m.Press("SettingsButton");
+  m.Press("ResetButton");
+  auto* question = m.Top<AlertPopup>();
+  ASSERT_NE(question, nullptr);
+  ASSERT_NE(question->titleText, nullptr);
+  EXPECT_EQ(question->titleText->text, SettingsPopup::kResetTitle);
+  EXPECT_EQ(question->buttonText->text, SettingsPopup::kResetConfirm);
+  question->OnCloseButtonPressed();
+  m.world->Advance(0.6);
+  EXPECT_EQ(m.Settings().GetLevelStars(1), 2);
+  EXPECT_EQ(m.Settings().NextLevel(), 2);
+  EXPECT_TRUE(m.Top<SettingsPopup>()->resetProgressButton->interactable);
+}
+
 // The reset deletes the stars of every level file, also beyond the first thirty, and keeps the rest.
 TEST(SettingsReset, ClearsTheStarsOfEveryLevelAndKeepsCoinsAndScores) {
   MenuWorld m(33);
@@ -153,6 +173,11 @@ TEST(SettingsReset, ClearsTheStarsOfEveryLevelAndKeepsCoinsAndScores) {
   auto* popup = m.Top<SettingsPopup>();
   ASSERT_NE(popup, nullptr);
   m.Press("ResetButton");
+  EXPECT_EQ(m.Settings().GetLevelStars(1), 3) << "reset before the player confirmed";
+  auto* question = m.Top<AlertPopup>();
+  ASSERT_NE(question, nullptr);
+  question->OnButtonPressed();
+  m.world->Advance(0.6);
   for (int level = 1; level <= 33; ++level) EXPECT_EQ(m.Settings().GetLevelStars(level), 0) << level;
   EXPECT_EQ(m.Settings().NextLevel(), 0);
   EXPECT_EQ(m.Manager()->lastSelectedLevel, 0);
@@ -168,7 +193,7 @@ TEST(SettingsReset, ClearsTheStarsOfEveryLevelAndKeepsCoinsAndScores) {
             "Sprites/UI/LevelNodeLocked");
 }
 
-// A saved progress that could not be read is told once, on the home screen, with where the old file went.
+// A saved progress that could not be read is told once, on the home screen, in a player's words.
 TEST(StoreProblem, IsToldOnceOnTheHomeScreen) {
   MenuWorld m;
   auto folder = m.folder / "data";
@@ -184,10 +209,16 @@ TEST(StoreProblem, IsToldOnceOnTheHomeScreen) {
   m.Enter(HomeScene::kSceneName);
   auto* scene = m.world->FindObjectOfType<HomeScene>();
   ASSERT_EQ(scene->CurrentPopups.size(), 1u);
-  EXPECT_NE(scene->CurrentPopups.back().Get()->GetComponent<AlertPopup>(), nullptr);
-  const std::string text = HomeScene::StoreProblemText(store->LastLoadProblem());
-  EXPECT_NE(text.find(store->SetAsidePath().string()), std::string::npos) << text;
+  auto* alert = scene->CurrentPopups.back().Get()->GetComponent<AlertPopup>();
+  ASSERT_NE(alert, nullptr);
+  ASSERT_NE(alert->bodyText, nullptr);
+  const std::string text = alert->bodyText->text;
   EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
+  // No file names and no reader's message: those are in the log.
+  EXPECT_EQ(text.find("prefs.json"), std::string::npos) << text;
+  EXPECT_EQ(text.find(store->SetAsidePath().filename().string()), std::string::npos) << text;
+  EXPECT_EQ(text.find("folder"), std::string::npos) << text;
+  EXPECT_TRUE(alert->staysOnTop);
 
   m.Enter(LevelScene::kSceneName);
   m.Enter(HomeScene::kSceneName);

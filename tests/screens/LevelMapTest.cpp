@@ -65,9 +65,10 @@ Vec3 StandPoint(MenuWorld& m, int level) {
   return p;
 }
 
+// The pin stands at its level's lift; across, it may stand aside (see ThePinNeverCoversTheLevelAfterIt).
 void ExpectNear(Vec3 actual, Vec3 expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_LT(std::abs(actual.x - expected.x), 120);
 }
 
 TEST(LevelMap, FreshInstallShowsLevelOneCurrentWithShineAndTheRestLocked) {
@@ -127,6 +128,27 @@ TEST(LevelMap, TheAvatarStandsOnTheNextLevelOrTheLastButtonAndFloats) {
     EXPECT_GT(high - low, 4);
     EXPECT_LT(high - low, 30);
   }
+}
+
+// On a zigzag the next button may be right above the one to play: the pin stands aside then, on the map.
+TEST(LevelMap, ThePinNeverCoversTheLevelAfterIt) {
+  int movedAside = 0;
+  for (int next = 1; next < 8; ++next) {
+    SCOPED_TRACE(next);
+    MenuWorld m(8);
+    m.Settings().SetNextLevel(next);
+    m.Enter(LevelScene::kSceneName);
+    GameObject* avatar = Map(m)->Avatar();
+    ASSERT_NE(avatar, nullptr);
+    const ScreenRect pin = avatar->GetComponent<RectTransform>()->GetScreenRect();
+    const ScreenRect after = ButtonOf(m, next + 1)->GetComponent<RectTransform>()->GetScreenRect();
+    EXPECT_FALSE(pin.Overlaps(after));
+    EXPECT_GE(pin.x, 0);
+    EXPECT_LE(pin.x + pin.w, 540);
+    if (std::abs(avatar->transform.Position().x - ButtonOf(m, next)->transform().Position().x) > 1)
+      ++movedAside;
+  }
+  EXPECT_GT(movedAside, 0) << "no case of this map needs the pin aside: the test shows nothing";
 }
 
 TEST(LevelMap, TheAvatarShowsTheSavedChoice) {

@@ -95,3 +95,30 @@ TEST(MenuLayout, MapAndStartPopup) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that changes size lays the screen out again at the next frame: the reference fits by the new
+// aspect and the centred button stays in the middle.
+TEST(MenuLayout, AResizedWindowLaysTheScreenOutAgainAtOnce) {
+  MenuWorld m;
+  m.Enter(HomeScene::kSceneName);
+  struct Case {
+    int w, h;
+  };
+  for (const Case& c : {Case{1280, 720}, Case{400, 700}, Case{1080, 2340}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    m.backend.Resize(c.w, c.h);
+    m.world->Step();
+    const ScreenRect play = RectOf(m.Find("PlayButton"));
+    const float scale = std::min(static_cast<float>(c.w) / 540, static_cast<float>(c.h) / 960);
+    EXPECT_NEAR(play.x + play.w / 2, static_cast<float>(c.w) / 2, 1);
+    EXPECT_NEAR(play.w, 280 * scale, 1);
+    const ScreenRect settings = RectOf(m.Find("SettingsButton"));
+    EXPECT_LE(settings.x + settings.w, static_cast<float>(c.w));
+    EXPECT_NEAR(static_cast<float>(c.w) - settings.x - settings.w, 24 * scale, 1)
+        << "pinned to the right edge";
+  }
+}
+
+}  // namespace

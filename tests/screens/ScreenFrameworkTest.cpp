@@ -412,28 +412,36 @@ TEST(WidgetTest, SpriteSwapperSwapsAndSets) {
   EXPECT_EQ(image->sprite, swapper->disabledSprite);
 }
 
-TEST(WidgetTest, CanvasMatchOverrideAppliesOnExactScreenSizeOnly) {
+// The canvas fits the reference by the screen's aspect (the width on narrower screens, the height on wider
+// ones), an override of exactly the screen's size takes its own match, and a new size applies at once.
+TEST(WidgetTest, CanvasFitsTheReferenceByAspectAndOverridesApplyOnExactScreenSizeOnly) {
   Brixel::Engine::KeyValueStore::SetCurrent(std::make_shared<Brixel::Engine::MemoryStore>());
   Orvane::Analytics::AnalyticsManager::ResetForTesting();
   Brixel::Engine::Sdk::AnalyticsSdk::Instance().SetEventsFile("");
   Brixel::Engine::Sdk::AnalyticsSdk::Instance().SetDependencyCheckMode(
       Brixel::Engine::Sdk::AnalyticsSdk::CheckMode::Synchronous);
+  // The override matches the width, where the screen's aspect alone would match the height.
   Resources::OverrideText("game_configuration", R"({"defaultCanvasScalingMatch": 0.5,
-    "resolutionOverrides": [{"name": "tablet", "width": 768, "height": 1024, "zoomLevel": 1.2, "canvasScalingMatch": 1.0}]})");
+    "resolutionOverrides": [{"name": "tablet", "width": 768, "height": 1024, "zoomLevel": 1.2, "canvasScalingMatch": 0.0}]})");
   struct Case {
     int w, h;
-    float match;
+    float scale;
   };
-  for (const Case& c : {Case{768, 1024, 1.0f}, Case{768, 1025, 0.5f}, Case{540, 960, 0.5f}}) {
-    World world;
+  World world;
+  world.SetScreenSize(540, 960);
+  world.RegisterTemplate("App/PuzzleMatchManager", Brixel::Core::BuildPuzzleMatchManager);
+  world.Instantiate("App/PuzzleMatchManager");
+  GameObject* canvas = Brixel::Game::UI::MakeCanvas(world, "Canvas");
+  auto* ui = canvas->GetComponent<Canvas>();
+  for (const Case& c : {Case{540, 960, 1.0f}, Case{768, 1024, 768 / 540.0f}, Case{768, 1025, 1025 / 960.0f},
+                        Case{1280, 720, 0.75f}, Case{1080, 2340, 2.0f}, Case{400, 700, 700 / 960.0f},
+                        Case{2560, 1440, 1.5f}}) {
     world.SetScreenSize(c.w, c.h);
-    world.RegisterTemplate("App/PuzzleMatchManager", Brixel::Core::BuildPuzzleMatchManager);
-    world.Instantiate("App/PuzzleMatchManager");
-    GameObject* canvas = world.CreateObject("Canvas");
-    canvas->AddComponent<Canvas>();
-    auto* scaler = canvas->AddComponent<CanvasScaler>();
-    canvas->AddComponent<Orvane::GUI::AdjustCanvasToResolution>();
-    EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, c.match) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(ui->ScaleFactor(), c.scale) << c.w << "x" << c.h;
+    // Apart from the override's own choice, the reference fits inside the canvas.
+    if (c.w == 768 && c.h == 1024) continue;
+    EXPECT_GE(ui->Size().x + 1e-3f, 540) << c.w << "x" << c.h;
+    EXPECT_GE(ui->Size().y + 1e-3f, 960) << c.w << "x" << c.h;
   }
   Resources::ClearOverrides();
   Orvane::Analytics::AnalyticsManager::ResetForTesting();

@@ -252,7 +252,7 @@ test('on a phone: the canvas has the screen\'s pixels and touch taps press butto
   await context.close();
 });
 
-test('a resized window lays the game out again; a wide one keeps it portrait, centred', async () => {
+test('a resized window lays the game out again over the whole window, wide or tall', async () => {
   const context = await newContext();
   const page = await context.newPage();
   await openGame(page, session.url);
@@ -262,10 +262,10 @@ test('a resized window lays the game out again; a wide one keeps it portrait, ce
       return { left: r.left, top: r.top, w: r.width, h: r.height };
     });
   await page.setViewportSize({ width: 1200, height: 800 });
-  await page.waitForFunction(() => document.getElementById('game').clientWidth === 600);
-  assert.deepEqual(await canvasBox(), { left: 300, top: 0, w: 600, h: 800 });
+  await page.waitForFunction(() => document.getElementById('game').clientWidth === 1200);
+  assert.deepEqual(await canvasBox(), { left: 0, top: 0, w: 1200, h: 800 });
   // The game lays itself out for the new size: its centred button is in the middle of the wider canvas
-  // (at 270 + 300 if the game still thought it 540 wide), where a click finds it.
+  // (at 270 if the game still thought it 540 wide), where a click finds it.
   const at = await page.waitForFunction(() => {
     const p = window.brixel.locate('PlayButton');
     return p && Math.abs(p.x - 600) < 1 && p.y < 800 && p;
@@ -278,6 +278,73 @@ test('a resized window lays the game out again; a wide one keeps it portrait, ce
     s = await state(page);
   }
   assert.equal(s.scene, 'LevelScene');
+  await context.close();
+});
+
+// Every control of the state inside the page, and none under the banner.
+function assertControlsInside(s, width, height, where) {
+  assert.ok(s.controls.length > 0, `${where}: no controls`);
+  for (const c of s.controls) {
+    const [x, y, w, h] = c.rect;
+    const inside = x >= 0 && y >= 0 && x + w <= width + 0.5 && y + h <= height + 0.5;
+    assert.ok(inside, `${where}: ${c.name} at ${c.rect}`);
+    if (s.banner) {
+      const [bx, by, bw, bh] = s.banner;
+      assert.ok(!(x < bx + bw && bx < x + w && y < by + bh && by < y + h), `${where}: ${c.name} under the banner`);
+    }
+  }
+}
+
+// Whether the state is of a frame at that size: the banner stands at the bottom of the new window.
+const laidOutFor = (s, size) =>
+  s.banner && s.banner[1] + s.banner[3] === size.height && s.banner[0] * 2 + s.banner[2] === size.width;
+
+test('a phone turned between portrait and landscape re-fits every screen at once', async () => {
+  const context = await newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  await openGame(page, url);
+  const sizes = [
+    { width: 844, height: 390 },
+    { width: 390, height: 844 },
+  ];
+  for (const size of sizes) {
+    await page.setViewportSize(size);
+    await page.waitForFunction((w) => document.getElementById('game').clientWidth === w, size.width);
+    const s = await waitForState(page, (x) => laidOutFor(x, size), 'the home screen laid out again');
+    assertControlsInside(s, size.width, size.height, `home at ${size.width}x${size.height}`);
+  }
+  const map = await page.evaluate(() => window.brixel.run('press PlayButton\nwait 1.5\n'));
+  assert.equal(map.status, 0, map.err);
+  for (const size of sizes) {
+    await page.setViewportSize(size);
+    await page.waitForFunction((w) => document.getElementById('game').clientWidth === w, size.width);
+    const onMap = (x) => x.scene === 'LevelScene' && laidOutFor(x, size);
+    const s = await waitForState(page, onMap, 'the map laid out again');
+    assertControlsInside(s, size.width, size.height, `map at ${size.width}x${size.height}`);
+  }
+  await context.close();
+});
+
+test('Escape closes the popup on top, the wheel scrolls the map, the back button goes home', async () => {
+  const context = await newContext();
+  const page = await context.newPage();
+  await openGame(page, url);
+  await pressButton(page, 'SettingsButton', (s) => s.popups.length === 1, 'the settings popup');
+  // As a second tap would be, a key within half a second of a press is not taken.
+  await page.waitForTimeout(700);
+  await page.keyboard.press('Escape');
+  await waitForState(page, (s) => s.popups.length === 0, 'Escape to close the settings');
+  await pressButton(page, 'PlayButton', (s) => s.scene === 'LevelScene', 'the map');
+  await page.waitForTimeout(1500);
+  const level = (s) => s.controls.find((c) => c.name === 'Level3Button');
+  const before = level(await state(page));
+  assert.ok(before, 'level 3 shows on the map');
+  await page.mouse.move(270, 480);
+  await page.mouse.wheel(0, -200);
+  const scrolled = (s) => level(s) && level(s).rect[1] > before.rect[1] + 100;
+  await waitForState(page, scrolled, 'the wheel to scroll the map');
+  await page.goBack();
+  await waitForState(page, (s) => s.scene === 'HomeScene', 'the back button to lead home');
   await context.close();
 });
 

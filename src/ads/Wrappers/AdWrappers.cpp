@@ -30,12 +30,21 @@ BannerAdWrapper::BannerAdWrapper(std::string adUnitId, BannerSize size, BannerPo
   Callbacks.push_back(std::make_shared<Callbacks::BannerAdCallback>(AdUnitId));
 }
 
+Sdk::AdSize BannerAdWrapper::SdkSize() const {
+  return _size == BannerSize::Rect ? Sdk::AdSize::MediumRectangle() : Sdk::AdSize::Banner();
+}
+
+Sdk::AdPosition BannerAdWrapper::SdkPosition() const {
+  return _position == BannerPosition::Top ? Sdk::AdPosition::Top : Sdk::AdPosition::Bottom;
+}
+
+Brixel::Engine::ScreenRect BannerAdWrapper::Place(int screenWidth, int screenHeight) const {
+  return Sdk::BannerView::Place(SdkSize(), SdkPosition(), screenWidth, screenHeight);
+}
+
 void BannerAdWrapper::Request() {
   if (Ad()) Ad()->Destroy();
-  const Sdk::AdSize size = _size == BannerSize::Rect ? Sdk::AdSize::MediumRectangle() : Sdk::AdSize::Banner();
-  const Sdk::AdPosition position =
-      _position == BannerPosition::Top ? Sdk::AdPosition::Top : Sdk::AdPosition::Bottom;
-  SetAd(std::make_shared<Sdk::BannerView>(AdUnitId, size, position));
+  SetAd(std::make_shared<Sdk::BannerView>(AdUnitId, SdkSize(), SdkPosition()));
   SubscribeLifecycle();
   Ad()->LoadAd(AdRequest::Builder().Build());
 }

@@ -39,8 +39,13 @@ class BannerAdWrapper : public AbstractAdWrapper<Sdk::BannerView, Callbacks::Ban
 
   BannerSize Size() const { return _size; }
   BannerPosition Position() const { return _position; }
+  // Where its banner stands on a screen of the given size (top-left pixels), shown or not.
+  Brixel::Engine::ScreenRect Place(int screenWidth, int screenHeight) const;
 
  private:
+  Sdk::AdSize SdkSize() const;
+  Sdk::AdPosition SdkPosition() const;
+
   BannerSize _size;
   BannerPosition _position;
 };

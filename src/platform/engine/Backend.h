@@ -8,11 +8,26 @@
 
 namespace Brixel::Engine {
 
+// Keys the game answers. Back is the system's back: Android's back button, the browser's back.
+enum class Key { Escape, Back };
+
 struct InputEvent {
-  enum class Kind { PointerDown, PointerUp, PointerMove, Focus, Pause, Quit, Resize } kind = Kind::PointerMove;
-  float x = 0, y = 0;    // pointer position in screen pixels (top-left origin)
-  bool value = false;    // Focus: has focus; Pause: paused
+  enum class Kind {
+    PointerDown,
+    PointerUp,
+    PointerMove,
+    Focus,
+    Pause,
+    Quit,
+    Resize,
+    KeyDown,
+    Wheel
+  } kind = Kind::PointerMove;
+  float x = 0, y = 0;  // pointer position in screen pixels (top-left origin); Wheel: where the pointer is
+  bool value = false;  // Focus: has focus; Pause: paused
   int width = 0, height = 0;  // Resize: new screen size
+  Key key = Key::Escape;      // KeyDown
+  float wheel = 0;  // Wheel: notches turned away from the user (negative: towards), fractions from a trackpad
 
   static InputEvent Pointer(Kind kind, float x, float y) {
     InputEvent e;
@@ -31,11 +46,11 @@ struct InputEvent {
 
 struct AudioCommand {
   enum class Kind { Play, Stop, SetMute } kind = Kind::Play;
-  int source = 0;        // id of the engine's audio source
-  std::string clip;      // resource name of the clip, for example "Sounds/Tick"
+  int source = 0;    // id of the engine's audio source
+  std::string clip;  // resource name of the clip, for example "Sounds/Tick"
   bool loop = false;
-  bool mute = false;     // SetMute (and, for information, Play): the source's mute flag
-  float volume = 1;      // SetMute (and, for information, Play): the source's volume, 0 to 1
+  bool mute = false;  // SetMute (and, for information, Play): the source's mute flag
+  float volume = 1;   // SetMute (and, for information, Play): the source's volume, 0 to 1
 };
 
 class Backend {

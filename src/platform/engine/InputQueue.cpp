@@ -46,6 +46,19 @@ void InputQueue::PushResize(int width, int height) {
   Push(e);
 }
 
+void InputQueue::PushKey(Key key) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::KeyDown;
+  e.key = key;
+  Push(e);
+}
+
+void InputQueue::PushWheel(float notches, float x, float y) {
+  InputEvent e = InputEvent::Pointer(InputEvent::Kind::Wheel, x, y);
+  e.wheel = notches;
+  Push(e);
+}
+
 std::vector<InputEvent> InputQueue::Poll() {
   if (_batches.empty()) return {};
   std::vector<InputEvent> events = std::move(_batches.front().events);

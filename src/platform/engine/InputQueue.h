@@ -22,6 +22,9 @@ class InputQueue {
   void PushPause(bool paused);
   void PushQuit();
   void PushResize(int width, int height);
+  void PushKey(Key key);
+  // A turn of the wheel (or a trackpad's scroll) with the pointer at (x, y).
+  void PushWheel(float notches, float x, float y);
   // The events of the next poll.
   std::vector<InputEvent> Poll();
   // The same, for a backend's screen: a Resize among them gives the screen its new size, as a real

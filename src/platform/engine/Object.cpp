@@ -206,6 +206,14 @@ void GameObject::SetAsFirstSibling() {
   s.insert(s.begin(), this);
 }
 
+void GameObject::SetSiblingIndex(int index) {
+  if (!_parent) return;
+  auto& s = _parent->_children;
+  s.erase(std::remove(s.begin(), s.end(), this), s.end());
+  const auto at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(s.size())));
+  s.insert(s.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
 void GameObject::AttachComponent(std::unique_ptr<Component> component, bool wantsUpdate,
                                  bool wantsLateUpdate) {
   Component* raw = component.get();

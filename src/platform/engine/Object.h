@@ -222,6 +222,8 @@ class GameObject {
   int SiblingIndex() const;
   void SetAsLastSibling();
   void SetAsFirstSibling();
+  // Moves the object to that place among its siblings (after the others when the index is past them).
+  void SetSiblingIndex(int index);
 
   template <typename T, typename... Args>
   T* AddComponent(Args&&... args);

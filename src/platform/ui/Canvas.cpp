@@ -1,6 +1,7 @@
 // Canvases, their scale to the screen and their registration with the UI system.
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/World.h"
@@ -14,11 +15,18 @@ float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) co
     return 1;
   float wr = screenWidth / referenceResolution.x;
   float hr = screenHeight / referenceResolution.y;
-  switch (screenMatchMode) {
+  float match = Clamp01(matchWidthOrHeight);
+  ScreenMatchMode mode = screenMatchMode;
+  for (const SizeOverride& entry : sizeOverrides)
+    if (static_cast<float>(entry.width) == screenWidth && static_cast<float>(entry.height) == screenHeight) {
+      mode = ScreenMatchMode::MatchWidthOrHeight;
+      match = Clamp01(entry.matchWidthOrHeight);
+      break;
+    }
+  switch (mode) {
     case ScreenMatchMode::MatchWidthOrHeight: {
       // In log space so that a screen twice as wide and half as high scales by 1 at match 0.5.
-      float t = Clamp01(matchWidthOrHeight);
-      return std::exp2(Lerp(std::log2(wr), std::log2(hr), t));
+      return std::exp2(Lerp(std::log2(wr), std::log2(hr), match));
     }
     case ScreenMatchMode::Expand:
       return std::min(wr, hr);
@@ -69,7 +77,10 @@ UiLayout Canvas::RootLayout() const {
   UiLayout layout;
   layout.space.origin = screen * 0.5f;
   layout.space.scale = {s, s};
-  layout.rect = {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+  const EdgeInsets& e = reservedEdges;
+  layout.rect = {(-screen.x * 0.5f + e.left) / s, (-screen.y * 0.5f + e.bottom) / s,
+                 std::max(0.0f, screen.x - e.left - e.right) / s,
+                 std::max(0.0f, screen.y - e.top - e.bottom) / s};
 
   // The canvas's transform maps canvas units to screen pixels, so that the transforms below it give
   // screen positions; its RectTransform shows the canvas rectangle.

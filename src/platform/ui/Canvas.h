@@ -1,6 +1,8 @@
 // The root of a UI tree (Canvas), its scaling to the screen (CanvasScaler) and opacity groups (CanvasGroup).
 #pragma once
 
+#include <vector>
+
 #include "platform/ui/RectTransform.h"
 
 namespace Brixel::Engine {
@@ -17,6 +19,12 @@ class CanvasScaler : public Component {
   ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0;
   float scaleFactor = 1;  // ConstantPixelSize
+  // Screens of exactly one of these sizes match width or height by the entry's own factor, whatever the mode.
+  struct SizeOverride {
+    int width = 0, height = 0;
+    float matchWidthOrHeight = 0;
+  };
+  std::vector<SizeOverride> sizeOverrides;
 
   float ComputeScaleFactor(float screenWidth, float screenHeight) const;
 };
@@ -30,6 +38,9 @@ class Canvas : public UiBehaviour {
   int sortingOrder = 0;
   // Canvas units to screen pixels when the object has no enabled CanvasScaler.
   float scaleFactor = 1;
+  // Bands of the screen that the canvas's children do not lay out in (the scale still follows the whole
+  // screen): what is anchored to an edge stands clear of them.
+  EdgeInsets reservedEdges;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -39,7 +50,8 @@ class Canvas : public UiBehaviour {
   Vec2 Size() const;
   // A canvas under another canvas is part of that canvas's tree.
   bool IsRootCanvas() const;
-  // The layout of this canvas as a root (also puts its transform and RectTransform in step).
+  // The layout of this canvas as a root: the screen less the reserved edges (also puts its transform and
+  // RectTransform in step).
   UiLayout RootLayout() const;
 
   // Lays out every canvas of the current world now.

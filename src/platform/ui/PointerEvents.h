@@ -21,6 +21,7 @@ struct PointerEventData {
   // Cleared when a drag took the press over: the release is then no click.
   bool eligibleForClick = true;
   GameObject* pointerPress = nullptr;  // the object that received the press, if any
+  float scrollDelta = 0;               // a wheel's notches away from the user (negative: towards)
 };
 
 // A component receives an event when it implements the interface, is enabled and its object is active.
@@ -51,6 +52,13 @@ class DragHandler {
   virtual void OnBeginDrag(PointerEventData& /*event*/) {}
   virtual void OnDrag(PointerEventData& event) = 0;
   virtual void OnEndDrag(PointerEventData& /*event*/) {}
+};
+
+// The wheel or a trackpad turned over the object.
+class ScrollHandler {
+ public:
+  virtual ~ScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& event) = 0;
 };
 
 // The object at or above `from` with an active, enabled component implementing H, or null.

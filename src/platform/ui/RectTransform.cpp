@@ -1,6 +1,7 @@
 // Rectangle layout: anchors and pivot resolved against the parent, kept in step with the object's transform.
 #include "platform/ui/RectTransform.h"
 
+#include <cmath>
 #include <vector>
 
 #include "base/ScratchBuffer.h"
@@ -56,6 +57,16 @@ void RectTransform::SetInsets(float left, float top, float right, float bottom) 
   anchorMax = {1, 1};
   SetOffsetMin({left, bottom});
   SetOffsetMax({-right, -top});
+}
+
+LocalRect RectTransform::ScreenFrameIn(const UiSpace& space) const {
+  const World& world = gameObject->GetWorld();
+  const EdgeInsets& e = *screenFrame;
+  // The UI's space has its origin at the screen's bottom-left with y up.
+  Vec2 a = space.ToLocal({e.left, e.bottom});
+  Vec2 b = space.ToLocal(
+      {static_cast<float>(world.ScreenWidth()) - e.right, static_cast<float>(world.ScreenHeight()) - e.top});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
 Vec2 RectTransform::OffsetMin() const {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
@@ -36,6 +37,12 @@ struct UiSpace {
     return {scale.x == 0 ? 0 : (screen.x - origin.x) / scale.x,
             scale.y == 0 ? 0 : (screen.y - origin.y) / scale.y};
   }
+};
+
+// Bands along the edges of the screen, in screen pixels, that a layout keeps free (an ad banner's place).
+struct EdgeInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
 };
 
 // Where an element is: its space and its rectangle in that space.
@@ -85,6 +92,10 @@ class RectTransform : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition;
   Vec2 sizeDelta{100, 100};
+  // When set, the element lays out inside the screen less these bands instead of inside its parent's
+  // rectangle: a backdrop or a darkening panel that reaches under the edges its canvas keeps free, or a popup
+  // whose own banner is not the scene's.
+  std::optional<EdgeInsets> screenFrame;
 
   void Awake() override;
   void OnDestroy() override;
@@ -137,6 +148,8 @@ class RectTransform : public Component {
   LayoutGroup* AttachedLayout() const { return _layout; }
 
  private:
+  // The screen less screenFrame, in a parent's space.
+  LocalRect ScreenFrameIn(const UiSpace& space) const;
   // The values written at the last layout, to tell which of the two positions changed since.
   Vec2 _syncedLocal;
   Vec2 _syncedAnchored;
@@ -147,7 +160,7 @@ class RectTransform : public Component {
 
 // Inline: the UI's walks run it for every element in every frame.
 inline UiLayout RectTransform::ResolveIn(const UiLayout& parent) {
-  const LocalRect& pr = parent.rect;
+  const LocalRect pr = screenFrame ? ScreenFrameIn(parent.space) : parent.rect;
   Vec2 aMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
   Vec2 aMax{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
   Vec2 span = aMax - aMin;

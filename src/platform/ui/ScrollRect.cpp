@@ -113,6 +113,17 @@ void ScrollRect::OnEndDrag(PointerEventData& /*event*/) {
   _dragging = false;
 }
 
+void ScrollRect::OnScroll(PointerEventData& event) {
+  RectTransform* c = content.Get();
+  if (!c || !vertical || _dragging || !IsActiveAndEnabled()) return;
+  _velocity = 0;
+  // The content's anchored y grows as it moves up, which shows what lies below.
+  float y = c->anchoredPosition.y - event.scrollDelta * scrollSensitivity;
+  y += CalculateOffset(y - c->anchoredPosition.y);
+  SetContentY(y);
+  _prevY = c->anchoredPosition.y;
+}
+
 void ScrollRect::OnDisable() {
   _dragging = false;
   _velocity = 0;

@@ -7,8 +7,11 @@
 
 namespace Brixel::Engine {
 
-class ScrollRect : public UiBehaviour, public DragHandler {
+class ScrollRect : public UiBehaviour, public DragHandler, public ScrollHandler {
  public:
+  // Canvas units the content moves for one notch of the wheel.
+  float scrollSensitivity = 150;
+
   enum class MovementType { Unrestricted, Clamped };
 
   Handle<RectTransform> content;
@@ -32,6 +35,8 @@ class ScrollRect : public UiBehaviour, public DragHandler {
   void OnBeginDrag(PointerEventData& event) override;
   void OnDrag(PointerEventData& event) override;
   void OnEndDrag(PointerEventData& event) override;
+  // A notch away from the user shows what lies above.
+  void OnScroll(PointerEventData& event) override;
   void LateUpdate() override;
   void OnDisable() override;
 

@@ -279,6 +279,17 @@ bool UiSystem::OnInput(const InputEvent& event) {
       if (drag) ExecuteOn<DragHandler>(drag, [&](DragHandler& h) { h.OnInitializePotentialDrag(_event); });
       return true;
     }
+    case InputEvent::Kind::Wheel: {
+      // The wheel goes to the nearest scroll handler under the pointer, whatever is pressed.
+      GameObject* hit = RaycastTop(p);
+      GameObject* target = hit ? FindHandlerObject<ScrollHandler>(hit) : nullptr;
+      if (!target) return false;
+      PointerEventData wheel;
+      wheel.position = p;
+      wheel.scrollDelta = event.wheel;
+      ExecuteOn<ScrollHandler>(target, [&](ScrollHandler& h) { h.OnScroll(wheel); });
+      return true;
+    }
     case InputEvent::Kind::PointerMove:
       if (!_pressing) return false;
       PointerMove(p);

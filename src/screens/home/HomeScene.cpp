@@ -55,6 +55,8 @@ void Build(World& world) {
   GameObject* canvas = MakeCanvas(world, "Canvas");
   canvas->SetParent(root, false);
   auto* backdrop = MakeStretched(world, "Background", canvas)->AddComponent<Image>();
+  // Under the banner's place too, which the canvas keeps free of controls.
+  backdrop->GetComponent<RectTransform>()->screenFrame = EdgeInsets{};
   backdrop->sprite = "Sprites/UI/Background";
   backdrop->raycastTarget = false;
 
@@ -146,20 +148,16 @@ void HomeScene::OnRateButtonPressed() {
   OpenPopup<Popups::Popup>(kRatePopup);
 }
 
-std::string HomeScene::StoreProblemText(const std::string& problem) {
-  return "Your saved progress could not be read, so the game started afresh. " + problem;
-}
-
 void HomeScene::TellStoreProblem() {
   std::shared_ptr<KeyValueStore> store = KeyValueStore::Current();
   if (!store || store->LastLoadProblem().empty()) return;
   auto& told = ToldStore();
   if (told.lock() == store) return;
   told = store;
-  std::string text = StoreProblemText(store->LastLoadProblem());
-  OpenPopup<Popups::AlertPopup>(Popups::AlertPopup::kTemplate, [text](Popups::AlertPopup* alert) {
+  OpenPopup<Popups::AlertPopup>(Popups::AlertPopup::kTemplate, [](Popups::AlertPopup* alert) {
+    alert->staysOnTop = true;
     alert->SetTitle(kStoreProblemTitle);
-    alert->SetText(text);
+    alert->SetText(kStoreProblemText);
   });
 }
 

@@ -32,9 +32,11 @@ class HomeScene : public BaseScene {
   void OnMusicButtonPressed();
   void OnRateButtonPressed();
 
-  // The text of the notice about a saved progress that could not be read, from the store's own account of
-  // what happened and where the old file went.
-  static std::string StoreProblemText(const std::string& problem);
+  // The notice about a saved progress that could not be read, in a player's words: what starts afresh and
+  // that nothing was deleted. The store's own account, with its file and the reader's message, is in the log.
+  static constexpr const char* kStoreProblemText =
+      "Your saved progress could not be read, so the game starts afresh: levels, stars, coins and settings "
+      "begin from their first values. Your old progress has not been deleted.";
 
  private:
   // Once per store: returning to the home screen does not repeat the notice.

@@ -288,6 +288,19 @@ void SettingsPopup::OnCloseButtonPressed() {
 }
 
 void SettingsPopup::OnResetProgressButtonPressed() {
+  auto* scene = parentScene.Get();
+  if (!scene) return;
+  auto self = Ref<SettingsPopup>();
+  scene->OpenPopup<AlertPopup>(AlertPopup::kTemplate, [self](AlertPopup* alert) {
+    alert->SetTitle(kResetTitle);
+    alert->SetText(kResetText);
+    alert->SetConfirmation(kResetConfirm, [self] {
+      if (auto* popup = self.Get()) popup->ResetProgress();
+    });
+  });
+}
+
+void SettingsPopup::ResetProgress() {
   auto* manager = Brixel::Core::PuzzleMatchManager::Instance();
   if (manager) manager->lastSelectedLevel = 0;
   auto& settings = GameSettings::Instance();

@@ -17,6 +17,11 @@ class SettingsPopup : public Popup {
   static constexpr const char* kHelpTitle = "Help";
   static constexpr const char* kHelpText = "Do you need help?";
   static constexpr const char* kAboutTitle = "About";
+  static constexpr const char* kResetTitle = "Reset progress";
+  static constexpr const char* kResetText =
+      "All your levels and stars will be cleared and you will start again from level 1. Your coins, lives "
+      "and boosters are kept.";
+  static constexpr const char* kResetConfirm = "Reset";
   static constexpr const char* kAboutText = "Brixel: design, code, pictures and sounds by the Brixel team.";
 
   // One toggle per avatar, in avatar order: 0 the girl, 1 the boy.
@@ -41,7 +46,9 @@ class SettingsPopup : public Popup {
   void Save();
   void OnSaveButtonPressed();
   void OnCloseButtonPressed();
+  // Asks first: the progress is reset once the player confirms (ResetProgress).
   void OnResetProgressButtonPressed();
+  void ResetProgress();
   void OnHelpButtonPressed();
   void OnInfoButtonPressed();
 

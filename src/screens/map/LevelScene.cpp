@@ -38,7 +38,7 @@ namespace {
 constexpr float kButtonSize = 112;
 constexpr float kLevelStep = 150;
 constexpr float kMapTopMargin = 210;
-constexpr float kMapBottomMargin = 230;
+constexpr float kMapBottomMargin = 120;
 constexpr float kZigzag = 140;
 constexpr float kZigzagPhase = 0.9f;
 constexpr float kStarSize = 36;
@@ -51,6 +51,9 @@ constexpr float kBarEdge = 14;
 constexpr float kBarGap = 14;
 constexpr float kPlusSize = 56;
 constexpr float kBottomControls = 104;
+constexpr float kBottomLift = 12;
+constexpr Vec2 kAvatarSize{92, 112};
+constexpr float kPinGap = 6;
 constexpr const char* kHomeScene = "HomeScene";
 constexpr const char* kNoLevelText = "This level does not exist.";
 const Color kBackdrop = Color::FromHex(0x7CC86B);
@@ -153,7 +156,7 @@ Text* BarText(World& world, std::string name, GameObject* parent, float left, fl
 }
 
 GameObject* BuildAvatar(World& world) {
-  GameObject* root = MakeElement(world, "LevelAvatar", nullptr, {0, 0, 92, 112});
+  GameObject* root = MakeElement(world, "LevelAvatar", nullptr, {0, 0, kAvatarSize.x, kAvatarSize.y});
   auto* rect = root->GetComponent<RectTransform>();
   rect->SetAnchor({0.5f, 0.5f});
   rect->pivot = {0.5f, 0.0f};
@@ -175,8 +178,9 @@ void Build(World& world) {
   GameObject* canvas = MakeCanvas(world, "Canvas");
   canvas->SetParent(root, false);
 
-  // The scrolled map.
-  GameObject* view = MakeStretched(world, "Map", canvas);
+  // The scrolled map, between the top strip and the bottom controls, so that no level passes under them.
+  GameObject* view =
+      MakeStretched(world, "Map", canvas, 0, kBarTop * 2 + kBarHeight, 0, kBottomControls + kBottomLift);
   view->AddComponent<Image>()->color = kBackdrop;
   view->AddComponent<RectMask2D>();
   auto* scroll = view->AddComponent<ScrollRect>();
@@ -241,7 +245,7 @@ void Build(World& world) {
   bottomRect->anchorMin = {0, 0};
   bottomRect->anchorMax = {1, 0};
   bottomRect->pivot = {0.5f, 0};
-  bottomRect->anchoredPosition = {0, 12};
+  bottomRect->anchoredPosition = {0, kBottomLift};
   bottomRect->sizeDelta = {0, kBottomControls};
   auto* home = MakeAnimatedButton(world, "HomeButton", bottom, {20, 4, 88, 88}, "Sprites/UI/ButtonRound");
   AddIcon(world, home->gameObject, "Sprites/UI/IconHome", 18);
@@ -281,6 +285,7 @@ void Build(World& world) {
   scene->scrollView = content;
   scene->buttonRewardedAd = rewarded;
   scene->coinParticles = burst;
+  scene->homeButton = home;
   rewarded->currentScene = scene->Ref<BaseScene>();
   rewarded->onRewardEarned.AddListener([scene] { scene->OnReceivedReward(true); });
   lives->levelScene = scene->Ref<BaseScene>();
@@ -288,6 +293,26 @@ void Build(World& world) {
 
 Vec3 Lifted(GameObject* object, float lift) {
   return object->transform.Position() + Vec3{0, lift, 0};
+}
+
+// Where the avatar's pin stands on a level's button: lifted above it, and moved aside when it would cover
+// the button of the level after it (the map zigzags, so that one may be right above), to the side that
+// stays on the map's content (which spans centreX +- halfWidth). UI space, pixels.
+Vec3 PinSpot(LevelButton* at, LevelButton* after, float lift, float scale, float centreX, float halfWidth) {
+  Vec3 spot = Lifted(at->gameObject, lift);
+  if (!after) return spot;
+  const Vec3 next = after->transform().Position();
+  const float halfPin = kAvatarSize.x / 2 * scale, pinHeight = kAvatarSize.y * scale;
+  const float halfButton = kButtonSize / 2 * scale;
+  const bool acrossX = std::abs(spot.x - next.x) < halfPin + halfButton;
+  const bool acrossY = spot.y < next.y + halfButton && next.y - halfButton < spot.y + pinHeight;
+  if (acrossX && acrossY) {
+    const float away = halfPin + halfButton + kPinGap * scale;
+    float side = spot.x >= next.x ? 1.0f : -1.0f;
+    if (std::abs(next.x + side * away - centreX) + halfPin > halfWidth) side = -side;
+    spot.x = next.x + side * away;
+  }
+  return spot;
 }
 
 }  // namespace
@@ -341,6 +366,15 @@ void LevelScene::Start() {
   Canvas::ForceUpdateCanvases();
 
   const float lift = kAvatarLift * UnitPixels();
+  const auto contentCorners = content->GetWorldCorners();
+  const float centreX = (contentCorners[0].x + contentCorners[2].x) / 2;
+  const float halfWidth = std::abs(contentCorners[2].x - contentCorners[0].x) / 2;
+  const auto spotOn = [&](LevelButton* button) {
+    LevelButton* after = nullptr;
+    for (auto* other : buttons)
+      if (other->numLevel == button->numLevel + 1) after = other;
+    return PinSpot(button, after, lift, scale, centreX, halfWidth);
+  };
   auto* walker = avatar->GetComponent<LevelAvatar>();
   LevelButton* played = nullptr;
   auto* manager = PuzzleMatchManager::Instance();
@@ -351,21 +385,25 @@ void LevelScene::Start() {
         break;
       }
   if (played) {
-    avatar->transform.SetPosition(Lifted(played->gameObject, lift));
+    avatar->transform.SetPosition(spotOn(played));
     ScrollRect* scroll = scrollRect;
     Tweens::Sequence()
         ->SetTarget(avatar->Ref())
         .AppendInterval(kWalkDelay)
-        .Move(avatar, Lifted(target->gameObject, lift), kWalkTime)
+        .Move(avatar, spotOn(target), kWalkTime)
         .AppendCallback([walker, scroll] {
           if (walker) walker->StartFloatingAnimation();
           scroll->vertical = true;
         });
   } else {
-    avatar->transform.SetPosition(Lifted(target->gameObject, lift));
+    avatar->transform.SetPosition(spotOn(target));
     if (walker) walker->StartFloatingAnimation();
     scrollRect->vertical = true;
   }
+}
+
+void LevelScene::OnBack() {
+  if (homeButton) ExecuteClick(homeButton->gameObject);
 }
 
 std::string LevelScene::RewardText(int coins) {

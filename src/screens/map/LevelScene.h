@@ -41,10 +41,14 @@ class LevelScene : public BaseScene {
   std::string avatarTemplate = kAvatarTemplate;
   RewardedAdButton* buttonRewardedAd = nullptr;
   CoinBurst* coinParticles = nullptr;
+  // The button that leads home, which the back key presses too.
+  Orvane::GUI::AnimatedButton* homeButton = nullptr;
 
   void Awake() override;
   void Start() override;
   void OnReceivedReward(bool earned);
+  // The back key on the map goes home, as its home button does.
+  void OnBack() override;
 
   // Reference pixels per map unit: what the avatar's lift and float are measured in.
   static constexpr float kUnit = 100;

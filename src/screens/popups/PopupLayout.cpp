@@ -79,7 +79,7 @@ Orvane::GUI::AnimatedButton* MakePopupButton(World& world, std::string name, Gam
 Orvane::GUI::AnimatedButton* MakeCloseButton(World& world, GameObject* root) {
   const float width = root->GetComponent<RectTransform>()->sizeDelta.x;
   return MakePopupButton(
-      world, "CloseButton", root,
+      world, Popups::Popup::kCloseButtonName, root,
       {width - kCloseButtonSize + 14, -kCloseButtonSize / 2 + 6, kCloseButtonSize, kCloseButtonSize},
       "Sprites/UI/ButtonClose");
 }

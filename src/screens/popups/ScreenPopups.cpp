@@ -22,11 +22,20 @@ constexpr float kHeartGap = 12;
 GameObject* MakeAlertPopup(World& world) {
   world.BeginBuild();
   GameObject* root = MakePopupRoot(world, "AlertPopup", kAlertWidth, kAlertHeight);
+  // Its own shadow, so that over another popup it reads as the one on top.
+  auto* shadow = MakeStretched(world, "Shadow", root, -12, -6, -12, -20)->AddComponent<Image>();
+  shadow->sprite = "Sprites/UI/Panel";
+  shadow->color = Color{0, 0, 0, 0.45f};
+  shadow->raycastTarget = false;
+  shadow->gameObject->SetAsFirstSibling();
   auto* popup = root->AddComponent<AlertPopup>();
+  popup->frame = RectTransform::Of(root->FindChild("Frame"));
   popup->titleText = MakePopupTitle(world, root, "");
   popup->bodyText = MakeBodyText(world, "BodyText", root, {40, 84, kAlertWidth - 80, 170}, "");
   auto* ok = MakePopupButton(world, "OkButton", root, {(kAlertWidth - 220) / 2, 268, 220, 82},
                              "Sprites/UI/ButtonGreen", "OK", 34);
+  popup->button = RectTransform::Of(ok->gameObject);
+  popup->buttonText = ok->gameObject->FindChild("Label")->GetComponent<Text>();
   auto self = popup->Ref<AlertPopup>();
   ok->OnClick.AddListener([self] {
     if (auto* p = self.Get()) p->OnButtonPressed();

@@ -200,6 +200,33 @@ std::vector<InputEvent> SdlBackend::PollEvents() {
         PointerFromWindow(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), x, y);
         events.push_back(InputEvent::Pointer(InputEvent::Kind::PointerMove, x, y));
         break;
+      case SDL_MOUSEWHEEL: {
+        if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+        // A trackpad gives fractions of a notch; the flipped direction of "natural" scrolling is undone.
+        float notches = ev.wheel.preciseY;
+        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        PointerFromWindow(static_cast<float>(mx), static_cast<float>(my), x, y);
+        InputEvent e = InputEvent::Pointer(InputEvent::Kind::Wheel, x, y);
+        e.wheel = notches;
+        events.push_back(e);
+        break;
+      }
+      case SDL_KEYDOWN: {
+        if (ev.key.repeat) break;
+        InputEvent e;
+        e.kind = InputEvent::Kind::KeyDown;
+        if (ev.key.keysym.sym == SDLK_ESCAPE) {
+          e.key = Key::Escape;
+        } else if (ev.key.keysym.sym == SDLK_AC_BACK) {
+          e.key = Key::Back;
+        } else {
+          break;
+        }
+        events.push_back(e);
+        break;
+      }
       // The game has one pointer: the first finger down owns it until it lifts.
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:

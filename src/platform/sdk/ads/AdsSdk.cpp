@@ -120,6 +120,14 @@ static float Density() {
 float BannerView::GetWidthInPixels() const {
   return static_cast<float>(_size.width) * Density();
 }
+ScreenRect BannerView::Place(AdSize size, AdPosition position, int screenWidth, int screenHeight) {
+  const float w = static_cast<float>(size.width) * Density();
+  const float h = static_cast<float>(size.height) * Density();
+  const float x = (static_cast<float>(screenWidth) - w) / 2;
+  const float y = position == AdPosition::Top ? 0 : static_cast<float>(screenHeight) - h;
+  return {x, y, w, h};
+}
+
 float BannerView::GetHeightInPixels() const {
   return static_cast<float>(_size.height) * Density();
 }

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/DrawList.h"
+
 namespace Brixel::Engine::Sdk::Ads {
 
 class AdsService;
@@ -223,6 +225,12 @@ class BannerView : public AdObject {
   AdPosition Position() const { return _position; }
   float GetWidthInPixels() const;
   float GetHeightInPixels() const;
+  // Where a banner of this size and position stands on a screen of the given size, in top-left pixels:
+  // centred across the screen at its top or bottom edge.
+  static ScreenRect Place(AdSize size, AdPosition position, int screenWidth, int screenHeight);
+  ScreenRect PlaceOn(int screenWidth, int screenHeight) const {
+    return Place(_size, _position, screenWidth, screenHeight);
+  }
 
   SdkEvent<> onAdLoaded;
   ErrorEvent onAdFailedToLoad;

@@ -451,7 +451,7 @@ bool AdsService::HandleInput(const InputEvent& event) {
     return take();
   }
   for (const auto& banner : VisibleBanners())
-    if (LayoutBanner(*banner, w, h).Contains(event.x, event.y)) {
+    if (banner->PlaceOn(w, h).Contains(event.x, event.y)) {
       ClickBanner(banner);
       return take();
     }
@@ -475,16 +475,8 @@ FullScreenLayout AdsService::LayoutFullScreen(int screenWidth, int screenHeight)
   return l;
 }
 
-ScreenRect AdsService::LayoutBanner(const BannerView& banner, int screenWidth, int screenHeight) const {
-  const float bw = static_cast<float>(banner.Size().width) * _settings.pixelDensity;
-  const float bh = static_cast<float>(banner.Size().height) * _settings.pixelDensity;
-  const float x = (static_cast<float>(screenWidth) - bw) / 2;
-  const float y = banner.Position() == AdPosition::Top ? 0 : static_cast<float>(screenHeight) - bh;
-  return {x, y, bw, bh};
-}
-
 void AdsService::DrawBanner(DrawList& list, const BannerView& banner) const {
-  ScreenRect r = LayoutBanner(banner, list.width, list.height);
+  ScreenRect r = banner.PlaceOn(list.width, list.height);
   list.AddRect(r, Color::FromHex(0x1E2A4A));
   list.AddRect({r.x, r.y, r.w, 2}, Color::FromHex(0xF2B134));
   const bool tall = banner.Size().height > 100;

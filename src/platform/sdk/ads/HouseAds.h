@@ -93,7 +93,6 @@ class AdsService : public System {
   // Ends the full-screen ad on screen as a script says: watched (a rewarding ad pays first) or closed.
   void EndShown(ShowOutcome outcome);
   FullScreenLayout LayoutFullScreen(int screenWidth, int screenHeight) const;
-  ScreenRect LayoutBanner(const BannerView& banner, int screenWidth, int screenHeight) const;
 
   int LoadRequests(AdKind kind) const;
   int ShowRequests(AdKind kind) const;
