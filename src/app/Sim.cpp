@@ -313,7 +313,7 @@ int RunSimMerge(const SimOptions& options, std::ostream& out, std::ostream& err)
       nlohmann::json shard = nlohmann::json::parse(FileUtils::ReadFile(path));
       for (const char* key : {"bot", "seed", "runs", "continues"}) {
         if (!shard.contains(key)) throw std::invalid_argument(name + ": has no \"" + std::string(key) + "\"");
-        if (head.contains(key) && head[key] != shard[key])
+        if (head.contains(key) && head[key] != nlohmann::ordered_json(shard[key]))
           throw std::invalid_argument(name + ": \"" + std::string(key) + "\" differs from the other shards");
         head[key] = shard[key];
       }
