@@ -240,9 +240,9 @@ TEST_F(FileStoreTest, InterruptedWriteKeepsTheOldContents) {
 
 TEST_F(FileStoreTest, ChangesWhoseWriteFailedAreWrittenOnDestruction) {
   {
+    bool interrupt = true;  // outlives the store, whose destructor writes through the hook
     FileStore store(_dir.path);
     store.Set("lives", "5");
-    bool interrupt = true;
     store.SetBeforeRenameHook([&interrupt](const fs::path&) { return !std::exchange(interrupt, false); });
     store.Set("lives", "4");
     EXPECT_EQ(FileStore(_dir.path).Get("lives"), "5");
