@@ -37,7 +37,8 @@ LevelLayout RandomBoard(int size) {
 }
 
 // The scene as the game runs it: sprites, particles and interface all drawn.
-std::unique_ptr<GameHarness> RenderedGame(const std::string& levelJson, int levelId, std::string configuration) {
+std::unique_ptr<GameHarness> RenderedGame(const std::string& levelJson, int levelId,
+                                          std::string configuration) {
   return std::make_unique<GameHarness>(levelJson, levelId, std::move(configuration), 0, 11, false, false,
                                        kScreenWidth, kScreenHeight, true);
 }

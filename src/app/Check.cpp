@@ -40,12 +40,8 @@ std::string GoalPlace(size_t i) {
   return "goals[" + std::to_string(i) + "]";
 }
 
-void GoalsThatCannotBeMet(const Level& level, const GameConfiguration& config,
-                          std::vector<DesignProblem>& out) {
-  std::map<BlockType, int> onBoard;
-  for (const auto& tile : level.tiles)
-    if (const auto* block = dynamic_cast<const BlockTile*>(tile.get())) ++onBoard[block->type];
-  // The overlays the board starts with, counted as their breaking counts them.
+// The overlays the board starts with, counted as their breaking counts them.
+std::map<BlockerType, int> StartingOverlays(const Level& level, const GameConfiguration& config) {
   Engine::Random random(1);
   const BoardModel board(level, config, random);
   std::map<BlockerType, int> layers;
@@ -55,6 +51,21 @@ void GoalsThatCannotBeMet(const Level& level, const GameConfiguration& config,
       ++layers[type];
       if (type == BlockerType::IceX2) ++layers[BlockerType::Ice];
     }
+  return layers;
+}
+
+bool Refilled(const Level& level, BlockType kind) {
+  for (ColorBlockType color : level.availableColors)
+    if (BlockOfColor(color) == kind) return true;
+  return false;
+}
+
+void GoalsThatCannotBeMet(const Level& level, const GameConfiguration& config,
+                          std::vector<DesignProblem>& out) {
+  std::map<BlockType, int> onBoard;
+  for (const auto& tile : level.tiles)
+    if (const auto* block = dynamic_cast<const BlockTile*>(tile.get())) ++onBoard[block->type];
+  std::map<BlockerType, int> layers = StartingOverlays(level, config);
   for (size_t i = 0; i < level.goals.size(); ++i) {
     const Goal* goal = level.goals[i].get();
     if (const auto* collect = dynamic_cast<const CollectBlockGoal*>(goal)) {
@@ -68,9 +79,7 @@ void GoalsThatCannotBeMet(const Level& level, const GameConfiguration& config,
                                            " and collectableChance is 0, so no more come"});
         continue;
       }
-      bool refilled = false;
-      for (ColorBlockType color : level.availableColors) refilled = refilled || BlockOfColor(color) == kind;
-      if (!refilled && have < collect->amount)
+      if (!Refilled(level, kind) && have < collect->amount)
         out.push_back({GoalPlace(i),
                        "asks for " + std::to_string(collect->amount) + " " + std::string(ToString(kind)) +
                            ", which is not in availableColors, and the board holds " + std::to_string(have)});
@@ -143,6 +152,38 @@ GameConfiguration ShippedConfiguration() {
   return FileUtils::LoadJsonFile<GameConfiguration>("game_configuration");
 }
 
+// The shipped configuration and levels, in the order of their numbers.
+std::vector<std::string> ShippedFiles() {
+  std::vector<std::string> files;
+  for (const fs::path& dir : Brixel::Engine::Resources::Roots()) {
+    std::error_code ec;
+    if (fs::is_regular_file(dir / "game_configuration.json", ec))
+      files.push_back((dir / "game_configuration.json").string());
+    for (const auto& entry : fs::directory_iterator(dir / "Levels", ec))
+      if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+    return NumberInName(a) != NumberInName(b) ? NumberInName(a) < NumberInName(b) : a < b;
+  });
+  return files;
+}
+
+// The map shows its levels without holes: the shipped ones from 1, the files given from their first. Prints
+// each hole and returns how many there are.
+int MissingLevels(const std::set<int>& ids, bool shipped, std::ostream& out) {
+  if (ids.empty()) return 0;
+  int missing = 0;
+  int expected = shipped ? 1 : *ids.begin();
+  for (int id : ids) {
+    if (id != expected) {
+      out << "Levels: level " << expected << " is missing (the next is " << id << ")\n";
+      ++missing;
+    }
+    expected = id + 1;
+  }
+  return missing;
+}
+
 }  // namespace
 
 std::vector<DesignProblem> LevelDesignProblems(const std::string& levelJson, const std::string& name) {
@@ -162,20 +203,8 @@ void AddCheckOptions(CLI::App& check, CheckOptions& options) {
 }
 
 int RunCheck(const CheckOptions& options, std::ostream& out) {
-  std::vector<std::string> files = options.files;
-  const bool shipped = files.empty();
-  if (shipped) {
-    for (const fs::path& dir : Brixel::Engine::Resources::Roots()) {
-      std::error_code ec;
-      if (fs::is_regular_file(dir / "game_configuration.json", ec))
-        files.push_back((dir / "game_configuration.json").string());
-      for (const auto& entry : fs::directory_iterator(dir / "Levels", ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path().string());
-    }
-    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
-      return NumberInName(a) != NumberInName(b) ? NumberInName(a) < NumberInName(b) : a < b;
-    });
-  }
+  const bool shipped = options.files.empty();
+  const std::vector<std::string> files = shipped ? ShippedFiles() : options.files;
   int problems = 0;
   auto report = [&](const std::string& file, const std::string& place, const std::string& message) {
     out << Brixel::Engine::PrintableText(file) << ": " << (place.empty() ? "" : place + ": ")
@@ -205,17 +234,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
       report(file, "", e.what());
     }
   }
-  if (!ids.empty()) {
-    // The map shows its levels without holes: the shipped ones from 1, the files given from their first.
-    int expected = shipped ? 1 : *ids.begin();
-    for (int id : ids) {
-      if (id != expected) {
-        out << "Levels: level " << expected << " is missing (the next is " << id << ")\n";
-        ++problems;
-      }
-      expected = id + 1;
-    }
-  }
+  problems += MissingLevels(ids, shipped, out);
   return problems == 0 ? 0 : 1;
 }
 

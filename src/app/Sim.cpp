@@ -329,6 +329,7 @@ int RunSimMerge(const SimOptions& options, std::ostream& out, std::ostream& err)
       }
     }
     std::vector<LevelStats> merged;
+    merged.reserve(byLevel.size());
     for (auto& shards : byLevel) merged.push_back(Brixel::Sim::Merge(std::move(shards)));
     const auto report = Report(head["bot"].get<std::string>(), head["seed"].get<uint64_t>(),
                                head["runs"].get<int>(), head["continues"].get<int>(), merged);

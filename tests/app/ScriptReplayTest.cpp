@@ -1,6 +1,5 @@
 // Golden replays through `brixel script`: level + seed + script give a known state, and the run's events.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>

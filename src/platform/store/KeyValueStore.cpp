@@ -161,7 +161,7 @@ const std::string& KeyValueStore::LastWriteProblem() const {
 
 // --- FileStore ---
 
-FileStore::FileStore(fs::path directory, std::string fileName)
+FileStore::FileStore(fs::path directory, const std::string& fileName)
     : _directory(std::move(directory)), _path(_directory / fileName) {
   Load();
 }
@@ -345,7 +345,7 @@ bool FileStore::Save() {
 
 // --- SlotStore ---
 
-SlotStore::SlotStore(std::shared_ptr<TextSlots> slots, std::string slot, std::string timestamp)
+SlotStore::SlotStore(std::shared_ptr<TextSlots> slots, std::string slot, const std::string& timestamp)
     : _slots(std::move(slots)), _slot(std::move(slot)) {
   const std::optional<std::string> text = _slots->Read(_slot);
   if (!text) return;

@@ -105,7 +105,8 @@ class FileStore : public EntriesStore {
   using BeforeRenameHook = std::function<bool(const std::filesystem::path& temporaryFile)>;
 
   // Loads the file if it exists; the directory is created on the first write.
-  explicit FileStore(std::filesystem::path directory, std::string fileName = std::string(kDefaultFileName));
+  explicit FileStore(std::filesystem::path directory,
+                     const std::string& fileName = std::string(kDefaultFileName));
   // Makes one last attempt to write contents whose earlier write failed.
   ~FileStore() override;
   FileStore(const FileStore&) = delete;
@@ -172,7 +173,7 @@ class TextSlots {
 // slot is never written over and the store works in memory only.
 class SlotStore : public EntriesStore {
  public:
-  SlotStore(std::shared_ptr<TextSlots> slots, std::string slot, std::string timestamp);
+  SlotStore(std::shared_ptr<TextSlots> slots, std::string slot, const std::string& timestamp);
   ~SlotStore() override;
   SlotStore(const SlotStore&) = delete;
   SlotStore& operator=(const SlotStore&) = delete;
