@@ -4,9 +4,9 @@
 # ./play.sh --web [--port N] builds the browser bundle instead and serves it on this machine's network.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/deps.sh
 if [ "${1:-}" = "--web" ]; then
   shift
+  ./scripts/deps.sh game web
   ./scripts/web-deps.sh
   # Quiet unless it fails, so the server's line with the address is what shows.
   if ! log="$( (cmake --preset web && cmake --build --preset web -j"$(nproc)") 2>&1)"; then
@@ -15,6 +15,7 @@ if [ "${1:-}" = "--web" ]; then
   fi
   exec node web/serve.mjs --root build/web/dist "$@"
 fi
+./scripts/deps.sh game
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target brixel
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${SDL_VIDEODRIVER:-}" != "dummy" ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release and the sanitizer builds, runs every test of both, tests the
-# browser build in headless Chromium, and runs each fuzz target briefly.
+# Installs what is missing, builds the release (GCC) and the sanitizer build (clang), runs every test of both,
+# tests the browser build in headless Chromium, and runs each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh

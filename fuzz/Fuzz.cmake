@@ -9,7 +9,8 @@ endif()
 
 set(BRIXEL_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 # The readers' libraries get coverage instrumentation and the sanitizers; libFuzzer's main comes with the targets.
-foreach(library brixel_base brixel_platform brixel_board brixel_analytics brixel_progress brixel_sim)
+foreach(library brixel_base brixel_engine brixel_resources brixel_render brixel_ui brixel_audio brixel_crypto brixel_store
+                brixel_sdk brixel_board brixel_analytics brixel_progress brixel_sim)
   target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link ${BRIXEL_FUZZ_SANITIZERS})
 endforeach()
 

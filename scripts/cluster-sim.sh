@@ -7,7 +7,7 @@
 # Defaults: the search bot, 300 runs, seed 1, 16 shards, 6 CPUs (the one-machine run uses as many
 # threads), BRIXEL build/release/src/brixel. When `sinfo` reaches a running Slurm, the array runs there
 # and its shards are written under CLUSTER_SIM_DIR (default ./cluster-sim, which must be on storage the
-# nodes share). Otherwise the script installs Debian's slurm-wlm and munge (scripts/deps.sh --cluster),
+# nodes share). Otherwise the script installs Debian's slurm-wlm and munge (scripts/deps.sh cluster),
 # starts a one-node Slurm of C CPUs on this machine with its own munge key, sockets and ports in a
 # temporary folder, runs the array there and stops what it started. It prints the wall time of the
 # one-machine run and of the array, and exits with 1 when the merged figures differ.
@@ -54,7 +54,7 @@ trap stop_started EXIT
 
 # Starts one-node Slurm under $work/slurm; SLURM_CONF then points the client commands at it.
 start_local_slurm() {
-  "$root/scripts/deps.sh" --cluster
+  "$root/scripts/deps.sh" cluster
   local dir="$work/slurm" host port
   mkdir -p "$dir/state" "$dir/spool" "$dir/munge"
   chmod 700 "$dir/munge"

@@ -1,28 +1,58 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and playing Brixel needs.
-# Both ./play.sh and ./test.sh call this; it only asks apt-get for what is missing.
-#   scripts/deps.sh [--cluster]   (--cluster adds the one-node Slurm of scripts/cluster-sim.sh)
+# Installs the Debian packages that building, testing and playing Brixel need, by purpose:
+#   scripts/deps.sh game      the desktop game's release build (./play.sh)
+#   scripts/deps.sh web       the browser bundle and the page's Chromium (./play.sh --web, with game)
+#   scripts/deps.sh clang     clang: the sanitizer build, the fuzz targets and clang-tidy
+#   scripts/deps.sh tools     what tests and scripts beside the build use: a window under Xvfb, YAML
+#   scripts/deps.sh cluster   a one-node Slurm for scripts/cluster-sim.sh
+#   scripts/deps.sh           game, web, clang and tools (./test.sh and the longer scripts)
+# It only asks apt-get for what is missing.
 set -euo pipefail
 
-PACKAGES=(
+# The release build configures its tests and benchmarks too, so their libraries come with the game.
+GAME=(
   build-essential cmake pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libcli11-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libplplot-dev plplot-driver-cairo
-  clang-14 libclang-rt-14-dev
   fonts-dejavu-core
-  xvfb xauth
-  emscripten node-acorn nodejs chromium
-  python3-yaml
 )
-if [ "${1:-}" = "--cluster" ]; then
-  PACKAGES+=(slurm-wlm munge)
-fi
+CLANG=(
+  clang-14 libclang-rt-14-dev clang-tidy-14
+)
+WEB=(
+  emscripten node-acorn nodejs chromium
+)
+TOOLS=(
+  xvfb xauth python3-yaml
+)
+CLUSTER=(
+  slurm-wlm munge
+)
 # A Node.js from outside Debian brings its own npm, which Debian's npm package would conflict with.
 if ! command -v npm >/dev/null 2>&1; then
-  PACKAGES+=(npm)
+  WEB+=(npm)
 fi
+
+purposes=("$@")
+if [ ${#purposes[@]} -eq 0 ]; then
+  purposes=(game clang web tools)
+fi
+PACKAGES=()
+for purpose in "${purposes[@]}"; do
+  case "$purpose" in
+    game) PACKAGES+=("${GAME[@]}") ;;
+    clang) PACKAGES+=("${CLANG[@]}") ;;
+    web) PACKAGES+=("${WEB[@]}") ;;
+    tools) PACKAGES+=("${TOOLS[@]}") ;;
+    cluster) PACKAGES+=("${CLUSTER[@]}") ;;
+    *)
+      echo "deps.sh: unknown purpose '$purpose' (game, web, clang, tools or cluster)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -16,7 +16,7 @@ for t in "${targets[@]}"; do
   case " ${all[*]} " in *" $t "*) ;; *) echo "fuzz.sh: unknown target $t (expected one of: ${all[*]} or all)" >&2; exit 2 ;; esac
 done
 
-./scripts/deps.sh
+./scripts/deps.sh game clang
 cmake --preset fuzz >/dev/null
 nice -n 10 cmake --build --preset fuzz -j"$jobs"
 

@@ -1,11 +1,15 @@
-// The main() of every test binary: SDL on its dummy drivers and a data folder of the tests' own,
-// whether the tests run under CTest or by hand.
+// The main() of every test binary: SDL on its dummy drivers, a data folder of the tests' own and a quiet
+// log, whether the tests run under CTest or by hand.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+
+#ifdef BRIXEL_TEST_ENGINE_LOG
+#include "platform/engine/Log.h"
+#endif
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -13,6 +17,10 @@ int main(int argc, char** argv) {
   // Never the player's own saved progress or events.
   std::filesystem::path data = std::filesystem::temp_directory_path() / ("brixel-tests-" + std::to_string(getpid()));
   setenv("BRIXEL_DATA_DIR", data.c_str(), 1);
+#ifdef BRIXEL_TEST_ENGINE_LOG
+  // The log goes nowhere unless BRIXEL_TEST_LOG is set; a test that reads lines captures them itself.
+  if (!std::getenv("BRIXEL_TEST_LOG")) Brixel::Engine::Log::SetSink(nullptr);
+#endif
   ::testing::InitGoogleTest(&argc, argv);
   int status = RUN_ALL_TESTS();
   std::error_code ec;

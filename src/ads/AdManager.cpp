@@ -25,7 +25,7 @@ namespace {
 // Reports the outcome once it arrives, then passes it on. Analytics never breaks an ad show: a failing
 // service is logged and the result still reaches the caller.
 template <typename Event>
-LaterResult<AdResult> ReportWhenDone(LaterResult<AdResult> result, std::string_view category,
+LaterResult<AdResult> ReportWhenDone(const LaterResult<AdResult>& result, std::string_view category,
                                      AdFormat format) {
   LaterSource<AdResult> out;
   result.Then([out, category = std::string(category), format](const AdResult& value) {

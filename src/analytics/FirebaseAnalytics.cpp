@@ -44,9 +44,7 @@ void FirebaseAnalytics::LogEvent(std::string_view eventName, const std::optional
           using V = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<V, int32_t>)
             converted.push_back({key, static_cast<int64_t>(v)});
-          else if constexpr (std::is_same_v<V, double>)
-            converted.push_back({key, v});
-          else if constexpr (std::is_same_v<V, std::string>)
+          else if constexpr (std::is_same_v<V, double> || std::is_same_v<V, std::string>)
             converted.push_back({key, v});
           else
             throw std::invalid_argument("Invalid Argument: " + key);

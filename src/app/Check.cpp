@@ -34,6 +34,38 @@ GameConfiguration ShippedConfiguration() {
   return FileUtils::LoadJsonFile<GameConfiguration>("game_configuration");
 }
 
+// The shipped configuration and levels, in the order of their numbers.
+std::vector<std::string> ShippedFiles() {
+  std::vector<std::string> files;
+  for (const fs::path& dir : Brixel::Engine::Resources::Roots()) {
+    std::error_code ec;
+    if (fs::is_regular_file(dir / "game_configuration.json", ec))
+      files.push_back((dir / "game_configuration.json").string());
+    for (const auto& entry : fs::directory_iterator(dir / "Levels", ec))
+      if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+  }
+  std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+    return NumberInName(a) != NumberInName(b) ? NumberInName(a) < NumberInName(b) : a < b;
+  });
+  return files;
+}
+
+// The map shows its levels without holes: the shipped ones from 1, the files given from their first. Prints
+// each hole and returns how many there are.
+int MissingLevels(const std::set<int>& ids, bool shipped, std::ostream& out) {
+  if (ids.empty()) return 0;
+  int missing = 0;
+  int expected = shipped ? 1 : *ids.begin();
+  for (int id : ids) {
+    if (id != expected) {
+      out << "Levels: level " << expected << " is missing (the next is " << id << ")\n";
+      ++missing;
+    }
+    expected = id + 1;
+  }
+  return missing;
+}
+
 }  // namespace
 
 void AddCheckOptions(CLI::App& check, CheckOptions& options) {
@@ -43,20 +75,8 @@ void AddCheckOptions(CLI::App& check, CheckOptions& options) {
 }
 
 int RunCheck(const CheckOptions& options, std::ostream& out) {
-  std::vector<std::string> files = options.files;
-  const bool shipped = files.empty();
-  if (shipped) {
-    for (const fs::path& dir : Brixel::Engine::Resources::Roots()) {
-      std::error_code ec;
-      if (fs::is_regular_file(dir / "game_configuration.json", ec))
-        files.push_back((dir / "game_configuration.json").string());
-      for (const auto& entry : fs::directory_iterator(dir / "Levels", ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path().string());
-    }
-    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
-      return NumberInName(a) != NumberInName(b) ? NumberInName(a) < NumberInName(b) : a < b;
-    });
-  }
+  const bool shipped = options.files.empty();
+  const std::vector<std::string> files = shipped ? ShippedFiles() : options.files;
   int problems = 0;
   auto report = [&](const std::string& file, const std::string& place, const std::string& message) {
     out << Brixel::Engine::PrintableText(file) << ": " << (place.empty() ? "" : place + ": ")
@@ -88,17 +108,7 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
       report(file, "", e.what());
     }
   }
-  if (!ids.empty()) {
-    // The map shows its levels without holes: the shipped ones from 1, the files given from their first.
-    int expected = shipped ? 1 : *ids.begin();
-    for (int id : ids) {
-      if (id != expected) {
-        out << "Levels: level " << expected << " is missing (the next is " << id << ")\n";
-        ++problems;
-      }
-      expected = id + 1;
-    }
-  }
+  problems += MissingLevels(ids, shipped, out);
   return problems == 0 ? 0 : 1;
 }
 

@@ -11,7 +11,8 @@
 #include "app/SimCommand.h"
 #include "base/PrintableText.h"
 
-int main(int argc, char** argv) {
+// An exception nothing handles ends the program with its message, as a fault should.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   CLI::App app{"Brixel: a tile-blast puzzle game", "brixel"};
   app.set_version_flag("--version", std::string("brixel ") + BRIXEL_VERSION);
   app.require_subcommand(0, 1);

@@ -1,6 +1,8 @@
 // The launch scene's class and scene data.
 #include "screens/LaunchScene.h"
 
+#include <utility>
+
 #include "ads/AdManager.h"
 #include "platform/render/Camera.h"
 #include "progress/CoinsSystem.h"
@@ -32,7 +34,7 @@ void LaunchScene::Start() {
 void RegisterLaunchScene(World& world, LaunchSceneData data) {
   if (!world.HasTemplate("App/PuzzleMatchManager"))
     world.RegisterTemplate("App/PuzzleMatchManager", BuildPuzzleMatchManager);
-  world.RegisterScene(LaunchScene::kSceneName, [data](World& w) {
+  world.RegisterScene(LaunchScene::kSceneName, [data = std::move(data)](World& w) {
     GameObject* camera = w.CreateObject("Main Camera");
     camera->tag = Camera::kMainCameraTag;
     camera->AddComponent<Camera>()->backgroundColor = Color::FromHex(0x1d2340);

@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "TempFolder.h"
 
 namespace {
 
@@ -38,7 +44,30 @@ std::string ReadFile(const fs::path& path) {
   return ss.str();
 }
 
-TEST(ScriptReplayTest, GoldenFinalStates) {
+// The states a run printed (one JSON object a line) as a golden stores them: a line per field, in the
+// program's order, each state after a line naming it. A new field adds a line to each state.
+std::vector<std::string> GoldenLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back("state " + std::to_string(++number));
+    const auto state = nlohmann::ordered_json::parse(line);
+    for (const auto& [key, value] : state.items())
+      lines.push_back(nlohmann::ordered_json(key).dump() + ": " + value.dump());
+  }
+  return lines;
+}
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// BRIXEL_UPDATE_REPLAYS=1 writes the goldens from the runs instead of comparing them.
+TEST(ScriptReplayTest, GoldenStates) {
   struct Case {
     const char* name;
     int seed;
@@ -51,7 +80,19 @@ TEST(ScriptReplayTest, GoldenFinalStates) {
     std::string script = (kReplays / (std::string(c.name) + ".txt")).string();
     Outcome run = RunScript("--level " + level + " --seed " + std::to_string(c.seed) + " " + script);
     ASSERT_EQ(run.status, 0) << c.name;
-    EXPECT_EQ(run.out, ReadFile(kReplays / (std::string(c.name) + ".golden.jsonl"))) << c.name;
+    const fs::path golden = kReplays / (std::string(c.name) + ".golden");
+    const std::vector<std::string> got = GoldenLines(run.out);
+    if (std::getenv("BRIXEL_UPDATE_REPLAYS")) {
+      std::ofstream file(golden);
+      for (const auto& line : got) file << line << '\n';
+      continue;
+    }
+    const std::vector<std::string> want = ReadLines(golden);
+    for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+      const std::string printed = i < got.size() ? got[i] : "(no line)";
+      const std::string stored = i < want.size() ? want[i] : "(no line)";
+      EXPECT_EQ(printed, stored) << golden.string() << ":" << i + 1;
+    }
   }
 }
 
@@ -65,7 +106,8 @@ TEST(ScriptReplayTest, SameSeedSameRunOtherSeedOtherRefills) {
 }
 
 TEST(ScriptReplayTest, EventsFileHoldsTheScreenViewAndBannerRequest) {
-  fs::path events = fs::temp_directory_path() / "brixel-script-events.jsonl";
+  const BrixelTest::TempFolder temp("brixel-script-events");
+  const fs::path events = temp.path / "events.jsonl";
   std::ofstream(events) << "stale line from an earlier run\n";
   Outcome run = RunScript("--level " + (kReplays / "win.json").string() + " --events " + events.string() +
                           " " + (kReplays / "win.txt").string());
@@ -77,14 +119,13 @@ TEST(ScriptReplayTest, EventsFileHoldsTheScreenViewAndBannerRequest) {
   EXPECT_NE(text.find(R"("event":"track_show_ad","params":{"ad_format":"banner","category":"scene_game")"),
             std::string::npos)
       << text;
-  fs::remove(events);
 }
 
 TEST(ScriptReplayTest, LoadAndScriptErrors) {
-  fs::path bad = fs::temp_directory_path() / "brixel-bad-level.json";
-  std::ofstream(bad)
-      << R"({"id": 3, "width": 1, "height": 1, "tiles": [{"$type": "Brixel.Game.Common.Nope"}]})";
-  fs::path badConfig = fs::temp_directory_path() / "brixel-bad-config.json";
+  const BrixelTest::TempFolder temp("brixel-script-errors");
+  const fs::path bad = temp.path / "level.json";
+  std::ofstream(bad) << R"({"id": 3, "width": 1, "height": 1, "tiles": [{"$type": "Brixel.Game.Common.Nope"}]})";
+  const fs::path badConfig = temp.path / "config.json";
   std::ofstream(badConfig) << R"({"maxLives": "five"})";
   struct Case {
     std::string arguments;
@@ -97,8 +138,6 @@ TEST(ScriptReplayTest, LoadAndScriptErrors) {
       {"--level " + (kReplays / "win.json").string() + " " + (kReplays / "win.json").string(), 3},
   };
   for (const auto& c : cases) EXPECT_EQ(RunScript(c.arguments).status, c.status) << c.arguments;
-  fs::remove(bad);
-  fs::remove(badConfig);
 }
 
 }  // namespace

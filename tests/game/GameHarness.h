@@ -23,6 +23,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
@@ -55,9 +56,10 @@ class GameHarness {
 
   // withSound: the sound manager and the audio system, with the game scene's sounds as clips without files.
   // developmentBuild: the scene as a development build makes it (with the level buttons).
+  // withRenderer: the sprites are drawn too, as in the game (the tests read the interface's draw list only).
   GameHarness(const std::string& levelJson, int levelId, std::string configuration, int storedNextLevel,
               uint64_t seed, bool withSound = false, bool developmentBuild = false, int screenWidth = 540,
-              int screenHeight = 960)
+              int screenHeight = 960, bool withRenderer = false)
       : services(std::move(configuration)),
         store(services.store),
         clock(services.clock),
@@ -66,6 +68,7 @@ class GameHarness {
 
     world = std::make_unique<Brixel::Engine::World>(seed);
     world->SetBackend(&backend);
+    if (withRenderer) Brixel::Engine::InstallRenderSystem(*world);
     Brixel::Engine::InstallUiSystem(*world);
     world->CreateObject("__app");  // start-up has happened
     world->RegisterTemplate("App/PuzzleMatchManager", Brixel::Core::BuildPuzzleMatchManager);

@@ -16,7 +16,7 @@ constexpr double kTimeEpsilon = 1e-5;
 
 void LogRoutineError(std::exception_ptr error) {
   try {
-    std::rethrow_exception(error);
+    std::rethrow_exception(std::move(error));
   } catch (const std::exception& e) {
     Log::Error(std::string("Routine stopped by an error: ") + e.what());
   } catch (...) {

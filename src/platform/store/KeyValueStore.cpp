@@ -182,7 +182,7 @@ const std::string& KeyValueStore::LastWriteProblem() const {
 
 // --- FileStore ---
 
-FileStore::FileStore(fs::path directory, std::string fileName)
+FileStore::FileStore(fs::path directory, const std::string& fileName)
     : _directory(std::move(directory)), _path(_directory / fileName) {
   Load();
   // A folder that cannot be written is told at once, before the first change is lost.

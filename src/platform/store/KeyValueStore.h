@@ -117,7 +117,8 @@ class FileStore : public EntriesStore {
   using BeforeRenameHook = std::function<bool(const std::filesystem::path& temporaryFile)>;
 
   // Loads the file if it exists; the directory is created on the first write.
-  explicit FileStore(std::filesystem::path directory, std::string fileName = std::string(kDefaultFileName));
+  explicit FileStore(std::filesystem::path directory,
+                     const std::string& fileName = std::string(kDefaultFileName));
   // Makes one last attempt to write contents whose earlier write failed.
   ~FileStore() override;
   FileStore(const FileStore&) = delete;

@@ -2,14 +2,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/headless/SdlDrawListRenderer.h"
 #include "platform/engine/Log.h"
@@ -28,7 +29,8 @@ constexpr const char* kTwoTone = "BackendTestSprites/TwoTone";  // 20x10: left h
 class HeadlessBackendTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir = fs::temp_directory_path() / ("brixel-backend-test-" + std::to_string(::getpid()));
+    folder = std::make_unique<BrixelTest::TempFolder>("brixel-backend-test");
+    dir = folder->path;
     fs::create_directories(dir / "BackendTestSprites");
     std::ofstream(dir / "BackendTestSprites" / "TwoTone.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">)"
@@ -44,16 +46,14 @@ class HeadlessBackendTest : public ::testing::Test {
         << R"(<rect x="0" y="0" width="10" height="10" fill="#ffffff"/>)"
         << R"(<rect x="10" y="0" width="10" height="10" fill="#000000"/></svg>)";
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  static void TearDownTestSuite() { folder.reset(); }
   void SetUp() override {
     savedRoots = Resources::Roots();
     Resources::SetRoots({dir});
   }
   void TearDown() override { Resources::SetRoots(savedRoots); }
 
+  static inline std::unique_ptr<BrixelTest::TempFolder> folder;
   static inline fs::path dir;
   std::vector<fs::path> savedRoots;
 };

@@ -3,16 +3,17 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/engine/Log.h"
 #include "platform/resources/Resources.h"
@@ -66,21 +67,20 @@ void WriteSilentWav(const fs::path& file, float seconds) {
 class SdlBackendTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir = fs::temp_directory_path() / ("brixel-sdl-backend-test-" + std::to_string(::getpid()));
+    folder = std::make_unique<BrixelTest::TempFolder>("brixel-sdl-backend-test");
+    dir = folder->path;
     fs::create_directories(dir / "BackendTestSounds");
     WriteSilentWav(dir / "BackendTestSounds" / "Hum.wav", 3);
     WriteSilentWav(dir / "BackendTestSounds" / "Beep.wav", 3);
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  static void TearDownTestSuite() { folder.reset(); }
   void SetUp() override {
     savedRoots = Resources::Roots();
     Resources::SetRoots({dir});
   }
   void TearDown() override { Resources::SetRoots(savedRoots); }
 
+  static inline std::unique_ptr<BrixelTest::TempFolder> folder;
   static inline fs::path dir;
   std::vector<fs::path> savedRoots;
 };

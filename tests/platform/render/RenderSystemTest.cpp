@@ -1,11 +1,12 @@
 // The draw list made by the render system: clear colour, sorting, rectangles through the camera, particles.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
+#include "TempFolder.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -29,17 +30,15 @@ constexpr const char* kSquare = "RenderTestSprites/Square";  // 50 x 50 px: 0.5 
 class RenderSystemTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir = fs::temp_directory_path() / ("brixel-render-test-" + std::to_string(::getpid()));
+    folder = std::make_unique<BrixelTest::TempFolder>("brixel-render-test");
+    dir = folder->path;
     fs::create_directories(dir / "RenderTestSprites");
     std::ofstream(dir / "RenderTestSprites" / "Wide.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"><rect width="200" height="100"/></svg>)";
     std::ofstream(dir / "RenderTestSprites" / "Square.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 50 50"><rect width="50" height="50"/></svg>)";
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  static void TearDownTestSuite() { folder.reset(); }
   void SetUp() override {
     savedRoots = Resources::Roots();
     Resources::SetRoots({dir});
@@ -70,6 +69,7 @@ class RenderSystemTest : public ::testing::Test {
     return out;
   }
 
+  static inline std::unique_ptr<BrixelTest::TempFolder> folder;
   static inline fs::path dir;
   std::vector<fs::path> savedRoots;
   World world;

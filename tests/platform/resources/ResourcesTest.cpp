@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "platform/resources/Resources.h"
 
 using namespace Brixel::Engine;
@@ -49,7 +50,8 @@ TEST(ResourcesTest, SvgSizeFromAttributesOrViewBox) {
 }
 
 TEST(ResourcesTest, OverridesAndFilesStayInsideTheRoots) {
-  fs::path dir = fs::temp_directory_path() / "brixel-resources-test";
+  const BrixelTest::TempFolder temp("brixel-resources");
+  const fs::path dir = temp.path / "root";
   fs::create_directories(dir / "Levels");
   std::ofstream(dir / "Levels" / "3.json") << R"({"id": 3})";
   std::ofstream(dir.parent_path() / "brixel-outside.json") << "{}";
@@ -62,8 +64,6 @@ TEST(ResourcesTest, OverridesAndFilesStayInsideTheRoots) {
   Resources::ClearOverrides();
   EXPECT_FALSE(Resources::Find("Levels/4", {".json"}).has_value());
   Resources::SetRoots(saved);
-  fs::remove_all(dir);
-  fs::remove(dir.parent_path() / "brixel-outside.json");
 }
 
 TEST(ResourcesTest, SynthesisedClipsHaveLengths) {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TempFolder.h"
 #include "platform/store/DataFolderLock.h"
 
 namespace Brixel::Engine {
@@ -22,13 +23,8 @@ namespace fs = std::filesystem;
 
 class DataFolderLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brixel-lock-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(_dir); }
-  fs::path _dir;
+  BrixelTest::TempFolder _temp{"brixel-lock"};
+  const fs::path _dir = _temp.path;
 };
 
 TEST_F(DataFolderLockTest, ASecondHolderIsRefusedUntilTheFirstLetsGo) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "platform/engine/Log.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -22,24 +23,6 @@ namespace Brixel::Engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "brixel-store-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    _path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(_path, ec);
-  }
-  const fs::path& Path() const { return _path; }
-
- private:
-  fs::path _path;
-};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -92,8 +75,8 @@ void PrintTo(const StoreKind& c, std::ostream* os) {
 
 class StoreContractTest : public ::testing::TestWithParam<StoreKind> {
  protected:
-  TempDir _dir;
-  std::unique_ptr<KeyValueStore> _store = GetParam().make(_dir.Path());
+  BrixelTest::TempFolder _dir{"brixel-store"};
+  std::unique_ptr<KeyValueStore> _store = GetParam().make(_dir.path);
 };
 
 TEST_P(StoreContractTest, SetGetAndOverwrite) {
@@ -170,22 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FileStoreTest : public ::testing::Test {
  protected:
-  fs::path StoreFile() const { return _dir.Path() / "prefs.json"; }
-  TempDir _dir;
+  fs::path StoreFile() const { return _dir.path / "prefs.json"; }
+  BrixelTest::TempFolder _dir{"brixel-store"};
 };
 
 TEST_F(FileStoreTest, ReloadsWhatItSaved) {
   const std::string key = "n\xC3\xA4me";
   const std::string value = "{\"not\": \"json\"} \\ \n \xE2\x9C\x93";
   {
-    FileStore store(_dir.Path());
+    FileStore store(_dir.path);
     store.Set(key, value);
     store.Set("empty", "");
     store.Set("gone", "x");
     store.DeleteKey("gone");
     EXPECT_TRUE(store.Save());
   }
-  FileStore again(_dir.Path());
+  FileStore again(_dir.path);
   EXPECT_EQ(again.LastLoadProblem(), "");
   EXPECT_EQ(again.Get(key), value);
   EXPECT_EQ(again.Get("empty"), "");
@@ -193,28 +176,28 @@ TEST_F(FileStoreTest, ReloadsWhatItSaved) {
 }
 
 TEST_F(FileStoreTest, EveryChangeReachesTheFileWithoutSave) {
-  FileStore store(_dir.Path());
+  FileStore store(_dir.path);
   store.Set("coins", "10");
-  EXPECT_EQ(FileStore(_dir.Path()).Get("coins"), "10");
+  EXPECT_EQ(FileStore(_dir.path).Get("coins"), "10");
   store.DeleteKey("coins");
-  EXPECT_FALSE(FileStore(_dir.Path()).HasKey("coins"));
+  EXPECT_FALSE(FileStore(_dir.path).HasKey("coins"));
   store.Set("a", "1");
   store.DeleteAll();
   EXPECT_EQ(nlohmann::json::parse(ReadFile(StoreFile())), nlohmann::json::object());
 }
 
 TEST_F(FileStoreTest, FileIsAJsonObjectOfStringsNamedPrefsJson) {
-  FileStore store(_dir.Path());
+  FileStore store(_dir.path);
   EXPECT_EQ(store.FilePath(), StoreFile());
   store.Set("a", "1");
   store.Set("b", "two");
   EXPECT_EQ(nlohmann::json::parse(ReadFile(StoreFile())), (nlohmann::json{{"a", "1"}, {"b", "two"}}));
   // Nothing but the store file stays in the folder.
-  EXPECT_EQ(FilesStartingWith(_dir.Path(), "").size(), 1u);
+  EXPECT_EQ(FilesStartingWith(_dir.path, "").size(), 1u);
 }
 
 TEST_F(FileStoreTest, CreatesItsFolderOnTheFirstWrite) {
-  const fs::path nested = _dir.Path() / "a" / "b";
+  const fs::path nested = _dir.path / "a" / "b";
   FileStore store(nested);
   EXPECT_FALSE(fs::exists(nested));
   store.Set("k", "v");
@@ -222,7 +205,7 @@ TEST_F(FileStoreTest, CreatesItsFolderOnTheFirstWrite) {
 }
 
 TEST_F(FileStoreTest, InterruptedWriteKeepsTheOldContents) {
-  FileStore store(_dir.Path());
+  FileStore store(_dir.path);
   store.Set("coins", "100");
   const std::string before = ReadFile(StoreFile());
 
@@ -234,7 +217,7 @@ TEST_F(FileStoreTest, InterruptedWriteKeepsTheOldContents) {
   store.Set("coins", "250");
 
   ASSERT_EQ(interruptedAt.size(), 1u);
-  EXPECT_EQ(interruptedAt[0].parent_path(), _dir.Path());  // same folder, so the rename is atomic
+  EXPECT_EQ(interruptedAt[0].parent_path(), _dir.path);  // same folder, so the rename is atomic
   EXPECT_EQ(nlohmann::json::parse(ReadFile(interruptedAt[0]))["coins"], "250");
   EXPECT_EQ(ReadFile(StoreFile()), before);
   EXPECT_TRUE(store.HasUnsavedChanges());
@@ -242,7 +225,7 @@ TEST_F(FileStoreTest, InterruptedWriteKeepsTheOldContents) {
 
   // A restart sees the old contents and clears the leftover temporary file.
   {
-    FileStore restarted(_dir.Path());
+    FileStore restarted(_dir.path);
     EXPECT_EQ(restarted.LastLoadProblem(), "");
     EXPECT_EQ(restarted.Get("coins"), "100");
     EXPECT_FALSE(fs::exists(interruptedAt[0]));
@@ -252,19 +235,19 @@ TEST_F(FileStoreTest, InterruptedWriteKeepsTheOldContents) {
   store.SetBeforeRenameHook(nullptr);
   EXPECT_TRUE(store.Save());
   EXPECT_FALSE(store.HasUnsavedChanges());
-  EXPECT_EQ(FileStore(_dir.Path()).Get("coins"), "250");
+  EXPECT_EQ(FileStore(_dir.path).Get("coins"), "250");
 }
 
 TEST_F(FileStoreTest, ChangesWhoseWriteFailedAreWrittenOnDestruction) {
   {
-    FileStore store(_dir.Path());
+    bool interrupt = true;  // outlives the store, whose destructor writes through the hook
+    FileStore store(_dir.path);
     store.Set("lives", "5");
-    bool interrupt = true;
     store.SetBeforeRenameHook([&interrupt](const fs::path&) { return !std::exchange(interrupt, false); });
     store.Set("lives", "4");
-    EXPECT_EQ(FileStore(_dir.Path()).Get("lives"), "5");
+    EXPECT_EQ(FileStore(_dir.path).Get("lives"), "5");
   }
-  EXPECT_EQ(FileStore(_dir.Path()).Get("lives"), "4");
+  EXPECT_EQ(FileStore(_dir.path).Get("lives"), "4");
 }
 
 // A deferred value waits in memory until the next write of the file, a Flush, a Save or the store's end.
@@ -272,7 +255,7 @@ TEST_F(FileStoreTest, DeferredValuesWaitForTheNextWrite) {
   const auto onDisk = [this](const char* key) {
     return nlohmann::json::parse(ReadFile(StoreFile())).value(key, "");
   };
-  FileStore store(_dir.Path());
+  FileStore store(_dir.path);
   store.Set("lives", "4");
   store.SetDeferred("due", "100");
   EXPECT_EQ(onDisk("due"), "");
@@ -287,17 +270,17 @@ TEST_F(FileStoreTest, DeferredValuesWaitForTheNextWrite) {
   EXPECT_TRUE(store.Flush()) << "nothing left to write";
 
   {
-    FileStore last(_dir.Path() / "other");
+    FileStore last(_dir.path / "other");
     last.SetDeferred("due", "98");
   }
-  EXPECT_EQ(FileStore(_dir.Path() / "other").Get("due"), "98") << "written when the store ends";
+  EXPECT_EQ(FileStore(_dir.path / "other").Get("due"), "98") << "written when the store ends";
 }
 
 // What each write costs in disk syncs: the file and its folder for a change that matters, the file alone for
 // a Flush of deferred values (losing that rename in a power cut loses nothing that matters), none for a
 // deferred value or a Flush with nothing to write.
 TEST_F(FileStoreTest, SyncsPerKindOfWrite) {
-  FileStore store(_dir.Path());
+  FileStore store(_dir.path);
   struct Case {
     const char* name;
     std::function<void()> action;
@@ -320,7 +303,7 @@ TEST_F(FileStoreTest, SyncsPerKindOfWrite) {
 }
 
 TEST_F(FileStoreTest, AFlushCompletesAnImmediateChangeWhoseWriteFailed) {
-  FileStore store(_dir.Path());
+  FileStore store(_dir.path);
   bool interrupt = true;
   store.SetBeforeRenameHook([&interrupt](const fs::path&) { return !std::exchange(interrupt, false); });
   store.Set("lives", "3");
@@ -329,20 +312,20 @@ TEST_F(FileStoreTest, AFlushCompletesAnImmediateChangeWhoseWriteFailed) {
   EXPECT_TRUE(store.Flush());
   EXPECT_EQ(store.SyncCount() - before, 2) << "it mattered, so the folder is synced too";
   store.SetBeforeRenameHook(nullptr);
-  EXPECT_EQ(FileStore(_dir.Path()).Get("lives"), "3");
+  EXPECT_EQ(FileStore(_dir.path).Get("lives"), "3");
 }
 
 TEST_F(FileStoreTest, AFileFarLargerThanAnyStoreIsSetAsideUnread) {
   std::ofstream(StoreFile()).close();
   fs::resize_file(StoreFile(), FileStore::kMaxFileBytes + 1);
-  FileStore store(_dir.Path());
+  FileStore store(_dir.path);
   EXPECT_NE(store.LastLoadProblem().find("bytes, more than a store file ever holds"), std::string::npos)
       << store.LastLoadProblem();
-  EXPECT_EQ(FilesStartingWith(_dir.Path(), "prefs.json.corrupt-").size(), 1u);
+  EXPECT_EQ(FilesStartingWith(_dir.path, "prefs.json.corrupt-").size(), 1u);
 }
 
 TEST_F(FileStoreTest, WriteFailureIsLoggedAndKeptInMemory) {
-  const fs::path blocked = _dir.Path() / "not-a-folder";
+  const fs::path blocked = _dir.path / "not-a-folder";
   WriteFile(blocked, "a file where the folder should be");
   LogCapture log;
   FileStore store(blocked);
@@ -357,7 +340,7 @@ TEST_F(FileStoreTest, WriteFailureIsLoggedAndKeptInMemory) {
 
 // The reason of a failed write stays for the game to tell until a write succeeds again.
 TEST_F(FileStoreTest, TheLastWriteProblemSaysWhyUntilAWriteSucceeds) {
-  const fs::path blocked = _dir.Path() / "not-a-folder";
+  const fs::path blocked = _dir.path / "not-a-folder";
   WriteFile(blocked, "a file where the folder should be");
   LogCapture log;
   FileStore store(blocked);
@@ -389,9 +372,9 @@ TEST_P(FileStoreCorruptTest, UnparseableFileIsKeptAsideAndReported) {
   WriteFile(StoreFile(), c.content);
 
   LogCapture log;
-  FileStore store(_dir.Path());
+  FileStore store(_dir.path);
 
-  const auto aside = FilesStartingWith(_dir.Path(), "prefs.json.corrupt-");
+  const auto aside = FilesStartingWith(_dir.path, "prefs.json.corrupt-");
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(store.SetAsidePath(), aside[0]);
   EXPECT_EQ(ReadFile(aside[0]), c.content);
@@ -406,7 +389,7 @@ TEST_P(FileStoreCorruptTest, UnparseableFileIsKeptAsideAndReported) {
 
   // The new contents go to a new file; the kept copy is never touched again.
   store.Set("a", "fresh");
-  EXPECT_EQ(FileStore(_dir.Path()).Get("a"), "fresh");
+  EXPECT_EQ(FileStore(_dir.path).Get("a"), "fresh");
   EXPECT_EQ(ReadFile(aside[0]), c.content);
 }
 
@@ -439,12 +422,12 @@ TEST_F(FileStoreTest, AMemberThatIsNotTextIsSkippedAndTheRestKept) {
     SCOPED_TRACE(c.name);
     WriteFile(StoreFile(), c.content);
     LogCapture log;
-    FileStore store(_dir.Path());
+    FileStore store(_dir.path);
     EXPECT_EQ(store.Get("a"), "1");
     EXPECT_EQ(store.Get("c"), "3");
     EXPECT_EQ(store.Keys().size(), 2u);
     EXPECT_EQ(store.LastLoadProblem(), "");
-    EXPECT_TRUE(FilesStartingWith(_dir.Path(), "prefs.json.corrupt-").empty()) << "nothing is set aside";
+    EXPECT_TRUE(FilesStartingWith(_dir.path, "prefs.json.corrupt-").empty()) << "nothing is set aside";
     const auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, LogLevel::Warning);
@@ -465,11 +448,11 @@ TEST_F(FileStoreTest, AMemberThatIsNotTextIsSkippedAndTheRestKept) {
 TEST_F(FileStoreTest, SetAsideKeepsTheContentsAsideAndStartsEmpty) {
   WriteFile(StoreFile(), "{\"a\": \"1\"}");
   {
-    FileStore store(_dir.Path());
+    FileStore store(_dir.path);
     LogCapture log;
     store.SetAside("they are not ours");
     EXPECT_FALSE(store.HasKey("a"));
-    const auto aside = FilesStartingWith(_dir.Path(), "prefs.json.corrupt-");
+    const auto aside = FilesStartingWith(_dir.path, "prefs.json.corrupt-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadFile(aside[0]), "{\"a\": \"1\"}");
     EXPECT_NE(store.LastLoadProblem().find("they are not ours"), std::string::npos)
@@ -477,7 +460,7 @@ TEST_F(FileStoreTest, SetAsideKeepsTheContentsAsideAndStartsEmpty) {
     EXPECT_TRUE(log.Contains(store.LastLoadProblem(), LogLevel::Warning));
     store.Set("b", "2");
   }
-  EXPECT_EQ(FileStore(_dir.Path()).Keys(), std::vector<std::string>{"b"})
+  EXPECT_EQ(FileStore(_dir.path).Keys(), std::vector<std::string>{"b"})
       << "the new file holds only the new";
 
   auto slots = std::make_shared<FakeSlots>();
@@ -500,7 +483,7 @@ TEST_F(FileStoreTest, SetAsideKeepsTheContentsAsideAndStartsEmpty) {
 TEST_F(FileStoreTest, ASlotHoldsTheTextOfAStoreFileBothWays) {
   auto slots = std::make_shared<FakeSlots>();
   {
-    FileStore file(_dir.Path());
+    FileStore file(_dir.path);
     file.Set("coins", "120");
     file.Set("n\xC3\xA4me", "a \"quoted\" \\ value\n");
   }
@@ -512,7 +495,7 @@ TEST_F(FileStoreTest, ASlotHoldsTheTextOfAStoreFileBothWays) {
 
   slot.Set("lives", "4");
   EXPECT_EQ(slots->texts["prefs"], [&] {
-    FileStore file(_dir.Path());
+    FileStore file(_dir.path);
     file.Set("lives", "4");
     return ReadFile(StoreFile());
   }()) << "the same text as the desktop's file";
@@ -589,10 +572,10 @@ TEST(SlotStoreTest, AnUnreadableTextThatCannotBeSetAsideIsNeverWrittenOver) {
 
 TEST_F(FileStoreTest, RepeatedCorruptionKeepsEveryCopy) {
   WriteFile(StoreFile(), "first broken");
-  FileStore first(_dir.Path());
+  FileStore first(_dir.path);
   WriteFile(StoreFile(), "second broken");
-  FileStore second(_dir.Path());
-  const auto aside = FilesStartingWith(_dir.Path(), "prefs.json.corrupt-");
+  FileStore second(_dir.path);
+  const auto aside = FilesStartingWith(_dir.path, "prefs.json.corrupt-");
   ASSERT_EQ(aside.size(), 2u);
   EXPECT_NE(ReadFile(aside[0]), ReadFile(aside[1]));
 }
@@ -600,7 +583,7 @@ TEST_F(FileStoreTest, RepeatedCorruptionKeepsEveryCopy) {
 TEST_F(FileStoreTest, StoreFileThatCannotBeReadIsNeverOverwritten) {
   fs::create_directory(StoreFile());  // something that is not a file sits at the store's path
   LogCapture log;
-  FileStore store(_dir.Path());
+  FileStore store(_dir.path);
   EXPECT_NE(store.LastLoadProblem().find("not a regular file"), std::string::npos);
   EXPECT_TRUE(log.Contains(StoreFile().string(), LogLevel::Warning));
   store.Set("k", "v");
@@ -618,8 +601,8 @@ TEST(KeyValueStoreCurrent, DefaultsToMemoryAndCanBeReplaced) {
   ASSERT_NE(dynamic_cast<MemoryStore*>(initial.get()), nullptr);
   initial->Set("k", "v");
 
-  TempDir dir;
-  auto file = std::make_shared<FileStore>(dir.Path());
+  BrixelTest::TempFolder dir{"brixel-store"};
+  auto file = std::make_shared<FileStore>(dir.path);
   KeyValueStore::SetCurrent(file);
   EXPECT_EQ(KeyValueStore::Current(), file);
   EXPECT_FALSE(KeyValueStore::Current()->HasKey("k"));
@@ -682,9 +665,9 @@ TEST(UserDataDirectory, FollowsTheOrderOfPrecedence) {
 }
 
 TEST(UserDataDirectory, IsNotCreatedUntilTheStoreWrites) {
-  TempDir dir;
+  BrixelTest::TempFolder dir{"brixel-store"};
   ScopedEnv env;
-  env.Set("BRIXEL_DATA_DIR", (dir.Path() / "data").string());
+  env.Set("BRIXEL_DATA_DIR", (dir.path / "data").string());
   const fs::path data = UserDataDirectory();
   EXPECT_FALSE(fs::exists(data));
   FileStore store(data);

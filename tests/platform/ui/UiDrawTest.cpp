@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "UiTestKit.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/resources/Resources.h"
@@ -117,7 +118,8 @@ TEST_F(UiDrawTest, ImagesAndTextsBecomeCommandsInScreenPixels) {
 }
 
 TEST_F(UiDrawTest, PreserveAspectFitsTheSpriteInsideItsRectangle) {
-  auto dir = std::filesystem::temp_directory_path() / "brixel-ui-draw-test";
+  const BrixelTest::TempFolder temp("brixel-ui-draw");
+  const std::filesystem::path& dir = temp.path;
   std::filesystem::create_directories(dir / "Sprites");
   std::ofstream(dir / "Sprites" / "UiWide.svg")
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\"/>";
@@ -131,7 +133,6 @@ TEST_F(UiDrawTest, PreserveAspectFitsTheSpriteInsideItsRectangle) {
   image->SetNativeSize();
   Vec2 native = image->rectTransform()->sizeDelta;
   Resources::SetRoots(roots);
-  std::filesystem::remove_all(dir);
 
   ASSERT_EQ(list.Commands().size(), 1u);
   ExpectRectNear(list.Commands()[0].rect, {0, 25, 100, 50});

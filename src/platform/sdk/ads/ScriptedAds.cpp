@@ -50,14 +50,14 @@ void ScriptedAds::FailNextShow(std::string message) {
   _failNextShow = std::move(message);
 }
 
-bool ScriptedAds::GrantReward(Reward reward) {
+bool ScriptedAds::GrantReward(const Reward& reward) {
   auto ad = _service._lastRewardable;
   if (!ad) return false;
   _service.GrantReward(ad, reward);
   return true;
 }
 
-bool ScriptedAds::Pay(AdValue value) {
+bool ScriptedAds::Pay(const AdValue& value) {
   auto ad = _service._lastRewardable;
   if (!ad || ad->Kind() != AdKind::RewardedInterstitial) return false;
   _service.Pay(ad, value);

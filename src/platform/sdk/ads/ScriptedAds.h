@@ -41,9 +41,9 @@ class ScriptedAds {
   bool HoldsShown() const;
   // The reward of the rewarded or rewarded interstitial ad shown last, even when it has closed already;
   // false when no such ad was shown.
-  bool GrantReward(Reward reward = {"coins", 10});
+  bool GrantReward(const Reward& reward = {"coins", 10});
   // The paid event of the rewarded interstitial shown last.
-  bool Pay(AdValue value = {15000, "USD"});
+  bool Pay(const AdValue& value = {15000, "USD"});
   // Closes the full-screen ad on screen; false when none is.
   bool Close();
   // A press on the visible banner of that size: it opens and closes; false when none is visible.
