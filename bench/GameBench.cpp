@@ -1,5 +1,5 @@
-// Benchmarks of the board: one tap with its gravity pass, a tap until the board settles, one frame, and one
-// block's break burst.
+// Benchmarks of the board: the frame of a tap (the round's turn and its presentation), a tap until the board
+// settles, one frame, and one block's break burst.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,26 +28,23 @@ LevelLayout Board9x9() {
   return entry;
 }
 
-// The first cell (scanning from the centre row) whose group can be destroyed, or null.
-Brixel::Game::Common::TileEntity* FirstGroup(GameHarness& game) {
+// The first cell (scanning from the centre row) whose group can be destroyed, or -1.
+int FirstGroup(GameHarness& game) {
+  const auto& board = game.scene->Round()->Board();
   for (int y = 4; y < 9 + 4; ++y)
-    for (int x = 0; x < 9; ++x) {
-      auto* object = game.At(x, y % 9);
-      std::vector<Brixel::Engine::GameObject*> group;
-      game.scene->GetMatches(object, group);
-      if (group.size() >= 2) return object->GetComponent<Brixel::Game::Common::TileEntity>();
-    }
-  return nullptr;
+    for (int x = 0; x < 9; ++x)
+      if (!board.GetMatches(board.Index(x, y % 9)).empty()) return board.Index(x, y % 9);
+  return -1;
 }
 
 // A settled board (the last tap's falls, effects and texts are over) and a cell to tap; a board that the
 // boosters left by large groups have filled up is drawn anew.
-Brixel::Game::Common::TileEntity* PrepareTap(GameHarness& game) {
+int PrepareTap(GameHarness& game) {
   game.world->Advance(1.5);
-  if (auto* tile = FirstGroup(game)) return tile;
-  game.scene->StopAllCoroutines();
+  if (const int cell = FirstGroup(game); cell >= 0) return cell;
   game.world->Tweens().CancelAll();
   game.scene->ResetLevelData(false);
+  game.world->Step();
   return FirstGroup(game);
 }
 
@@ -58,24 +55,24 @@ void TimeTaps(benchmark::State& state, Tap tap) {
   Brixel::Engine::LogCapture quiet;
   GameHarness game(Board9x9());
   for (auto _ : state) {
-    auto* tile = PrepareTap(game);
+    const int cell = PrepareTap(game);
+    const auto point = game.ScreenPointOf(cell % 9, cell / 9);
+    game.backend.PushTap(point.x, point.y);
     const auto start = std::chrono::steady_clock::now();
-    tap(game, tile);
+    tap(game);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 }
 
+// The press frame: the round's turn, the group's objects broken, their effects and score text.
 void BM_Tap9x9(benchmark::State& state) {
-  TimeTaps(state, [](GameHarness& game, Brixel::Game::Common::TileEntity* tile) {
-    game.scene->DestroyBlock(tile);
-    game.scene->ApplyGravity();
-  });
+  TimeTaps(state, [](GameHarness& game) { game.world->Step(); });
 }
 BENCHMARK(BM_Tap9x9)->UseManualTime();
 
 void BM_TapSettle9x9(benchmark::State& state) {
-  TimeTaps(state, [](GameHarness& game, Brixel::Game::Common::TileEntity* tile) {
-    game.scene->DestroyBlock(tile);
+  TimeTaps(state, [](GameHarness& game) {
+    game.world->Step();
     while (game.scene->PendingGravityRoutines() > 0) game.world->Step();
   });
 }
