@@ -405,6 +405,19 @@ TEST(GameSceneControls, HintVisiblyMovesTheGroupUntilThePressResetsIt) {
   h.Advance(0.5);
   EXPECT_FLOAT_EQ(block->transform.localScale.x, restScale.x);
   EXPECT_FLOAT_EQ(block->transform.localRotation, restRotation);
+
+  // A press on a control ends it too: here the dynamite button, into booster mode.
+  Brixel::Core::GameSettings::Instance().SetNumBoosters(Brixel::Game::Common::BoosterType::Dynamite, 1);
+  h.Advance(5.1);
+  ASSERT_FALSE(h.scene->Round()->Hint().empty());
+  const auto button =
+      h.scene->BoosterButton(3)->gameObject->GetComponent<Brixel::Engine::RectTransform>()->GetScreenRect();
+  h.TapScreen(button.x + button.w / 2, button.y + button.h / 2);
+  ASSERT_TRUE(h.scene->BoosterMode());
+  EXPECT_TRUE(h.scene->Round()->Hint().empty());
+  h.Advance(0.5);
+  EXPECT_FLOAT_EQ(block->transform.localScale.x, restScale.x) << "no wobble under the overlay";
+  EXPECT_FLOAT_EQ(block->transform.localRotation, restRotation);
 }
 
 // The scene's own use of the lists: a praise text at the start of the award, the failed text before the

@@ -207,6 +207,8 @@ TEST(GameSceneFlow, BoosterModePlacesTheChosenKindWithoutAMove) {
   EXPECT_EQ(Brixel::Core::GameSettings::Instance().GetNumBoosters(
                 Brixel::Game::Common::BoosterType::HorizontalBomb),
             1);
+  h.Tap(0, 0);  // at once, while the overlay fades out: the pair with the chained block is played
+  EXPECT_EQ(h.scene->CurrentLimit(), 19) << "the fading overlay never stops a board press";
 }
 
 TEST(GameSceneFlow, TheNextLevelJumpStaysOnTheLastLevelAndNeverLowersTheFrontier) {
