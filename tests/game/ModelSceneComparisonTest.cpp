@@ -1,7 +1,7 @@
 // The game scene and a bare round play every shipped level side by side, tapped at the same frames through
 // the scene's real input and straight into the round: during falls, at the limit, during penalty steps and
 // the award, on lone blocks and chains. Their states must stay equal, and the scene's objects must show its
-// round's cells.
+// round's cells, after every tap and at the end.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -233,6 +233,7 @@ TEST_P(GameModelScene, ShippedLevelPlaysTheSameInTheSceneAndInABareRound) {
         ASSERT_EQ(RoundsDiffer(play.Scene(), play.bare), "")
             << where << ": after tap " << taps << " on cell " << idx << " at frame " << bare.Frame()
             << play.lastPress;
+        ASSERT_EQ(ObjectsDisagree(play.h), "") << where << ": the objects after tap " << taps;
       }
       // The play ends once its taps are spent and the board rests (a time level's clock may still run).
       if (taps >= tapsPerPlay && bare.Settled() && play.h.scene->PendingPopupRoutines() == 0 &&
