@@ -327,8 +327,8 @@ TEST(RoundPenalty, StepsComeATenthOfASecondApartAndTakeExactlyThePenalty) {
       EXPECT_FALSE(round.ApplyingPenalty()) << c.name;
     }
     std::vector<std::pair<int64_t, int>> changes = Limits(Watch(round, 2 * kSecond));
-    // A time level's clock goes on stepping.
-    if (changes.size() > c.later.size()) changes.resize(c.later.size());
+    // A time level's clock goes on stepping; a moves level's limit stays.
+    if (std::string(c.limitType) == "Time" && changes.size() > c.later.size()) changes.resize(c.later.size());
     EXPECT_EQ(changes, c.later) << c.name;
     EXPECT_EQ(round.Phase(), RoundPhase::InPlay) << c.name;
   }
