@@ -224,7 +224,8 @@ TEST_P(GameModelScene, ShippedLevelPlaysTheSameInTheSceneAndInABareRound) {
       }
       const bool decided = bare.Phase() == RoundPhase::Won || bare.Phase() == RoundPhase::GivenUp;
       if (decided && bare.Settled() && play.h.scene->PendingPopupRoutines() == 0) break;
-      const bool tapNow = taps < tapsPerPlay && --gap <= 0;
+      // No tap while a popup shows: its buttons would take it (a watched ad's continue).
+      const bool tapNow = taps < tapsPerPlay && --gap <= 0 && !play.h.scene->HasOpenPopups();
       const int idx = tapNow ? tapper.Cell(bare.Board()) : -1;
       play.Step(idx);
       if (tapNow) {
