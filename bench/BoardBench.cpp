@@ -97,9 +97,7 @@ BoardModel Board9x9(Brixel::Engine::Random& random) {
   config.defaultTileScore = 10;
   // Boosters out of reach, as in the kernel: every tap is a plain group.
   for (auto& [type, needed] : config.boosterNeededMatches) needed = 1000;
-  BoardModel board(level, config, random);
-  board.StartGame();
-  return board;
+  return BoardModel(level, config, random);
 }
 
 void BM_BoardTap9x9(benchmark::State& state) {

@@ -6,7 +6,8 @@
 #include "base/Random.h"
 #include "board/BoardModel.h"
 #include "board/Goal.h"
-#include "sim/Round.h"
+#include "board/Round.h"
+#include "sim/BotPlay.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ void PlayLevel9x9(benchmark::State& state, Brixel::Sim::BotKind bot) {
   options.bot = bot;
   uint64_t play = 0;
   for (auto _ : state) {
-    Brixel::Engine::Random game(++play);
-    BoardModel board(level, config, game);
-    benchmark::DoNotOptimize(Brixel::Sim::PlayRound(std::move(board), game, play, options).score);
+    ++play;
+    Round round(level, config, Brixel::Engine::Random(play));
+    benchmark::DoNotOptimize(Brixel::Sim::PlayRound(std::move(round), play, options).score);
   }
 }
 

@@ -184,6 +184,11 @@ void GameScene::OnSettingsButtonPressed() {
     OpenPopup<Popups::Popup>(kInGameSettingsPopup);
 }
 
+void GameScene::RestartGame(bool showPopup) {
+  ResetLevelData(showPopup);
+  CreateBackgroundTiles();
+}
+
 void GameScene::OnBack() {
   OnSettingsButtonPressed();
 }

@@ -108,9 +108,7 @@ struct Rules {
   explicit Rules(const std::vector<std::string>& rows, uint64_t seed = 7)
       : Rules(LevelOf(rows), ConfigurationForRules(), seed) {}
   Rules(const Level& level, const Brixel::Game::Common::GameConfiguration& config, uint64_t seed = 7)
-      : random(seed), board(level, config, random) {
-    board.StartGame();
-  }
+      : random(seed), board(level, config, random) {}
   int At(int x, int y) const { return board.Index(x, y); }
 
   Brixel::Engine::Random random;

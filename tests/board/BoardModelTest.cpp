@@ -1,5 +1,5 @@
 // The board's rules on the model alone: group search, the tap turn, overlays, gravity, collectables,
-// boosters, scores and the end check.
+// boosters and scores.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +15,6 @@ namespace {
 
 using Brixel::Game::Common::BoardEvent;
 using Brixel::Game::Common::BoardEvents;
-using Brixel::Game::Common::EndCheck;
 using Brixel::Game::Common::Tile;
 using Brixel::Game::Common::TurnResult;
 using Rows = std::vector<std::string>;
@@ -49,21 +48,20 @@ TEST(BoardGroups, TheLargestBoardInOneColourIsOneGroup) {
 
 // ---- The tap turn ----
 
-TEST(BoardTurn, APairIsDestroyedScoredAndCostsOneMove) {
+TEST(BoardTurn, APairIsDestroyedAndScored) {
   Rules r({"3 3 1"});
   const TurnResult turn = r.board.Tap(0, r.random);
   EXPECT_EQ(turn.kind, TurnResult::Kind::Group);
   EXPECT_EQ(turn.score, 40);  // Block3 scores 20
   EXPECT_EQ(r.board.gameState.score, 40);
   EXPECT_EQ(r.board.gameState.collectedBlocks.at(BlockType::Block3), 2);
-  EXPECT_EQ(r.board.currentLimit, 19);
   EXPECT_EQ(RowsOf(r.board), (Rows{". . 1"}));
 }
 
-TEST(BoardTurn, ALoneBlockMatchesNothingAndCostsNoMove) {
+TEST(BoardTurn, ALoneBlockMatchesNothingAndChangesNothing) {
   Rules r({"1 2"});
   EXPECT_EQ(r.board.Tap(0, r.random).kind, TurnResult::Kind::NoMatch);
-  EXPECT_EQ(r.board.currentLimit, 20);
+  EXPECT_EQ(r.board.gameState.score, 0);
   EXPECT_EQ(RowsOf(r.board), (Rows{"1 2"}));
 }
 
@@ -193,7 +191,9 @@ TEST(BoardGravity, FallsPastLocksAndThroughEmptyMarkers) {
            Case{"stone holds what is above it, a gap under it stays", {"2", "S", "."}, {"2", "S", "."}},
            Case{"gap under an empty marker", {"2", "E", "."}, {"5", "E", "2"}},
            Case{"chain holds its block", {"2", "1/C", "."}, {"2", "1/C", "."}},
+           Case{"a chained empty marker holds what is above it", {"2", "E/C", "."}, {"2", "E/C", "."}},
            Case{"ice stays on its cell", {"2", "./I", "1"}, {"5", "2/I", "1"}},
+           Case{"wood holds what is above it", {"2", "W", "."}, {"2", "W", "."}},
            Case{"column keeps its order", {"1", "2", ".", "3", "."}, {"5", "5", "1", "2", "3"}},
        }) {
     // A gap ("." or "./I") is drawn as a block and emptied before the pass.
@@ -255,6 +255,15 @@ TEST(BoardCollectables, RefillsMakeOnlyWhatTheGoalsStillNeed) {
                                      Tile::Of(BlockType::Block5), Tile::Of(BlockType::Block5)}));
 }
 
+TEST(BoardCollectables, WithoutACollectableGoalNoRefillIsACollectable) {
+  LevelLayout layout;
+  layout.rows = {"1 2"};
+  layout.collectableChance = 100;
+  Rules r(LevelOf(layout), ConfigurationForRules());
+  EXPECT_TRUE(r.board.rules().neededCollectables.empty());
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(r.board.CreateNewBlock(r.random), Tile::Of(BlockType::Block5));
+}
+
 TEST(BoardCollectables, SettleCollectsAndClosesTheGap) {
   Rules r(CollectableLevel({"K1", "1", "1"}), ConfigurationForRules());
   r.board.Tap(r.At(0, 1), r.random);
@@ -314,7 +323,6 @@ TEST(BoardBoosters, AChainReactionDetonatesEachBoosterOnce) {
   int resolved = 0;
   for (const auto& event : turn.events) resolved += event.type == BoardEvent::Type::BoosterResolved;
   EXPECT_EQ(resolved, 2);
-  EXPECT_EQ(r.board.currentLimit, 19);  // one move for the whole chain
   // The line's row, and the dynamite's square around it.
   EXPECT_EQ(RowsOf(r.board), (Rows{"1 . . .", ". . . .", "1 . . ."}));
 }
@@ -362,7 +370,6 @@ TEST(BoardBoosters, DuringTheAwardBoostersInAnAreaDoNotChain) {
   for (const auto& event : turn.events) resolved += event.type == BoardEvent::Type::BoosterResolved;
   EXPECT_EQ(resolved, 1);
   EXPECT_EQ(RowsOf(r.board), (Rows{". . 1"}));
-  EXPECT_EQ(r.board.currentLimit, 20);  // the award's detonations cost no move
 }
 
 // The most demanding tier the group reaches; kinds that need the same size share one draw, in the
@@ -403,43 +410,58 @@ TEST(BoardBoosters, AGroupLeavesTheMostDemandingBoosterItReaches) {
     }
 }
 
+TEST(BoardBoosters, AGroupsBoosterNeedsItsCellEmptyAndDrawsNothingOtherwise) {
+  Rules r({"1 2"});
+  const Brixel::Engine::Random before = r.random;
+  EXPECT_FALSE(r.board.CreateBooster(7, 0, r.random));
+  EXPECT_EQ(RowsOf(r.board), (Rows{"1 2"}));
+  Brixel::Engine::Random expected = before;
+  EXPECT_EQ(r.random.Next(), expected.Next());
+}
+
+TEST(BoardBoosters, AnAwardedLineBombKeepsItsDirectionWithChanceFiftyFivePercent) {
+  Rules r({"1 2"});
+  constexpr int kDraws = 600;
+  int asGiven = 0;
+  for (int i = 0; i < kDraws; ++i) {
+    const BoosterType type = i % 2 ? BoosterType::VerticalBomb : BoosterType::HorizontalBomb;
+    asGiven += r.board.CreateBooster(type, 0, false, r.random) == type;
+    EXPECT_EQ(r.board.CreateBooster(type, 1, true, r.random), type) << "booster mode keeps the direction";
+  }
+  EXPECT_GT(asGiven, kDraws * 49 / 100);
+  EXPECT_LT(asGiven, kDraws * 61 / 100);
+}
+
+TEST(BoardBoosters, AChainRecordsTheReachedAreasFirstWithTheInnermostKind) {
+  Rules r(LevelOf([] {
+            LevelLayout layout;
+            layout.rows = {"H 2 X 2", "1 3 1 3"};
+            layout.colors = R"("ColorBlock1")";
+            return layout;
+          }()),
+          ConfigurationForRules());
+  std::vector<std::pair<int, BoosterType>> record;
+  std::vector<int> used;
+  BoardEvents events;
+  const Rows before = RowsOf(r.board);
+  r.board.DestroyBoosterRecursive(0, record, used, events, r.random);
+  EXPECT_EQ(record, (std::vector<std::pair<int, BoosterType>>{{r.At(0, 1), BoosterType::ColorBomb},
+                                                              {r.At(2, 1), BoosterType::ColorBomb},
+                                                              {r.At(2, 0), BoosterType::ColorBomb},
+                                                              {r.At(0, 0), BoosterType::HorizontalBomb},
+                                                              {r.At(1, 0), BoosterType::HorizontalBomb},
+                                                              {r.At(3, 0), BoosterType::HorizontalBomb}}));
+  EXPECT_EQ(used, (std::vector<int>{0, 2}));
+  EXPECT_EQ(RowsOf(r.board), before) << "the bookkeeping changes nothing on the board";
+}
+
 TEST(BoardBoosters, ABoosterOffTheBoardIsAnError) {
   Rules r({"1 1"});
   EXPECT_THROW(r.board.CreateBooster(BoosterType::Dynamite, 2, false, r.random), std::out_of_range);
   EXPECT_THROW(r.board.CreateBooster(BoosterType::Dynamite, -1, false, r.random), std::out_of_range);
 }
 
-// ---- Limit, goals and the end ----
-
-TEST(BoardEnd, TheLastMoveCanStillWin) {
-  Level level = LevelOf({"1 1 2"}, 1);
-  level.goals.clear();
-  level.goals.push_back(std::make_unique<Brixel::Game::Common::CollectBlockGoal>(BlockType::Block1, 2));
-  Rules r(level, ConfigurationForRules());
-  r.board.Tap(0, r.random);
-  EXPECT_EQ(r.board.currentLimit, 0);
-  EXPECT_EQ(r.board.CheckEndGame(), EndCheck::Won);
-  EXPECT_TRUE(r.board.gameFinished);
-  EXPECT_EQ(r.board.CheckEndGame(), EndCheck::None);  // decided once
-}
-
-TEST(BoardEnd, OutOfMovesThenAContinue) {
-  Rules r({"1 1 2 2"});
-  r.board.currentLimit = 1;
-  r.board.Tap(0, r.random);
-  EXPECT_EQ(r.board.CheckEndGame(), EndCheck::OutOfLimit);
-  r.board.Continue();
-  EXPECT_FALSE(r.board.gameFinished);
-  EXPECT_EQ(r.board.currentLimit, 5);
-}
-
-TEST(BoardEnd, APenaltyNeverTakesTheLimitBelowZero) {
-  Level level = LevelOf({"1 2"}, 3);
-  level.penalty = 5;
-  Rules r(level, ConfigurationForRules());
-  r.board.ApplyPenalty();
-  EXPECT_EQ(r.board.currentLimit, 0);
-}
+// ---- Setup ----
 
 TEST(BoardSetup, AnInvalidLevelIsRefusedWithItsProblem) {
   Level level = LevelOf({"1 2"});
@@ -526,7 +548,6 @@ TEST(BoardRegeneration, OnlyColourBlocksAreReplacedAndEverythingElseStays) {
   layout.colors = R"("ColorBlock7")";
   Rules r(LevelOf(layout), ConfigurationForRules());
   const int score = r.board.gameState.score;
-  const int limit = r.board.currentLimit;
   const auto events = r.board.RegenerateBlocks(r.random);
   EXPECT_EQ(RowsOf(r.board), (std::vector<std::string>{"7/I 7 D", "L 7/C W"}));
   ASSERT_EQ(events.size(), 3u);
@@ -534,7 +555,6 @@ TEST(BoardRegeneration, OnlyColourBlocksAreReplacedAndEverythingElseStays) {
   EXPECT_EQ(events[1].cell, r.At(1, 0));
   EXPECT_EQ(events[2].cell, r.At(1, 1));
   EXPECT_EQ(r.board.gameState.score, score);
-  EXPECT_EQ(r.board.currentLimit, limit);
 }
 
 }  // namespace

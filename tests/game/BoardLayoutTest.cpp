@@ -89,7 +89,8 @@ TEST(BoardLayout, TheBoardFitsItsAreaClearOfTheDisplayOnEveryScreenShape) {
       SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + ", " + board.name);
       LevelLayout def;
       def.rows = Rows(board.width, board.height);
-      GameHarness h(LevelJson(def), def.id, kBoardConfiguration, 0, 11, false, false, screen.width, screen.height);
+      GameHarness h(LevelJson(def), def.id, kBoardConfiguration, 0, 11, false, false, screen.width,
+                    screen.height);
       const ScreenRect full{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
       const ScreenRect area = RectOf(h, "BoardArea");
       const ScreenRect hud = Union(RectOf(h, "TopBar"), RectOf(h, "ProgressBar"));
@@ -111,7 +112,7 @@ TEST(BoardLayout, TilesFallingInAreDrawnOnlyInsideTheBoardArea) {
   GameHarness h(def);
   Brixel::Engine::InstallRenderSystem(*h.world);
   h.Tap(0, 2);
-  h.Advance(Brixel::Game::Scenes::GameScene::kGravityDelay + 0.05);
+  h.Advance(Brixel::Game::Common::Round::kGravityDelay + 0.05);
   const ScreenRect area = RectOf(h, "BoardArea");
   const auto& list = h.backend.LastDrawList();
 

@@ -1,5 +1,5 @@
-// Tests of the boosters: creation from large groups, each booster's area and combos, the chain reaction,
-// effects, sounds, score and the move a detonation costs.
+// Tests of the boosters as the game scene shows them: the booster a large group leaves, each booster's
+// area and combos as the scene plays them, effects, sounds, score and the move a detonation costs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,17 +35,6 @@ using Brixel::Game::Scenes::GameScene;
 
 using Cell = std::pair<int, int>;
 using Cells = std::set<Cell>;
-
-// The harness configuration with booster thresholds given explicitly.
-std::string ConfigurationWithThresholds(int horizontal, int vertical, int dynamite, int colorBomb) {
-  std::string config = kBoardConfiguration;
-  const std::string thresholds = R"(, "boosterNeededMatches": {"HorizontalBomb": )" +
-                                 std::to_string(horizontal) + R"(, "VerticalBomb": )" +
-                                 std::to_string(vertical) + R"(, "Dynamite": )" + std::to_string(dynamite) +
-                                 R"(, "ColorBomb": )" + std::to_string(colorBomb) + "}\n}";
-  config.replace(config.rfind('}'), 1, thresholds);
-  return config;
-}
 
 // A game scene with the sound manager, so that the sounds of a detonation can be heard.
 class Board {
@@ -98,16 +87,6 @@ class Board {
     }
   }
 
-  Cell CellOf(const GameObject* object) const {
-    const int idx = h.scene->IndexOf(object);
-    return {idx % h.scene->level.width, idx / h.scene->level.width};
-  }
-  Cells CellsOf(const std::vector<GameObject*>& objects) const {
-    Cells cells;
-    for (auto* object : objects) cells.insert(CellOf(object));
-    return cells;
-  }
-
   // The active effects of one pool, in the order they were placed in its hierarchy.
   std::vector<GameObject*> ActiveEffects(const GamePools::PoolRef& pool) {
     std::vector<GameObject*> active;
@@ -116,10 +95,15 @@ class Board {
     return active;
   }
 
-  // Empties a cell the way a destruction does: its object goes back to its pool.
-  // Empties a cell by a destruction, so that the rules and the objects agree.
-  void Clear(int x, int y) {
-    h.scene->DestroyTileEntity(Brixel::Game::Common::TileEntity::Of(h.At(x, y)), h.Index(x, y));
+  // What the booster in (x, y) hits, as the rules resolve it against the board as it is.
+  Brixel::Game::Common::BoosterArea Resolve(int x, int y) const {
+    Brixel::Engine::Random random(1);
+    return h.scene->Round()->Board().Resolve(h.Index(x, y), random);
+  }
+  Cells CellsOf(const Brixel::Game::Common::BoosterArea& area) const {
+    Cells cells;
+    for (int idx : area.cells) cells.insert({idx % h.scene->level.width, idx / h.scene->level.width});
+    return cells;
   }
 
   Booster& BoosterAt(int x, int y) { return *h.At(x, y)->GetComponent<Booster>(); }
@@ -199,7 +183,12 @@ TEST_P(GroupToBoosterTest, TappedGroupLeavesTheMostDemandingBoosterItReaches) {
     const auto p = board.Scene().tilePositions[0];
     EXPECT_FLOAT_EQ(booster->transform.Position().x, p.x);
     EXPECT_FLOAT_EQ(booster->transform.Position().y, p.y);
+    EXPECT_FLOAT_EQ(booster->transform.Position().z, 0);
     EXPECT_EQ(booster->GetComponent<Brixel::Engine::SpriteRenderer>()->sortingOrder, 3);
+    auto spawnEffects = board.ActiveEffects(board.Pools().EffectPool("BoosterSpawnParticles"));
+    ASSERT_EQ(spawnEffects.size(), 1u);
+    EXPECT_FLOAT_EQ(spawnEffects[0]->transform.Position().x, p.x);
+    EXPECT_NE(spawnEffects[0]->GetComponent<Brixel::Core::AutoKillPooled>(), nullptr);
   }
   // One move, whatever was left behind.
   EXPECT_EQ(board.h.LimitText(), "19");
@@ -209,91 +198,6 @@ INSTANTIATE_TEST_SUITE_P(DefaultThresholds, GroupToBoosterTest,
                          ::testing::Values(GroupCase{4, {"."}}, GroupCase{5, {"H", "V"}}, GroupCase{6, {"D"}},
                                            GroupCase{7, {"X"}}, GroupCase{8, {"X"}}),
                          [](const auto& info) { return CaseName(info.param); });
-
-// Every kind that 80 groups of each size leave, for thresholds given by the configuration.
-std::map<int, std::set<std::string>> KindsPerGroupSize(Board& board, const std::vector<int>& sizes) {
-  std::map<int, std::set<std::string>> seen;
-  board.Clear(0, 0);
-  for (int size : sizes)
-    for (int i = 0; i < 80; ++i) {
-      GameObject* booster = board.Scene().CreateBooster(size, 0, false);
-      seen[size].insert(Board::Token(booster));
-      if (booster) board.Clear(0, 0);
-    }
-  return seen;
-}
-
-TEST(BoosterCreationTest, ConfiguredThresholdsDecideAndEqualThresholdsShareTheChance) {
-  Board board(LevelOf(Checkerboard(4, 4)), ConfigurationWithThresholds(3, 4, 4, 6));
-  auto seen = KindsPerGroupSize(board, {2, 3, 4, 5, 6, 9});
-  EXPECT_EQ(seen[2], (std::set<std::string>{"."}));
-  EXPECT_EQ(seen[3], (std::set<std::string>{"H"}));
-  EXPECT_EQ(seen[4], (std::set<std::string>{"V", "D"}));
-  EXPECT_EQ(seen[5], (std::set<std::string>{"V", "D"}));
-  EXPECT_EQ(seen[6], (std::set<std::string>{"X"}));
-  EXPECT_EQ(seen[9], (std::set<std::string>{"X"}));
-}
-
-TEST(BoosterCreationTest, GroupOfFiveGivesEitherLineBombAboutHalfTheTime) {
-  Board board(LevelOf(Checkerboard(4, 4)));
-  board.Clear(1, 1);
-  int horizontal = 0;
-  constexpr int kDraws = 400;
-  for (int i = 0; i < kDraws; ++i) {
-    GameObject* booster = board.Scene().CreateBooster(5, board.h.Index(1, 1), false);
-    ASSERT_NE(booster, nullptr);
-    if (Board::Token(booster) == "H") ++horizontal;
-    board.Clear(1, 1);
-  }
-  EXPECT_GT(horizontal, kDraws * 4 / 10);
-  EXPECT_LT(horizontal, kDraws * 6 / 10);
-}
-
-TEST(BoosterCreationTest, SurvivingTappedObjectKeepsItsCellAndNoBoosterIsMade) {
-  Board board(LevelOf(Checkerboard(4, 4)));
-  GameObject* survivor = board.h.At(2, 1);
-  EXPECT_EQ(board.Scene().CreateBooster(7, board.h.Index(2, 1), true), nullptr);
-  EXPECT_EQ(board.h.At(2, 1), survivor);
-  EXPECT_EQ(board.Audio().PlayCount("Booster"), 0);
-  EXPECT_TRUE(board.ActiveEffects(board.Pools().Pool(BoosterType::ColorBomb)).empty());
-  EXPECT_TRUE(board.ActiveEffects(board.Pools().EffectPool("BoosterSpawnParticles")).empty());
-}
-
-TEST(BoosterCreationTest, BoosterOfAGivenKindIsSpawnedIntoTheCell) {
-  Board board(LevelOf(Checkerboard(4, 4)));
-  board.Clear(3, 2);
-  GameObject* dynamite = board.Scene().CreateBooster(BoosterType::Dynamite, board.h.Index(3, 2));
-  ASSERT_NE(dynamite, nullptr);
-  EXPECT_EQ(board.h.At(3, 2), dynamite);
-  EXPECT_EQ(Board::Token(dynamite), "D");
-  const auto p = board.Scene().tilePositions[static_cast<size_t>(board.h.Index(3, 2))];
-  EXPECT_FLOAT_EQ(dynamite->transform.Position().x, p.x);
-  EXPECT_FLOAT_EQ(dynamite->transform.Position().y, p.y);
-  EXPECT_FLOAT_EQ(dynamite->transform.Position().z, 0);
-  EXPECT_EQ(dynamite->GetComponent<Brixel::Engine::SpriteRenderer>()->sortingOrder, 4 - 2);
-  auto spawnEffects = board.ActiveEffects(board.Pools().EffectPool("BoosterSpawnParticles"));
-  ASSERT_EQ(spawnEffects.size(), 1u);
-  EXPECT_FLOAT_EQ(spawnEffects[0]->transform.Position().x, p.x);
-  EXPECT_NE(spawnEffects[0]->GetComponent<Brixel::Core::AutoKillPooled>(), nullptr);
-
-  EXPECT_THROW(board.Scene().CreateBooster(BoosterType::Dynamite, 16), std::out_of_range);
-  EXPECT_THROW(board.Scene().CreateBooster(BoosterType::Dynamite, -1), std::out_of_range);
-}
-
-TEST(BoosterCreationTest, AwardedLineBombKeepsItsDirectionWithProbabilityOfAboutFiftyFivePercent) {
-  Board board(LevelOf(Checkerboard(4, 4)));
-  board.Clear(0, 0);
-  constexpr int kDraws = 600;
-  int asConfigured = 0;
-  for (int i = 0; i < kDraws; ++i) {
-    const auto type = i % 2 ? BoosterType::VerticalBomb : BoosterType::HorizontalBomb;
-    GameObject* bomb = board.Scene().CreateBooster(type, 0);
-    if (Board::Token(bomb) == (i % 2 ? "V" : "H")) ++asConfigured;
-    board.Clear(0, 0);
-  }
-  EXPECT_GT(asConfigured, kDraws * 49 / 100);
-  EXPECT_LT(asConfigured, kDraws * 61 / 100);
-}
 
 // ---- Line bombs ----
 
@@ -334,10 +238,11 @@ TEST(LineBombTest, VerticalBombAtTheLeftEdgeWithAMatchingNeighbourSkipsTheOffBoa
                        "3 2 3 2"}));
   GameObject* tapped = board.h.At(0, 1);
   auto& bomb = board.BoosterAt(0, 1);
-  const auto area = board.CellsOf(bomb.Resolve(board.Scene(), board.h.Index(0, 1)));
+  const auto area = board.Resolve(0, 1);
   Cells expected;
   for (int y = 0; y < 4; ++y) expected.insert({{0, y}, {1, y}});
-  EXPECT_EQ(area, expected);
+  EXPECT_EQ(board.CellsOf(area), expected);
+  bomb.SetCombo(area.combo);
 
   bomb.ShowFx(board.Pools(), board.Scene(), board.h.Index(0, 1));
   auto effects = board.ActiveEffects(board.Pools().EffectPool(BoosterType::VerticalBomb));
@@ -348,7 +253,7 @@ TEST(LineBombTest, VerticalBombAtTheLeftEdgeWithAMatchingNeighbourSkipsTheOffBoa
     EXPECT_FLOAT_EQ(effect->transform.Position().y, board.Scene().LevelLocation().position.y);
   }
   EXPECT_EQ(xs, (std::set<float>{board.Scene().tilePositions[0].x, board.Scene().tilePositions[1].x}));
-  EXPECT_EQ(board.h.At(0, 1), tapped) << "resolving changes nothing on the board";
+  EXPECT_EQ(board.h.At(0, 1), tapped) << "the effects change nothing on the board";
 }
 
 TEST(LineBombTest, NonMatchingNeighbourWinsAndGivesTheCross) {
@@ -358,24 +263,15 @@ TEST(LineBombTest, NonMatchingNeighbourWinsAndGivesTheCross) {
   Put(rows, 3, 2, "H");  // non-matching, right
   Board board(LevelOf(rows));
   auto& bomb = board.BoosterAt(2, 2);
-  const auto area = board.CellsOf(bomb.Resolve(board.Scene(), board.h.Index(2, 2)));
+  const auto area = board.Resolve(2, 2);
   Cells cross;
   for (int i = 0; i < 5; ++i) cross.insert({{2, i}, {i, 2}});
-  EXPECT_EQ(area, cross);
+  EXPECT_EQ(board.CellsOf(area), cross);
+  bomb.SetCombo(area.combo);
 
   bomb.ShowFx(board.Pools(), board.Scene(), board.h.Index(2, 2));
   EXPECT_EQ(board.ActiveEffects(board.Pools().EffectPool(BoosterType::HorizontalBomb)).size(), 1u);
   EXPECT_EQ(board.ActiveEffects(board.Pools().EffectPool(BoosterType::VerticalBomb)).size(), 1u);
-}
-
-TEST(LineBombTest, LineOrderIsStartThenTowardsZeroThenTowardsTheFarEdge) {
-  auto rows = Checkerboard(5, 3);
-  Put(rows, 2, 1, "H");
-  Board board(LevelOf(rows));
-  auto tiles = board.BoosterAt(2, 1).Resolve(board.Scene(), board.h.Index(2, 1));
-  std::vector<Cell> order;
-  for (auto* tile : tiles) order.push_back(board.CellOf(tile));
-  EXPECT_EQ(order, (std::vector<Cell>{{2, 1}, {1, 1}, {0, 1}, {3, 1}, {4, 1}}));
 }
 
 TEST(LineBombTest, TwoSameDirectionBombsEachClearThreeLines) {
@@ -413,20 +309,6 @@ TEST(DynamiteTest, LoneDynamiteHitsItsSquareStonesIncluded) {
   EXPECT_FLOAT_EQ(effects[0]->transform.Position().x, board.Scene().tilePositions[12].x);
   EXPECT_FLOAT_EQ(effects[0]->transform.Position().y, board.Scene().tilePositions[12].y);
   EXPECT_EQ(board.Audio().PlayCount("Dynamite"), 1);
-}
-
-TEST(DynamiteTest, PairWidensToFiveByFiveExceptBehindAStone) {
-  auto rows = Checkerboard(6, 6);
-  Put(rows, 2, 2, "D");
-  Put(rows, 1, 2, "D");
-  Put(rows, 3, 1, "S");  // (x + 1, y - 1)
-  Board board(LevelOf(rows));
-  const auto area = board.CellsOf(board.BoosterAt(2, 2).Resolve(board.Scene(), board.h.Index(2, 2)));
-  Cells expected;
-  for (int y = 0; y <= 4; ++y)
-    for (int x = 0; x <= 4; ++x) expected.insert({x, y});
-  for (Cell behind : {Cell{3, 0}, Cell{4, 0}, Cell{4, 1}}) expected.erase(behind);
-  EXPECT_EQ(area, expected);
 }
 
 // ---- Colour bomb ----
@@ -472,30 +354,6 @@ TEST(ColorBombTest, TwoAdjacentColourBombsClearEveryColourAndHitTheirSpecialNeig
 }
 
 // ---- Chain reaction ----
-
-TEST(ChainReactionTest, ChainedAreasComeFirstAndKeepTheInnermostKind) {
-  Board board(LevelOf({"H 2 X 2",  //
-                       "1 3 1 3"},
-                      R"("ColorBlock1")"));
-  GameObject* bomb = board.h.At(0, 0);
-  GameObject* colorBomb = board.h.At(2, 0);
-  GameScene::BlocksToDestroy blocks;
-  std::vector<GameObject*> used;
-  board.Scene().DestroyBoosterRecursive(bomb, blocks, used);
-
-  std::vector<std::pair<Cell, BoosterType>> recorded;
-  for (const auto& [object, kind] : blocks) recorded.emplace_back(board.CellOf(object), kind);
-  EXPECT_EQ(recorded, (std::vector<std::pair<Cell, BoosterType>>{{{0, 1}, BoosterType::ColorBomb},
-                                                                 {{2, 1}, BoosterType::ColorBomb},
-                                                                 {{2, 0}, BoosterType::ColorBomb},
-                                                                 {{0, 0}, BoosterType::HorizontalBomb},
-                                                                 {{1, 0}, BoosterType::HorizontalBomb},
-                                                                 {{3, 0}, BoosterType::HorizontalBomb}}));
-  EXPECT_EQ(used, (std::vector<GameObject*>{bomb, colorBomb}));
-  EXPECT_EQ(board.Audio().PlayCount("Bomb"), 1);
-  EXPECT_EQ(board.Audio().PlayCount("ColorBomb"), 1);
-  EXPECT_EQ(board.h.At(0, 0), bomb) << "the bookkeeping changes nothing on the board";
-}
 
 TEST(ChainReactionTest, BlockTakenByAChainedColourBombHitsItsSpecialNeighbours) {
   // (1, 0) lies in the line and is the colour bomb's colour: it counts as the colour bomb's and breaks the

@@ -387,9 +387,8 @@ TEST(GameSceneControls, HintVisiblyMovesTheGroupUntilThePressResetsIt) {
   const auto restScale = block->transform.localScale;
   const float restRotation = block->transform.localRotation;
   h.Advance(5.1);
-  ASSERT_TRUE(h.scene->SuggestedMatch());
-  const auto& hinted = h.scene->SuggestedMatchBlocks();
-  ASSERT_NE(std::find(hinted.begin(), hinted.end(), block), hinted.end());
+  const auto& hinted = h.scene->Round()->Hint();
+  ASSERT_NE(std::find(hinted.begin(), hinted.end(), h.Index(0, 0)), hinted.end());
 
   float maxScale = 0, maxTurn = 0;
   for (int frame = 0; frame < 60; ++frame) {
@@ -402,9 +401,22 @@ TEST(GameSceneControls, HintVisiblyMovesTheGroupUntilThePressResetsIt) {
 
   // A press anywhere (here between the display and the board) ends the hint: the block is back at rest.
   h.TapScreen(270, 226);
-  EXPECT_FALSE(h.scene->SuggestedMatch());
+  EXPECT_TRUE(h.scene->Round()->Hint().empty());
   h.Advance(0.5);
   EXPECT_FLOAT_EQ(block->transform.localScale.x, restScale.x);
+  EXPECT_FLOAT_EQ(block->transform.localRotation, restRotation);
+
+  // A press on a control ends it too: here the dynamite button, into booster mode.
+  Brixel::Core::GameSettings::Instance().SetNumBoosters(Brixel::Game::Common::BoosterType::Dynamite, 1);
+  h.Advance(5.1);
+  ASSERT_FALSE(h.scene->Round()->Hint().empty());
+  const auto button =
+      h.scene->BoosterButton(3)->gameObject->GetComponent<Brixel::Engine::RectTransform>()->GetScreenRect();
+  h.TapScreen(button.x + button.w / 2, button.y + button.h / 2);
+  ASSERT_TRUE(h.scene->BoosterMode());
+  EXPECT_TRUE(h.scene->Round()->Hint().empty());
+  h.Advance(0.5);
+  EXPECT_FLOAT_EQ(block->transform.localScale.x, restScale.x) << "no wobble under the overlay";
   EXPECT_FLOAT_EQ(block->transform.localRotation, restRotation);
 }
 

@@ -115,7 +115,7 @@ TEST(GameSceneFlow, OutOfMovesOpensTheRevivePopupAfterAPraiseTextAndCountsIt) {
   EXPECT_TRUE(OpenPopups(h).empty()) << "the failed text shows for 1.5 s first";
   h.Advance(0.2);
   EXPECT_EQ(OpenPopups(h), std::vector<std::string>{"NoMovesOrTimePopup"});
-  EXPECT_EQ(h.scene->ReviveTimes(), 1);
+  EXPECT_EQ(h.scene->Round()->ReviveTimes(), 1);
 }
 
 TEST(GameSceneFlow, LosingTakesOneLife) {
@@ -129,12 +129,20 @@ TEST(GameSceneFlow, LosingTakesOneLife) {
 
 TEST(GameSceneFlow, NoMoveIsTakenOnceTheLimitIsUsedUp) {
   LevelLayout def = WonByTheFirstTap(1);
+  def.rows = {"1 1 2 3", "4 5 6 7", "2 3 4 5", "6 6 2 3"};
   def.goals = R"({"$type": "Brixel.Game.Common.ReachScoreGoal", "score": 100000})";
   GameHarness h(def);
-  h.Tap(0, 0);
+  h.Tap(0, 0);  // the last move
+  ASSERT_EQ(h.scene->CurrentLimit(), 0);
+  ASSERT_GT(h.scene->PendingGravityRoutines(), 0) << "the last move is still falling";
   const int score = h.scene->gameState().score;
-  h.Tap(1, 1);  // the move above is still falling
+  GameObject* pair = h.At(0, 3);
+  h.Tap(0, 3);  // a real pair, tapped while the last move falls
   EXPECT_EQ(h.scene->gameState().score, score);
+  EXPECT_EQ(h.At(0, 3), pair) << "the pair stays";
+  EXPECT_EQ(h.Kind(1, 3), "Block6");
+  h.Advance(kMoveSettles + 0.75 + 1.6);
+  EXPECT_EQ(OpenPopups(h), std::vector<std::string>{"NoMovesOrTimePopup"});
 }
 
 TEST(GameSceneFlow, APenaltyRunningWhenTheLevelEndsRestartsNoCountdown) {
@@ -154,12 +162,11 @@ TEST(GameSceneFlow, APenaltyRunningWhenTheLevelEndsRestartsNoCountdown) {
 TEST(GameSceneFlow, AHintFollowsFiveIdleSecondsAndAPressEndsIt) {
   GameHarness h(WonByTheFirstTap(20));
   h.Advance(4.9);
-  EXPECT_TRUE(h.scene->SuggestedMatchBlocks().empty());
+  EXPECT_TRUE(h.scene->Round()->Hint().empty());
   h.Advance(0.2);
-  ASSERT_EQ(h.scene->SuggestedMatchBlocks().size(), 2u) << "the only pair: (0, 0) and (1, 0)";
-  EXPECT_TRUE(h.scene->SuggestedMatch());
+  EXPECT_EQ(h.scene->Round()->Hint(), (std::vector<int>{0, 1})) << "the only pair: (0, 0) and (1, 0)";
   h.Tap(3, 3);  // a lone block
-  EXPECT_FALSE(h.scene->SuggestedMatch());
+  EXPECT_TRUE(h.scene->Round()->Hint().empty());
 }
 
 TEST(GameSceneFlow, ABoardWithoutAFreeGroupIsRegeneratedAndKeepsItsBoosters) {
@@ -174,7 +181,7 @@ TEST(GameSceneFlow, ABoardWithoutAFreeGroupIsRegeneratedAndKeepsItsBoosters) {
   EXPECT_EQ(h.Kind(0, 0), "Block7");
   EXPECT_EQ(h.Kind(2, 1), "Block7");
   EXPECT_EQ(h.Kind(2, 0), "Dynamite") << "boosters stay where they are";
-  EXPECT_EQ(h.scene->Board().at(0).layers, 1) << "the ice stays";
+  EXPECT_EQ(h.scene->Blockers()[0]->size(), 1u) << "the ice stays";
   h.Advance(1.5);
   EXPECT_TRUE(OpenPopups(h).empty()) << "the popup closes itself 3 s after it opened";
 }
@@ -189,7 +196,7 @@ TEST(GameSceneFlow, BoosterModePlacesTheChosenKindWithoutAMove) {
   h.scene->OnBoosterButtonPressed(button);
   ASSERT_TRUE(h.scene->BoosterMode());
   h.Advance(6);
-  EXPECT_TRUE(h.scene->SuggestedMatchBlocks().empty()) << "no hint in booster mode";
+  EXPECT_TRUE(h.scene->Round()->Hint().empty()) << "no hint in booster mode";
   h.Tap(1, 0);  // chained: ignored, the mode stays
   EXPECT_TRUE(h.scene->BoosterMode());
   EXPECT_EQ(h.Kind(1, 0), "Block1");
@@ -200,6 +207,8 @@ TEST(GameSceneFlow, BoosterModePlacesTheChosenKindWithoutAMove) {
   EXPECT_EQ(Brixel::Core::GameSettings::Instance().GetNumBoosters(
                 Brixel::Game::Common::BoosterType::HorizontalBomb),
             1);
+  h.Tap(0, 0);  // at once, while the overlay fades out: the pair with the chained block is played
+  EXPECT_EQ(h.scene->CurrentLimit(), 19) << "the fading overlay never stops a board press";
 }
 
 TEST(GameSceneFlow, TheNextLevelJumpStaysOnTheLastLevelAndNeverLowersTheFrontier) {

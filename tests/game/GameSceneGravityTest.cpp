@@ -1,5 +1,5 @@
-// Gravity and refill: falls past locks and through Empty markers, refill stacking, collectables at the
-// bottom.
+// Gravity and refill as the scene shows them: objects falling out of ice, new blocks stacked above their
+// column, the fall's easing and landing sounds, collectables leaving at the bottom.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +18,12 @@ using Brixel::Game::Scenes::GameScene;
 
 namespace {
 
-// Empties a cell by a destruction, so that the rules and the objects agree.
-void Remove(GameHarness& h, int x, int y) {
-  h.scene->DestroyTileEntity(Brixel::Game::Common::TileEntity::Of(h.At(x, y)), h.Index(x, y));
+// Taps the group at (x, y) and runs the frames up to the move's gravity pass, which fills the tapped cell.
+void TapAndFall(GameHarness& h, int x, int y) {
+  h.Tap(x, y);
+  ASSERT_EQ(h.At(x, y), nullptr) << "the tap found a group";
+  for (int frame = 0; frame < 30 && !h.At(x, y); ++frame) h.world->Step();
+  ASSERT_NE(h.At(x, y), nullptr) << "the gravity pass came";
 }
 
 // Frames of one fall (blockFallSpeed in whole frames).
@@ -38,65 +41,24 @@ int Drops(const GameHarness& h) {
   return static_cast<int>(std::count(played.begin(), played.end(), "Drop"));
 }
 
-std::vector<std::string> Column(const GameHarness& h, int x) {
-  std::vector<std::string> out;
-  for (int y = 0; y < h.scene->level.height; ++y) out.push_back(h.Kind(x, y));
-  return out;
-}
-
-using Kinds = std::vector<std::string>;
-
 }  // namespace
-
-TEST(GameSceneGravity, ColumnsSettleAsTheirLocksAllow) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> rows;
-    std::vector<int> removed;
-    Kinds expected;
-  };
-  const std::vector<Case> cases = {
-      // Tiles above a stone stay above it; the gap under it is closed from inside but never refilled.
-      {"stone", {"1", "2", "S", "3", "4"}, {1, 4}, {"Block5", "Block1", "Stone", "null", "Block3"}},
-      // A tile falls through an Empty marker, which stays in its cell; the column top is refilled.
-      {"empty marker", {"1", "E", "2"}, {2}, {"Block5", "Empty", "Block1"}},
-      // A chained block neither falls nor lets anything through; the gap below it stays.
-      {"chain", {"1", "2/C", "3"}, {2}, {"Block1", "Block2", "null"}},
-      // A block under ice falls out of it.
-      {"ice", {"1", "2/I", "3"}, {2}, {"Block5", "Block1", "Block2"}},
-      // Wood holds the tiles above it.
-      {"wood", {"1", "W", "3"}, {2}, {"Block1", "Wood", "null"}},
-  };
-  for (const auto& c : cases) {
-    LevelLayout def;
-    def.rows = c.rows;
-    GameHarness h(def);
-    for (int y : c.removed) Remove(h, 0, y);
-    h.scene->ApplyGravity();
-    EXPECT_EQ(Column(h, 0), c.expected) << c.name;
-    h.scene->ApplyGravity();
-    EXPECT_EQ(Column(h, 0), c.expected) << c.name << ": a settled column stays as it is";
-  }
-}
 
 TEST(GameSceneGravity, IceStaysOnItsCellWhenItsBlockFallsOut) {
   LevelLayout def;
-  def.rows = {"1", "2/I", "3"};
+  def.rows = {"1 6", "2/I 7", "3 3"};
   GameHarness h(def);
   auto* iced = h.At(0, 1);
-  Remove(h, 0, 2);
-  h.scene->ApplyGravity();
+  TapAndFall(h, 0, 2);
   EXPECT_EQ(h.At(0, 2), iced);
-  ASSERT_TRUE(h.scene->Blockers()[1].has_value());
-  EXPECT_FALSE(h.scene->Blockers()[2].has_value());
+  ASSERT_TRUE(h.scene->Blockers()[static_cast<size_t>(h.Index(0, 1))].has_value());
+  EXPECT_FALSE(h.scene->Blockers()[static_cast<size_t>(h.Index(0, 2))].has_value());
 }
 
 TEST(GameSceneGravity, NewBlocksStartStackedAboveTheColumnAndLandTogether) {
   LevelLayout def;
-  def.rows = {"1", "2", "3", "4"};
+  def.rows = {"1", "1", "1", "4"};
   GameHarness h(def);
-  for (int y = 0; y < 3; ++y) Remove(h, 0, y);
-  h.scene->ApplyGravity();
+  TapAndFall(h, 0, 0);
   const float step = h.scene->BlockHeight() + h.scene->verticalSpacing;
   const auto top = h.scene->tilePositions[0];
   for (int y = 0; y < 3; ++y) {
@@ -121,12 +83,9 @@ TEST(GameSceneGravity, NewBlocksStartStackedAboveTheColumnAndLandTogether) {
 TEST(GameSceneGravity, DropPlaysOnceWhenThePassesLastNewBlockLands) {
   for (const bool cancelled : {false, true}) {
     LevelLayout def;
-    def.rows = {"1 2", "3 4"};
+    def.rows = {"1 1", "3 1"};
     GameHarness h(def, kBoardConfiguration, 0, 11, true);
-    Remove(h, 0, 0);
-    Remove(h, 1, 0);
-    Remove(h, 1, 1);
-    h.scene->ApplyGravity();
+    TapAndFall(h, 0, 0);
     auto drops = [&h] {
       const auto played = h.PlayedSounds();
       return std::count(played.begin(), played.end(), "Drop");
@@ -146,14 +105,13 @@ TEST(GameSceneGravity, DropPlaysOnceWhenThePassesLastNewBlockLands) {
 TEST(GameSceneGravity, AFallEasesInAndLandsOnItsCellAfterTheFallTime) {
   for (const bool deactivated : {false, true}) {
     LevelLayout def;
-    def.rows = {"1", "2", "3"};
+    def.rows = {"1 5", "2 5", "3 3"};
     GameHarness h(def, kBoardConfiguration, 0, 11, true);
-    Remove(h, 0, 2);
     auto* tile = h.At(0, 1);
     const float from = tile->transform.Position().y;
-    h.scene->ApplyGravity();
+    TapAndFall(h, 0, 2);
     ASSERT_EQ(h.At(0, 2), tile);
-    const float to = h.scene->tilePositions[2].y;
+    const float to = h.scene->tilePositions[static_cast<size_t>(h.Index(0, 2))].y;
     h.world->RunFrames(FallFrames(h) / 2);
     const float done = (tile->transform.Position().y - from) / (to - from);
     const float half = static_cast<float>(FallFrames(h) / 2) / static_cast<float>(FallFrames(h));
@@ -175,33 +133,31 @@ TEST(GameSceneGravity, AFallEasesInAndLandsOnItsCellAfterTheFallTime) {
 // comes.
 TEST(GameSceneGravity, TheNewestFallOfATileWinsOverOneStillRunning) {
   LevelLayout def;
-  def.rows = {"1", "2", "3", "4"};
+  def.rows = {"1 6", "2 7", "3 3", "4 4"};
   GameHarness h(def);
-  Remove(h, 0, 3);
   auto* tile = h.At(0, 1);
-  h.scene->ApplyGravity();
+  TapAndFall(h, 0, 2);
   ASSERT_EQ(h.At(0, 2), tile);
   h.world->RunFrames(FallFrames(h) / 2);
   const float midway = tile->transform.Position().y;
-  Remove(h, 0, 3);
-  h.scene->ApplyGravity();
+  TapAndFall(h, 0, 3);  // the pair at rest below it, gone before the first fall ends
   ASSERT_EQ(h.At(0, 3), tile);
   h.world->RunFrames(FallFrames(h) / 2 + 2);  // past the end of the first fall
   EXPECT_LT(tile->transform.Position().y, midway);
-  EXPECT_GT(tile->transform.Position().y, h.scene->tilePositions[3].y + 1e-3);
+  EXPECT_GT(tile->transform.Position().y,
+            h.scene->tilePositions[static_cast<size_t>(h.Index(0, 3))].y + 1e-3);
   EXPECT_EQ(FallingTriggers(tile), 0);
   h.Advance(h.scene->blockFallSpeed);
-  EXPECT_FLOAT_EQ(tile->transform.Position().y, h.scene->tilePositions[3].y);
+  EXPECT_FLOAT_EQ(tile->transform.Position().y, h.scene->tilePositions[static_cast<size_t>(h.Index(0, 3))].y);
   EXPECT_EQ(FallingTriggers(tile), 1);
 }
 
 // A block handed back to its pool in the air stays where it was, and its pass's landing never completes.
 TEST(GameSceneGravity, ABlockReturnedToItsPoolStopsFalling) {
   LevelLayout def;
-  def.rows = {"1", "2"};
+  def.rows = {"1", "2", "2"};
   GameHarness h(def, kBoardConfiguration, 0, 11, true);
-  Remove(h, 0, 1);
-  h.scene->ApplyGravity();
+  TapAndFall(h, 0, 2);
   auto* block = h.At(0, 0);
   h.world->RunFrames(FallFrames(h) / 2);
   const auto where = block->transform.Position();
@@ -210,33 +166,33 @@ TEST(GameSceneGravity, ABlockReturnedToItsPoolStopsFalling) {
   EXPECT_FLOAT_EQ(block->transform.Position().y, where.y);
   EXPECT_EQ(FallingTriggers(block), 0);
   EXPECT_EQ(Drops(h), 0);
-  EXPECT_FLOAT_EQ(h.At(0, 1)->transform.Position().y, h.scene->tilePositions[1].y) << "the other tile landed";
+  EXPECT_FLOAT_EQ(h.At(0, 2)->transform.Position().y, h.scene->tilePositions[2].y) << "the other tile landed";
 }
 
 // A pass without new blocks (the column's top is a stone) plays Drop at once, while its tiles still fall.
 TEST(GameSceneGravity, APassWithoutNewBlocksPlaysDropAtOnce) {
   LevelLayout def;
-  def.rows = {"S", "1", "2"};
+  def.rows = {"S S", "1 3", "2 2"};
   GameHarness h(def, kBoardConfiguration, 0, 11, true);
-  Remove(h, 0, 2);
   auto* tile = h.At(0, 1);
-  h.scene->ApplyGravity();
+  TapAndFall(h, 0, 2);
   ASSERT_EQ(h.At(0, 2), tile);
   EXPECT_EQ(h.Kind(0, 1), "null");
   EXPECT_EQ(Drops(h), 1);
-  EXPECT_GT(tile->transform.Position().y, h.scene->tilePositions[2].y + 1e-3);
+  EXPECT_GT(tile->transform.Position().y,
+            h.scene->tilePositions[static_cast<size_t>(h.Index(0, 2))].y + 1e-3);
   h.Advance(h.scene->blockFallSpeed);
-  EXPECT_FLOAT_EQ(tile->transform.Position().y, h.scene->tilePositions[2].y);
+  EXPECT_FLOAT_EQ(tile->transform.Position().y, h.scene->tilePositions[static_cast<size_t>(h.Index(0, 2))].y);
   EXPECT_EQ(Drops(h), 1);
 }
 
 TEST(GameSceneGravity, ACollectableThatReachesTheBottomIsCollectedHalfASecondLater) {
   LevelLayout def;
-  def.rows = {"1 2", "K1 3", "4 3"};
+  def.rows = {"1 2", "K1 3", "4 4"};
   def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 2})";
   GameHarness h(def);
-  Remove(h, 0, 2);
-  h.scene->StartCoroutine(h.scene->ApplyGravityAsync());
+  h.Tap(0, 2);
+  const int score = h.scene->gameState().score;
   h.Advance(0.15);
   EXPECT_EQ(h.Kind(0, 2), "Collectable1");
   h.Advance(0.35);
@@ -244,27 +200,7 @@ TEST(GameSceneGravity, ACollectableThatReachesTheBottomIsCollectedHalfASecondLat
   h.Advance(0.15);
   EXPECT_EQ(h.Kind(0, 2), "null");
   EXPECT_EQ(h.scene->gameState().collectedBlocks.at(BlockType::Collectable1), 1);
-  EXPECT_EQ(h.scene->gameState().score, 0) << "the +100 is shown, not scored";
+  EXPECT_EQ(h.scene->gameState().score, score) << "the +100 is shown, not scored";
   h.Advance(0.15);
   EXPECT_EQ(h.Kind(0, 2), "Block1") << "a further pass closed the gap";
-}
-
-TEST(GameSceneGravity, ACollectableRestingOnABottomEmptyMarkerIsCollected) {
-  LevelLayout def;
-  def.rows = {"1", "K1", "E"};
-  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 1})";
-  GameHarness h(def);
-  h.scene->CheckForCollectables();
-  EXPECT_EQ(h.Kind(0, 1), "null");
-  EXPECT_EQ(h.Kind(0, 2), "Empty");
-  EXPECT_EQ(h.scene->gameState().collectedBlocks.at(BlockType::Collectable1), 1);
-}
-
-TEST(GameSceneGravity, AChainedCollectableAtTheBottomIsNotCollected) {
-  LevelLayout def;
-  def.rows = {"1", "K1/C"};
-  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 1})";
-  GameHarness h(def);
-  h.scene->CheckForCollectables();
-  EXPECT_EQ(h.Kind(0, 1), "Collectable1");
 }

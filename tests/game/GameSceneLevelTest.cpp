@@ -28,7 +28,8 @@ TEST(GameSceneLevel, TheTimeLimitShowsMinutesAndSecondsFromTheFirstFrame) {
     int limit;
     const char* shown;  // the countdown has already taken its first second
   };
-  for (const Case& c : std::vector<Case>{{76, "01:15"}, {61, "01:00"}, {10, "00:09"}, {3601, "60:00"}, {6001, "100:00"}}) {
+  for (const Case& c :
+       std::vector<Case>{{76, "01:15"}, {61, "01:00"}, {10, "00:09"}, {3601, "60:00"}, {6001, "100:00"}}) {
     GameHarness h(PairsLevel(c.limit, "Time"));
     EXPECT_EQ(h.LimitText(), c.shown) << c.limit;
     EXPECT_EQ(h.Hud()->limitTitleText->text, "Time");
@@ -64,16 +65,17 @@ TEST(GameSceneLevel, APenaltyOnATimeLevelCostsExactlyItsSeconds) {
   EXPECT_EQ(h.LimitText(), "00:17");
   h.Advance(0.6);
   EXPECT_EQ(h.LimitText(), "00:16") << "one-second steps again";
-  EXPECT_FALSE(h.scene->ApplyingPenalty());
+  EXPECT_FALSE(h.scene->Round()->ApplyingPenalty());
 }
 
-TEST(GameSceneLevel, APenaltyOnAMovesLevelNeverGoesBelowZeroNorEndsTheLevel) {
+TEST(GameSceneLevel, APenaltyOnAMovesLevelNeverGoesBelowZeroAndEndsTheLevelWhenItTakesTheLast) {
   struct Case {
     int limit;
     int penalty;
     const char* shown;
+    bool ends;
   };
-  for (const Case& c : std::vector<Case>{{10, 2, "8"}, {1, 3, "0"}, {5, 0, "5"}}) {
+  for (const Case& c : std::vector<Case>{{10, 2, "8", false}, {1, 3, "0", true}, {5, 0, "5", false}}) {
     LevelLayout def = PairsLevel(c.limit);
     def.rows = {"1 2", "3 4"};
     def.penalty = c.penalty;
@@ -81,7 +83,10 @@ TEST(GameSceneLevel, APenaltyOnAMovesLevelNeverGoesBelowZeroNorEndsTheLevel) {
     h.Tap(0, 0);
     h.Advance(1.0);
     EXPECT_EQ(h.LimitText(), c.shown) << c.limit << " - " << c.penalty;
-    EXPECT_FALSE(h.scene->GameFinished()) << c.limit << " - " << c.penalty;
+    EXPECT_EQ(h.scene->GameFinished(), c.ends) << c.limit << " - " << c.penalty;
+    h.Advance(0.75 + 1.6);
+    EXPECT_EQ(h.scene->HasOpenPopups(), c.ends)
+        << c.limit << " - " << c.penalty << ": the out-of-moves popup";
   }
 }
 
@@ -174,7 +179,8 @@ TEST(GameSceneLevel, AContinueOnATimeLevelRestartsTheCountdownWithTheExtraTime) 
   h.scene->Continue();
   EXPECT_FALSE(h.scene->GameFinished());
   EXPECT_EQ(h.LimitText(), "00:14") << "15 extra seconds, the first taken at once";
-  h.Advance(1.0);
+  // Continued between two frames: its second counts from the next frame on.
+  h.Advance(1.0 + 1.0 / 60);
   EXPECT_EQ(h.LimitText(), "00:13");
 }
 

@@ -105,35 +105,6 @@ TEST(GameSceneSetup, CameraSizeFitsTheBoardIntoTheAreaWithTheConfiguredZoom) {
   }
 }
 
-TEST(GameSceneSetup, RefillsMakeOnlyTheCollectablesTheGoalsStillNeed) {
-  LevelLayout def;
-  def.rows = {"1 K1 2"};
-  def.collectableChance = 100;
-  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 3})";
-  GameHarness h(def);
-  EXPECT_EQ(h.scene->NeededCollectables().at(BlockType::Collectable1), 3);
-  EXPECT_EQ(h.scene->GeneratedCollectables().at(BlockType::Collectable1), 1);
-  std::vector<std::string> kinds;
-  for (int i = 0; i < 5; ++i) {
-    GameObject* block = h.scene->CreateNewBlock();
-    ASSERT_NE(block, nullptr);
-    kinds.emplace_back(
-        Brixel::Game::Common::ToString(block->GetComponent<Brixel::Game::Common::Block>()->type));
-  }
-  EXPECT_EQ(kinds, (std::vector<std::string>{"Collectable1", "Collectable1", "Block5", "Block5", "Block5"}));
-  EXPECT_EQ(h.scene->GeneratedCollectables().at(BlockType::Collectable1), 3);
-}
-
-TEST(GameSceneSetup, WithoutACollectableGoalNoRefillIsACollectable) {
-  LevelLayout def;
-  def.rows = {"1 2"};
-  def.collectableChance = 100;
-  GameHarness h(def);
-  EXPECT_TRUE(h.scene->NeededCollectables().empty());
-  for (int i = 0; i < 20; ++i)
-    EXPECT_FALSE(Brixel::Game::Common::TileEntity::IsCollectableBlock(h.scene->CreateNewBlock()));
-}
-
 TEST(GameSceneSetup, ABrokenLevelFileLeavesTheSceneWithoutABoard) {
   GameHarness h(R"({"id": 1, "width": 2})", 1, kBoardConfiguration, 0, 3);
   EXPECT_TRUE(h.scene->tileEntities.empty());
@@ -171,7 +142,8 @@ TEST(GameSceneSetup, ARestartRedrawsTheFileBoardAndReturnsTheOldTiles) {
   auto* oldBackdrop = h.scene->BackgroundTiles();
   const size_t objects = h.world->ObjectCount();
 
-  h.scene->RestartGame(false);
+  h.scene->ResetLevelData(false);
+  h.scene->CreateBackgroundTiles();
   h.world->Step();
   EXPECT_EQ(h.Kind(0, 0), "Block1");
   EXPECT_EQ(h.Kind(1, 0), "Block1");

@@ -12,7 +12,6 @@ using namespace BrixelTest;
 using Brixel::Engine::GameObject;
 using Brixel::Game::Common::BlockerType;
 using Brixel::Game::Common::BlockType;
-using Brixel::Game::Common::TileEntity;
 
 namespace {
 
@@ -131,18 +130,6 @@ TEST(GameSceneTurn, ScoresFollowTheOverridesAndTheDefault) {
   EXPECT_EQ(FloatingScores(h), std::vector<std::string>{"+50"});
 }
 
-TEST(GameSceneTurn, CollectablesInAGroupStayScoreNothingAndLeaveNoBooster) {
-  LevelLayout def;
-  def.rows = {"K1 K1 K1 K1 K1", "1 2 1 2 1"};
-  def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 5})";
-  GameHarness h(def);
-  auto* first = h.At(0, 0);
-  h.scene->DestroyBlock(TileEntity::Of(first));
-  EXPECT_EQ(h.At(0, 0), first) << "the surviving tapped collectable keeps its cell";
-  for (int x = 0; x < 5; ++x) EXPECT_EQ(h.Kind(x, 0), "Collectable1");
-  EXPECT_EQ(h.scene->gameState().score, 0);
-}
-
 TEST(GameSceneTurn, LargeGroupsLeaveTheBoosterOfTheirSize) {
   struct Case {
     int size;
@@ -256,35 +243,33 @@ TEST(GameSceneTurn, EachBreakSoundsAndTheRefillDrops) {
 }
 
 TEST(GameSceneTurn, TripleOverlaysBreakChainThenDoubleIceThenTheIceThatWasHidden) {
+  // The pair's other member is refilled with the same colour, so that each tap hits the cell once more.
   LevelLayout def;
-  def.rows = {"1/I2C 2", "3 4"};
+  def.rows = {"5/I2C 5", "3 4"};
   GameHarness h(def);
-  auto* block = h.At(0, 0);
   struct Step {
     BlockerType broken;
-    bool destroysBlock;
     size_t left;
     bool innermostShown;
   };
   const std::vector<Step> steps = {
-      {BlockerType::Chain, false, 2, false},
-      {BlockerType::IceX2, true, 1, true},
-      {BlockerType::Ice, true, 0, true},
+      {BlockerType::Chain, 2, false},
+      {BlockerType::IceX2, 1, true},
+      {BlockerType::Ice, 0, true},
   };
   for (const auto& s : steps) {
     const auto& list = *h.scene->Blockers()[0];
     ASSERT_EQ(list.back()->GetComponent<Brixel::Game::Common::Blocker>()->type, s.broken);
     GameObject* innermost = list.front();
-    bool destroys = false;
-    h.scene->DestroyBlocker(block, 0, destroys);
-    EXPECT_EQ(destroys, s.destroysBlock) << Brixel::Game::Common::ToString(s.broken);
+    h.Tap(1, 0);
     if (s.left == 0) {
       EXPECT_FALSE(h.scene->Blockers()[0].has_value());
     } else {
       ASSERT_EQ(h.scene->Blockers()[0]->size(), s.left);
       EXPECT_EQ(innermost->ActiveSelf(), s.innermostShown) << Brixel::Game::Common::ToString(s.broken);
     }
+    h.Advance(1.0);
+    ASSERT_EQ(h.Kind(1, 0), "Block5");
   }
   EXPECT_EQ(h.scene->gameState().collectedBlockers.at(BlockerType::Ice), 2) << "one from the double layer";
-  EXPECT_EQ(h.Kind(0, 0), "Block1") << "DestroyBlocker alone never takes the block";
 }

@@ -438,7 +438,7 @@ TEST_F(GameUiTest, StarsSitAtTheirThresholdsAlongTheBarInItsLocalSpace) {
   }
 }
 
-TEST_F(GameUiTest, FillEmptiesTheBarButLeavesLitStarsLit) {
+TEST_F(GameUiTest, FillEmptiesTheBarAndPutsItsStarsOut) {
   ProgressBar* bar = ui->progressBar;
   bar->Fill(100, 200, 300);
   bar->UpdateProgressBar(250);
@@ -448,8 +448,8 @@ TEST_F(GameUiTest, FillEmptiesTheBarButLeavesLitStarsLit) {
   EXPECT_EQ(bar->star2, 2000);
   EXPECT_EQ(bar->star3, 3000);
   EXPECT_FLOAT_EQ(bar->progressBarImage->fillAmount, 0.0f);
-  EXPECT_TRUE(bar->star1Image->IsActive());
-  EXPECT_TRUE(bar->star2Image->IsActive());
+  EXPECT_FALSE(bar->star1Image->IsActive()) << "a new round starts without stars";
+  EXPECT_FALSE(bar->star2Image->IsActive());
   EXPECT_FALSE(bar->star3Image->IsActive());
 }
 

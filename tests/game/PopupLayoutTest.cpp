@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PopupFixture.h"
+#include "board/Round.h"
 #include "game/popups/BuyBoostersPopup.h"
 #include "game/popups/EndGamePopup.h"
 #include "game/popups/ExitGamePopup.h"
@@ -14,6 +15,7 @@
 #include "game/popups/LevelGoalsPopup.h"
 #include "game/popups/NoMovesOrTimePopup.h"
 #include "game/popups/RegenLevelPopup.h"
+#include "progress/FileUtils.h"
 #include "screens/popups/AlertPopup.h"
 #include "screens/popups/BuyLivesPopup.h"
 #include "screens/popups/PopupLayout.h"
@@ -29,6 +31,23 @@ void Collect(GameObject* object, std::vector<GameObject*>& out) {
   if (!object->ActiveInHierarchy()) return;
   out.push_back(object);
   for (GameObject* child : object->Children()) Collect(child, out);
+}
+
+// A round of a one-second time level that has run out of time the given number of times.
+Brixel::Game::Common::Round RanOutOfTime(int times, const Brixel::Game::Common::GameConfiguration& config) {
+  LevelLayout def;
+  def.rows = {"1 2"};
+  def.limitType = "Time";
+  def.limit = 1;
+  Brixel::Game::Common::Round round(
+      Brixel::Core::FileUtils::ParseJsonText<Brixel::Game::Common::Level>(LevelJson(def), "Levels/1"), config,
+      Brixel::Engine::Random(1));
+  round.Start();
+  for (int i = 0; i < times; ++i) {
+    if (i) round.Continue();
+    round.Advance(config.numExtraTime + 1.0);
+  }
+  return round;
 }
 
 std::string Describe(const ScreenRect& r) {
@@ -96,8 +115,9 @@ TEST(PopupLayout, EveryPopupIsReadableAndEveryButtonTappable) {
        }},
       {"out of moves, second time",
        [](PopupFixture& f) {
-         return f.Open<NoMovesOrTimePopup>(NoMovesOrTimePopup::kTemplate,
-                                           [&f](NoMovesOrTimePopup* p) { p->SetGameScene(f.Scene(), 12); });
+         return f.Open<NoMovesOrTimePopup>(NoMovesOrTimePopup::kTemplate, [&f](NoMovesOrTimePopup* p) {
+           p->SetGameScene(f.Scene(), RanOutOfTime(12, f.Scene()->GameConfig()));
+         });
        }},
       {"win",
        [](PopupFixture& f) {

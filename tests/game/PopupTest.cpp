@@ -121,7 +121,9 @@ TEST(LevelGoalsPopupTest, ShowsTheCollectItemsAndTheScoreHeadlineThenStartsPlayW
   def.goals = kMixedGoals;
   PopupFixture f(def);
   f.Scene()->playStartsAtOnce = false;
-  f.Scene()->RestartGame(true);  // as a replay does: the goals popup opens and play waits for it
+  // As a replay does: the goals popup opens and play waits for it.
+  f.Scene()->ResetLevelData(true);
+  f.Scene()->CreateBackgroundTiles();
   f.World().RunFrames(2);
   auto* popup = f.Top<LevelGoalsPopup>();
   ASSERT_NE(popup, nullptr);
@@ -356,9 +358,13 @@ TEST(WinPopupTest, UnearnedStarsShowTheDisabledPictureWithoutEffects) {
 }
 
 TEST(WinPopupTest, AWinPaysItsCoinsAndAWatchedAdPaysThemOnceMore) {
-  PopupFixture f(PopupLevel(1, 20), true);
+  LevelLayout def = PopupLevel(1, 20);
+  def.goals = R"({"$type": "Brixel.Game.Common.ReachScoreGoal", "score": 20})";
+  PopupFixture f(def, true);
   GameSettings::Instance().SetNumCoins(10);
-  auto* popup = f.Open<WinPopup>(WinPopup::kTemplate);
+  f.game->Tap(0, 0);  // the pair wins
+  f.game->Advance(PopupFixture::kUntilWinPopup);
+  auto* popup = f.Top<WinPopup>();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(Coins(), 35);
   EXPECT_EQ(popup->rewardedAmountText->text, "25");
@@ -619,4 +625,3 @@ TEST(ExitGamePopupTest, FromLevelFiveOnLeavingShowsAnInterstitialWithoutWaitingF
     EXPECT_EQ(Lives(), 4) << level;
   }
 }
-

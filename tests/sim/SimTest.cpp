@@ -7,13 +7,15 @@
 
 #include "../board/BoardFixture.h"
 #include "SimLevels.h"
+#include "board/Round.h"
+#include "sim/BotPlay.h"
 #include "sim/Bots.h"
 #include "sim/Campaign.h"
-#include "sim/Round.h"
 
 namespace BrixelTest {
 namespace {
 
+using Brixel::Game::Common::Round;
 using Brixel::Sim::BotKind;
 using Brixel::Sim::LevelStats;
 using Brixel::Sim::RoundOptions;
@@ -29,6 +31,13 @@ LevelLayout NineByNine(int limit) {
   def.score2 = 1500;
   def.score3 = 3000;
   return def;
+}
+
+// A started round of the layout.
+Round Started(const LevelLayout& def, uint64_t seed = 7) {
+  Round round(LevelOf(def), ConfigurationForRules(), Brixel::Engine::Random(seed));
+  round.Start();
+  return round;
 }
 
 LevelStats Play(const LevelLayout& def, int runs, int jobs = 2, BotKind bot = BotKind::Greedy, int first = 0,
@@ -108,11 +117,10 @@ TEST(SimPlays, TheSearchBotPlaysBetterThanTheRandomOne) {
 TEST(SimRound, ContinuesAreBoughtAtARisingPriceAndTheAwardScoresTheMovesLeft) {
   LevelLayout def = Unwinnable();
   const auto config = ConfigurationForRules();
-  Brixel::Engine::Random game(3);
-  Brixel::Game::Common::BoardModel board(LevelOf(def), config, game);
   RoundOptions options;
   options.continues = 2;
-  const auto lost = Brixel::Sim::PlayRound(board, game, 1, options);
+  const auto lost =
+      Brixel::Sim::PlayRound(Round(LevelOf(def), config, Brixel::Engine::Random(3)), 1, options);
   EXPECT_FALSE(lost.won);
   EXPECT_EQ(lost.continuesUsed, 2);
   EXPECT_EQ(lost.coinsSpent, config.extraMovesCost * (1 + 2));
@@ -120,12 +128,11 @@ TEST(SimRound, ContinuesAreBoughtAtARisingPriceAndTheAwardScoresTheMovesLeft) {
   // The same win with and without the award of the moves left: the award only adds.
   def = Unlosable();
   def.limit = 6;
-  Brixel::Engine::Random plain(5), awarded(5);
-  const auto without = Brixel::Sim::PlayRound(Brixel::Game::Common::BoardModel(LevelOf(def), config, plain),
-                                              plain, 1, RoundOptions{});
+  const auto without =
+      Brixel::Sim::PlayRound(Round(LevelOf(def), config, Brixel::Engine::Random(5)), 1, RoundOptions{});
   def.awardBoosters = true;
-  const auto with = Brixel::Sim::PlayRound(Brixel::Game::Common::BoardModel(LevelOf(def), config, awarded),
-                                           awarded, 1, RoundOptions{});
+  const auto with =
+      Brixel::Sim::PlayRound(Round(LevelOf(def), config, Brixel::Engine::Random(5)), 1, RoundOptions{});
   ASSERT_TRUE(without.won && with.won);
   EXPECT_EQ(with.limitLeft, 5);
   EXPECT_GT(with.score, without.score);
@@ -137,30 +144,31 @@ TEST(SimBots, TheGreedyBotBringsDownTheCollectablesTheGoalsAskFor) {
   def.rows = {"K1 2 2", "1 2 2", "1 3 3", "1 3 3"};
   def.colors = R"("ColorBlock5")";
   def.goals = R"({"$type": "Brixel.Game.Common.CollectBlockGoal", "blockType": "Collectable1", "amount": 1})";
-  Rules collect(LevelOf(def), ConfigurationForRules());
-  EXPECT_DOUBLE_EQ(Brixel::Sim::CollectableDepth(collect.board), 1.0 / 4);
+  Round collect = Started(def);
+  const auto at = [&collect](int x, int y) { return collect.Board().Index(x, y); };
+  EXPECT_DOUBLE_EQ(Brixel::Sim::CollectableDepth(collect.Board()), 1.0 / 4);
   Brixel::Engine::Random bot(3);
-  EXPECT_EQ(Brixel::Sim::ChooseTap(BotKind::Greedy, collect.board, bot), collect.At(0, 1));
+  EXPECT_EQ(Brixel::Sim::ChooseTap(BotKind::Greedy, collect, bot), at(0, 1));
 
   // A lone block under the collectable: the pair beside it goes before a bigger group, so that a match for
   // the lone block can come in.
   def.rows = {"K1 2 2", "1 3 2", "4 3 4"};
-  Rules lone(LevelOf(def), ConfigurationForRules());
-  EXPECT_EQ(Brixel::Sim::ChooseTap(BotKind::Greedy, lone.board, bot), lone.At(1, 1));
+  Round lone = Started(def);
+  EXPECT_EQ(Brixel::Sim::ChooseTap(BotKind::Greedy, lone, bot), lone.Board().Index(1, 1));
 
   // Asked for nothing, the same collectable is worth nothing: the biggest group goes first.
   def.rows = {"K1 2 2", "1 2 2", "1 3 3", "1 3 3"};
   def.goals = R"({"$type": "Brixel.Game.Common.ReachScoreGoal", "score": 100000})";
   def.rows[0] = "3 2 2";
-  Rules score(LevelOf(def), ConfigurationForRules());
-  EXPECT_EQ(Brixel::Sim::CollectableDepth(score.board), 0);
-  EXPECT_NE(Brixel::Sim::ChooseTap(BotKind::Greedy, score.board, bot), score.At(0, 1));
+  Round score = Started(def);
+  EXPECT_EQ(Brixel::Sim::CollectableDepth(score.Board()), 0);
+  EXPECT_NE(Brixel::Sim::ChooseTap(BotKind::Greedy, score, bot), score.Board().Index(0, 1));
 
   // Once the collectable is on the bottom row and counted, it no longer pulls.
-  collect.board.Tap(collect.At(0, 1), collect.random);
-  collect.board.Settle(collect.random);
-  EXPECT_EQ(collect.board.gameState.collectedBlocks[BlockType::Collectable1], 1);
-  EXPECT_EQ(Brixel::Sim::CollectableDepth(collect.board), 0);
+  ASSERT_TRUE(collect.Tap(at(0, 1)).Taken());
+  collect.Advance(2.0);
+  EXPECT_EQ(collect.State().collectedBlocks.at(BlockType::Collectable1), 1);
+  EXPECT_EQ(Brixel::Sim::CollectableDepth(collect.Board()), 0);
 }
 
 TEST(SimBots, AStoneThatHasTakenAHitCountsAsPartlyBroken) {

@@ -76,8 +76,7 @@ void EndGamePopup::OnReplayButtonPressed() {
   }
   AnalyticsManager::TrackEvent(
       Events::LevelStartEvent(ScreenName(), Names::GameModes::Saga, scene->level.id));
-  scene->ResetLevelData(true);
-  scene->CreateBackgroundTiles();
+  scene->RestartGame(true);
   Close();
 }
 

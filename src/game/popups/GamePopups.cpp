@@ -230,7 +230,7 @@ GameObject* MakeLosePopup(World& world) {
   auto* failed = MakeBodyText(world, "FailedText", root, {40, 172, kWidth - 80, 44}, "Level failed", 32);
   failed->bold = true;
   // The loss took a life: the player is told here, where it happened.
-  MakeBodyText(world, "LifeLostText", root, {40, 214, kWidth - 80, 36}, "You lost a life.", 26);
+  MakeBodyText(world, "LifeLostText", root, {40, 218, kWidth - 80, 36}, "You lost a life.", 26);
   MakeEndGameParts(world, root, popup, 262, 358, 460);
   world.EndBuild();
   return root;
