@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -26,20 +27,53 @@ struct Size {
 // Portrait 9:16, a small phone, a landscape window, a tall phone (9:19.5) and a large desktop.
 const Size kSizes[] = {{540, 960}, {400, 700}, {1280, 720}, {1080, 2340}, {2560, 1440}};
 
-// A screen: the script that leads to it from the home screen, the popup on top there (empty: none), and
-// whether the banner shows over it (a popup that declares no banner hides it).
+// A 3 x 3 level whose top-left group of three is the first tap: with a goal of 1 point it wins, with an
+// out-of-reach goal and one move it runs out.
+std::string SmallLevel(int goalScore) {
+  json level = {{"id", 3},
+                {"width", 3},
+                {"height", 3},
+                {"limitType", "Moves"},
+                {"limit", 1},
+                {"penalty", 0},
+                {"goals", {{{"$type", "Brixel.Game.Common.ReachScoreGoal"}, {"score", goalScore}}}},
+                {"availableColors", {"ColorBlock6", "ColorBlock7"}},
+                {"score1", 1},
+                {"score2", 50},
+                {"score3", 100},
+                {"awardBoostersWithRemainingMoves", false},
+                {"awardedBoosterType", "HorizontalBomb"},
+                {"collectableChance", 0},
+                {"availableBoosters",
+                 {{"HorizontalBomb", true}, {"VerticalBomb", true}, {"Dynamite", true}, {"ColorBomb", true}}}};
+  json tiles = json::array();
+  for (const char* type : {"Block6", "Block6", "Block7", "Block7", "Block6", "Block7", "Block6", "Block7", "Block7"})
+    tiles.push_back({{"$type", "Brixel.Game.Common.BlockTile"}, {"blockerType", "None"}, {"type", type}});
+  level["tiles"] = tiles;
+  return level.dump();
+}
+
+// A screen: the script that leads to it (from the home screen, or in a level of its own when `level` holds
+// one), the popup on top there (empty: none), and whether the banner shows over it (a popup that declares
+// no banner hides it).
 struct Screen {
   std::string name;
   std::string script;
   std::string popup;
   bool banner;
+  std::string level;
 };
 
 const Screen kScreens[] = {
-    {"home screen", "", "", true},
-    {"settings", "press SettingsButton\n", "SettingsPopup", false},
-    {"map", "press PlayButton\n", "", true},
-    {"start popup", "press PlayButton\npress Level1Button\n", "StartGamePopup", false},
+    {"home screen", "", "", true, ""},
+    {"settings", "press SettingsButton\n", "SettingsPopup", false, ""},
+    {"map", "press PlayButton\n", "", true, ""},
+    {"start popup", "press PlayButton\npress Level1Button\n", "StartGamePopup", false, ""},
+    // The goals popup closes by itself.
+    {"game scene", "press PlayButton\npress Level1Button\npress PlayButton\nwait 3\n", "", true, ""},
+    {"win popup", "tap 0 0\nwait 3\n", "WinPopup", true, SmallLevel(1)},
+    {"out-of-moves popup", "tap 0 0\nwait 4\n", "NoMovesOrTimePopup", false, SmallLevel(100000)},
+    {"lose popup", "tap 0 0\nwait 4\npress CloseButton\n", "LosePopup", true, SmallLevel(100000)},
 };
 
 // The smallest side a control may have on a window, in pixels: 40 at the reference, scaled with the window;
@@ -86,6 +120,10 @@ TEST(ScreenFit, EveryControlOfEveryScreenIsInsideTheWindowTappableAndClearOfTheB
       Brixel::App::ScriptOptions options;
       options.screen = size.Text();
       options.eventsFile = (temp.path / "events.jsonl").string();
+      if (!screen.level.empty()) {
+        options.levelPath = (temp.path / "level.json").string();
+        std::ofstream(options.levelPath) << screen.level;
+      }
       // The popups have grown to their size and the map's avatar has walked in.
       const auto run = BrixelTest::RunScriptText(options, screen.script + "wait 1.5\ndump\n");
       const std::string where = screen.name + " at " + size.Text();
