@@ -8,7 +8,11 @@
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('game');
   const notice = document.getElementById('notice');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  const loading = document.getElementById('loading');
+  const loadingBar = document.getElementById('loading-bar');
+  const screenCtx = canvas.getContext('2d', { alpha: false });
+  // Where the drawing goes: the screen's canvas, or the static layer's while it is drawn.
+  let ctx = screenCtx;
 
   // The game is laid out for portrait phones; on a wider window it keeps this shape, centred.
   const kWidestAspect = 0.75;
@@ -20,6 +24,9 @@
   let cssWidth = 0;
   let cssHeight = 0;
   let dpr = 1;
+  // The game hands over only frames that changed, so a frame the canvas lost (a new backing size) or
+  // drew without a picture that has loaded since is asked for again.
+  let redrawWanted = false;
 
   // Sizes the canvas to the stage (the screen less its safe areas) and its backing store to the device's
   // pixels. Returns whether the CSS size changed.
@@ -40,6 +47,7 @@
       dpr = ratio;
       canvas.width = Math.round(w * dpr);
       canvas.height = Math.round(h * dpr);
+      redrawWanted = true;
     }
     return changed;
   }
@@ -128,6 +136,8 @@
       sprite.image.onload = () => {
         sprite.ready = true;
         URL.revokeObjectURL(url);
+        // The game draws only frames that changed: one that lacked this picture is drawn again.
+        if (frameMissing > 0) redrawWanted = true;
         resolve();
       };
       sprite.image.onerror = () => {
@@ -181,12 +191,27 @@
 
   // Rasterised sprites. Drawing an SVG image every frame re-renders it, so each sprite keeps a canvas
   // per pixel size and tint (sprite.rasters, by a number made of both); `recent` orders them all by
-  // use, least recent first, for the memory limit.
-  const recent = new Map(); // canvas -> [sprite, key]
-  const kMaxRasterPixels = 48 * 1024 * 1024;
+  // use, least recent first, for the memory limit (32 MB at 4 bytes a pixel) and for letting go of
+  // what the screen has not drawn for a while (another screen's pictures, sizes of a finished tween).
+  const recent = new Map(); // canvas -> {sprite, key, frame}: the frame that last drew it
+  const kMaxRasterPixels = 8 * 1024 * 1024;
   const kMaxRasterSide = 4096;
+  const kUnusedFrames = 300;
   let rasterPixels = 0;
   let frameNumber = 0;
+
+  function evictRaster(canvas, use) {
+    recent.delete(canvas);
+    use.sprite.rasters.delete(use.key);
+    rasterPixels -= canvas.width * canvas.height;
+  }
+
+  function evictUnused() {
+    for (const [canvas, use] of recent) {
+      if (use.frame >= frameNumber - kUnusedFrames) break;
+      evictRaster(canvas, use);
+    }
+  }
 
   // While a sprite's size changes from frame to frame (a scale tween), the picture it was last drawn
   // with is drawn scaled rather than a new one rasterised every frame; once its size holds for a frame,
@@ -203,22 +228,21 @@
     const key = (pw * 8192 + ph) * 16777216 + tint;
     let entry = sprite.rasters.get(key);
     if (entry) {
-      const owner = recent.get(entry);
+      const use = recent.get(entry);
+      use.frame = frameNumber;
       recent.delete(entry);
-      recent.set(entry, owner);
+      recent.set(entry, use);
     } else if (slot && slot.key !== key && slot.tint === tint && pw / slot.image.width > 0.5 && pw / slot.image.width < 2) {
       sprite.nextSlots.push({ image: slot.image, key, tint });
       return slot.image;
     } else {
       entry = rasterise(sprite, pw, ph, tint);
       sprite.rasters.set(key, entry);
-      recent.set(entry, [sprite, key]);
+      recent.set(entry, { sprite, key, frame: frameNumber });
       rasterPixels += pw * ph;
-      for (const [old, [owner, oldKey]] of recent) {
+      for (const [old, use] of recent) {
         if (rasterPixels <= kMaxRasterPixels) break;
-        recent.delete(old);
-        owner.rasters.delete(oldKey);
-        rasterPixels -= old.width * old.height;
+        evictRaster(old, use);
       }
     }
     sprite.nextSlots.push({ image: entry, key, tint });
@@ -302,19 +326,96 @@
   // Sprites of the last frame not drawn because their pictures were still loading.
   let frameMissing = 0;
 
+  // Whether a frame is on the canvas: till then the page's sky and the loading bar show.
+  let shown = false;
+  let heapBytes = 0;
+
+  // The static layer. The leading commands of a frame that the frame before had too (the background, the
+  // board's frame, a screen under a popup) are drawn once into a canvas of their own; while later frames
+  // start with the same commands, they copy that canvas and draw only the rest. Commands are compared by
+  // their numbers and their texts (a text's offset may move between frames).
+  const kMinLayerCommands = 4;
+  const layer = { canvas: document.createElement('canvas'), frame: null };
+  let lastFrame = null;
+
+  function recordFrame(f32, first, count, clear, width, height) {
+    const records = f32.slice(first, first + count * kRecordFloats);
+    const texts = new Array(count);
+    for (let i = 0; i < count; i++) texts[i] = records[i * kRecordFloats] === 0 ? '' : stringAt(records[i * kRecordFloats + 9]);
+    return { records, texts, key: `${clear.join(',')}|${width}x${height}|${canvas.width}x${canvas.height}` };
+  }
+
+  // How many leading commands of this frame are those of the recorded frame, up to `most`.
+  function samePrefix(frame, now, most) {
+    if (!frame || frame.key !== now.key) return 0;
+    const n = Math.min(most, frame.texts.length, now.texts.length);
+    for (let i = 0; i < n; i++) {
+      if (frame.texts[i] !== now.texts[i]) return i;
+      const b = i * kRecordFloats;
+      for (let k = 0; k < kRecordFloats; k++) if (k !== 9 && frame.records[b + k] !== now.records[b + k]) return i;
+    }
+    return n;
+  }
+
   function present(f32, first, count, u8, stringsAt, stringsLength, clear, width, height) {
     presented = true;
+    redrawWanted = false;
+    heapBytes = f32.buffer.byteLength;
     frameMissing = 0;
     frameNumber++;
     beginStrings(u8, stringsAt, stringsLength);
     const sx = width > 0 ? cssWidth / width : 1;
     const sy = height > 0 ? cssHeight / height : 1;
+    const now = recordFrame(f32, first, count, clear, width, height);
+    const fill = cssColour(clear[0], clear[1], clear[2], 1);
 
+    let start = 0;
+    const layerCount = layer.frame ? layer.frame.texts.length : 0;
+    if (layerCount > 0 && samePrefix(layer.frame, now, layerCount) === layerCount) {
+      start = layerCount;
+    } else {
+      layer.frame = null;
+      const stable = samePrefix(lastFrame, now, count);
+      if (stable >= kMinLayerCommands) {
+        if (layer.canvas.width !== canvas.width || layer.canvas.height !== canvas.height) {
+          layer.canvas.width = canvas.width;
+          layer.canvas.height = canvas.height;
+        }
+        ctx = layer.canvas.getContext('2d', { alpha: false });
+        clearWith(fill);
+        drawCommands(f32, first, 0, stable, sx, sy);
+        ctx = screenCtx;
+        // A layer that lacks a picture still loading is not kept.
+        if (frameMissing === 0) layer.frame = { records: now.records.subarray(0, stable * kRecordFloats), texts: now.texts.slice(0, stable), key: now.key };
+        start = stable;
+      }
+    }
+    lastFrame = now;
+    if (start > 0) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.drawImage(layer.canvas, 0, 0);
+    } else {
+      clearWith(fill);
+    }
+    drawCommands(f32, first, start, count, sx, sy);
+    evictUnused();
+    if (!shown) {
+      shown = true;
+      document.body.classList.add('playing');
+    }
+    if (homeShown === false && frameMissing === 0) homeComplete();
+  }
+
+  function clearWith(fill) {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
-    ctx.fillStyle = cssColour(clear[0], clear[1], clear[2], 1);
+    ctx.fillStyle = fill;
     ctx.fillRect(0, 0, canvas.width, canvas.height);
+  }
 
+  // Draws commands [from, to) of the frame on ctx.
+  function drawCommands(f32, first, from, to, sx, sy) {
     let clipOn = false;
     let clipKey = '';
     let visX0 = 0;
@@ -322,7 +423,7 @@
     let visX1 = cssWidth;
     let visY1 = cssHeight;
 
-    for (let i = 0; i < count; i++) {
+    for (let i = from; i < to; i++) {
       const b = first + i * kRecordFloats;
       const kind = f32[b];
       const x = f32[b + 1] * sx;
@@ -377,7 +478,6 @@
     }
     if (clipOn) ctx.restore();
     ctx.globalAlpha = 1;
-    if (homeShown === false && frameMissing === 0) homeComplete();
   }
 
   function drawSprite(b, f32, x, y, w, h, a, flags, visX0, visY0, visX1, visY1) {
@@ -623,6 +723,7 @@
       presented = false;
       const start = performance.now();
       callback(time);
+      if (redrawWanted && !presented && gameReady) Module._brixel_redraw();
       if (presented) {
         if (frameTimes.length >= kMaxTimes) frameTimes.shift();
         frameTimes.push(performance.now() - start);
@@ -697,6 +798,16 @@
       openUrl(url) {
         window.open(url, '_blank', 'noopener');
       },
+      log(level, text) {
+        if (level === 0) console.log(text);
+        else if (level === 1) console.warn(text);
+        else console.error(text);
+      },
+    },
+    // The preloaded data's download, as "Downloading data... (loaded/total)".
+    setStatus(text) {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
+      if (m && Number(m[2]) > 0) showProgress(Number(m[1]) / Number(m[2]));
     },
     onRuntimeInitialized() {
       // The game's main() runs right after this, in the same turn; the page talks to it once it has.
@@ -712,9 +823,35 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => {
-      notice.textContent = 'Brixel stopped: ' + what + '. Reload the page to play again.';
+      if (gameReady) fail('Brixel stopped: ' + what + '.', 'Reload');
+      else fail('Brixel could not be loaded (' + what + '). Check the connection.', 'Try again');
     },
   };
+
+  // ---- Loading and failing ------------------------------------------------------------------------
+
+  // The bar fills with the data file's download; the script and wasm come before it.
+  function showProgress(share) {
+    loadingBar.style.width = Math.round(10 + 90 * Math.min(1, Math.max(0, share))) + '%';
+  }
+  showProgress(0);
+
+  function fail(text, action) {
+    loading.hidden = true;
+    notice.textContent = '';
+    const line = document.createElement('p');
+    line.textContent = text;
+    const button = document.createElement('button');
+    button.textContent = action;
+    button.addEventListener('click', () => location.reload());
+    notice.append(line, button);
+    notice.classList.add('failed');
+  }
+
+  // A file that does not arrive before the game runs throws from its loader.
+  window.addEventListener('error', (e) => {
+    if (!gameReady) fail('Brixel could not be loaded (' + (e.message || 'a file is missing') + '). Check the connection.', 'Try again');
+  });
 
   window.brixel = {
     ready,
@@ -727,15 +864,16 @@
     resetFrameStats() {
       frameTimes = [];
     },
+    // What the page holds for the game: its sprites' pictures and the game's memory.
+    spriteBytes: () => rasterPixels * 4,
+    wasmBytes: () => heapBytes,
   };
 
   startSynth();
 
   const script = document.createElement('script');
   script.src = 'brixel.js';
-  script.onerror = () => {
-    notice.textContent = 'Brixel could not be loaded. Check the connection and reload the page.';
-  };
+  script.onerror = () => fail('Brixel could not be loaded. Check the connection.', 'Try again');
   document.body.appendChild(script);
 
   if ('serviceWorker' in navigator) {

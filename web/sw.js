@@ -1,17 +1,19 @@
 // Keeps the whole bundle in a cache so the game starts with no network after its first visit. The list
-// of files and the version are written in when the bundle is built; a new version's cache replaces the
-// old ones.
+// of files (every file of the bundle's folder) and the version are written in when the bundle is built;
+// a new version's cache replaces the old ones.
 'use strict';
 
 const FILES = "@FILES@";
 const CACHE = 'brixel-' + "@VERSION@";
 
 self.addEventListener('install', (event) => {
-  // Fetched past the HTTP cache, so a new version never stores an older file.
+  // Checked with the server through the HTTP cache: a file the page has just loaded comes from there
+  // (the server answers "not modified"), so a first visit downloads it once, and a new version never
+  // stores an older file.
   event.waitUntil(
     caches
       .open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
+      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()),
   );
 });

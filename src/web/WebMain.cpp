@@ -47,6 +47,8 @@ using Brixel::App::ScriptSession;
 using Brixel::App::ScriptSetup;
 
 // clang-format off
+EM_JS(void, brixel_page_log, (int level, const char* text), { Module.brixelPage.log(level, UTF8ToString(text)); });
+
 EM_JS(void, brixel_page_mark, (const char* what), { Module.brixelPage.mark(UTF8ToString(what)); });
 
 // A seed from outside the game logic, as the desktop takes one from the system's random device.
@@ -165,6 +167,10 @@ EMSCRIPTEN_KEEPALIVE void brixel_resize(int width, int height) {
   if (gGame && width >= 64 && height >= 64) gGame->backend->Input().PushResize(width, height);
 }
 
+EMSCRIPTEN_KEEPALIVE void brixel_redraw() {
+  if (gGame) gGame->backend->Redraw();
+}
+
 EMSCRIPTEN_KEEPALIVE void brixel_visibility(int visible) {
   if (!gGame) return;
   InputQueue& input = gGame->backend->Input();
@@ -220,6 +226,8 @@ EMSCRIPTEN_KEEPALIVE const char* brixel_run(const char* script) {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+  // Each level to the console's own: info lines do not bury the warnings.
+  Log::SetSink([](const LogLine& line) { brixel_page_log(static_cast<int>(line.level), line.text.c_str()); });
   auto* game = new Game();  // lives as long as the page
   gGame = game;
   game->options = ParseArguments(argc, argv);

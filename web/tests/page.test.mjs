@@ -8,6 +8,7 @@ import { appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, 
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { collectErrors, distDir, launchBrowser, openGame, repoRoot, serveBundle } from './browser.mjs';
+import { bestTap } from './play.mjs';
 
 const kViewport = { width: 540, height: 960 };
 const nativeBrixel = process.env.BRIXEL_NATIVE || path.join(repoRoot, 'build', 'release', 'src', 'brixel');
@@ -65,43 +66,6 @@ async function pressButton(page, name, check, what) {
     }
   }
   return waitForState(page, check, what, 1);
-}
-
-const kBoosters = new Set(['HorizontalBomb', 'VerticalBomb', 'Dynamite', 'ColorBomb']);
-
-// The cell to tap: a booster when there is one (it clears the most), else the largest group of one colour
-// of blocks. With the round's seed this wins level 1 with moves to spare.
-function bestTap(s) {
-  const tile = (x, y) => s.cells[y * s.width + x].tile;
-  const seen = new Set();
-  let best = null;
-  let bestSize = 1;
-  let booster = null;
-  for (let y = 0; y < s.height; y++) {
-    for (let x = 0; x < s.width; x++) {
-      const t = tile(x, y);
-      if (kBoosters.has(t)) booster = booster || { x, y };
-      if (!/^Block\d+$/.test(t) || seen.has(y * s.width + x)) continue;
-      const stack = [[x, y]];
-      seen.add(y * s.width + x);
-      let size = 0;
-      while (stack.length) {
-        const [cx, cy] = stack.pop();
-        size++;
-        for (const [nx, ny] of [[cx + 1, cy], [cx - 1, cy], [cx, cy + 1], [cx, cy - 1]]) {
-          if (nx < 0 || ny < 0 || nx >= s.width || ny >= s.height) continue;
-          if (seen.has(ny * s.width + nx) || tile(nx, ny) !== t) continue;
-          seen.add(ny * s.width + nx);
-          stack.push([nx, ny]);
-        }
-      }
-      if (size > bestSize) {
-        bestSize = size;
-        best = { x, y };
-      }
-    }
-  }
-  return booster || best;
 }
 
 // The board and score once they stop changing.

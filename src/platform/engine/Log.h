@@ -1,4 +1,4 @@
-// The engine's log: plain, warning and error lines, printed by the backend and captured in tests.
+// The engine's log: info, warning and error lines, printed from a chosen level up and captured in tests.
 #pragma once
 
 #include <functional>
@@ -27,6 +27,9 @@ class Log {
 
   // Replaces the printing sink (default: stderr). Returns the previous one.
   static Sink SetSink(Sink sink);
+  // The lowest level the default sink prints (default: warnings); other sinks see every line.
+  static void SetPrintedLevel(LogLevel lowest);
+  static bool Printed(LogLevel level);
 };
 
 // Captures every line written while it lives (and still passes them to the sink when echo is set).

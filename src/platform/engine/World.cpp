@@ -345,6 +345,7 @@ void World::ProcessEvents() {
 
 void World::ApplyEvent(const InputEvent& e) {
   using K = InputEvent::Kind;
+  _lastInputFrame = _frame;
   if (e.kind == K::Resize) SetScreenSize(e.width, e.height);
   Vec3 p{e.x, static_cast<float>(_screenHeight) - e.y, 0};
   switch (e.kind) {

@@ -89,6 +89,16 @@ class World {
   double DeltaTime() const { return kFixedStep; }
   int64_t FrameCount() const { return _frame; }
 
+  // Ambient animations (a glow that turns, a hint's wobble) keep running while nobody plays, where every
+  // frame they change is a frame drawn. Once no input has come for kAmbientRestFrames, they still advance
+  // every step but show their pose only on every kAmbientRestStride-th frame, so a still screen is drawn a
+  // few times a second. Counted in frames: the poses depend on game time and input only.
+  static constexpr int64_t kAmbientRestFrames = 300;
+  static constexpr int64_t kAmbientRestStride = 6;
+  bool AmbientFrameDue() const {
+    return _frame - _lastInputFrame < kAmbientRestFrames || _frame % kAmbientRestStride == 0;
+  }
+
   // Random: the game's generator, and a separate one for presentation that never touches the game's.
   Random& GameRandom() { return _gameRandom; }
   Random& FxRandom() { return _fxRandom; }
@@ -215,6 +225,7 @@ class World {
   uint64_t _nextComponentOrder = 1;
   double _time = 0;
   int64_t _frame = 0;
+  int64_t _lastInputFrame = 0;  // the frame of the latest input event
   Random _gameRandom;
   Random _fxRandom;
   std::shared_ptr<MainThreadQueue> _mainThread = std::make_shared<MainThreadQueue>();
