@@ -12,6 +12,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core
   emscripten node-acorn nodejs chromium
+  xvfb xauth xdotool
 )
 # A Node.js from outside Debian brings its own npm, which Debian's npm package would conflict with.
 if ! command -v npm >/dev/null 2>&1; then

@@ -137,7 +137,10 @@
         sprite.ready = true;
         URL.revokeObjectURL(url);
         // The game draws only frames that changed: one that lacked this picture is drawn again.
-        if (frameMissing > 0) redrawWanted = true;
+        if (frameMissing > 0) {
+          redrawWanted = true;
+          wake();
+        }
         resolve();
       };
       sprite.image.onerror = () => {
@@ -663,6 +666,7 @@
 
   function sendPointer(kind, e) {
     if (!gameReady) return;
+    wake();
     const r = canvas.getBoundingClientRect();
     Module._brixel_pointer(kind, e.clientX - r.left, e.clientY - r.top);
   }
@@ -697,6 +701,7 @@
 
   const relayout = () => {
     if (layout() && gameReady) Module._brixel_resize(cssWidth, cssHeight);
+    wake();
   };
   new ResizeObserver(relayout).observe(stage);
   // A zoom or a move to another screen changes the device pixels of the same CSS size.
@@ -709,6 +714,7 @@
       else audioContext.suspend().catch(() => {});
     }
     if (gameReady) Module._brixel_visibility(pageVisible ? 1 : 0);
+    wake();
   });
 
   // ---- Frame timing ----------------------------------------------------------------------------------
@@ -718,8 +724,8 @@
   let frameTimes = [];
   let presented = false;
   const nativeRequestFrame = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) =>
-    nativeRequestFrame((time) => {
+  window.requestAnimationFrame = (callback) => {
+    const run = (time) => {
       presented = false;
       const start = performance.now();
       callback(time);
@@ -728,7 +734,32 @@
         if (frameTimes.length >= kMaxTimes) frameTimes.shift();
         frameTimes.push(performance.now() - start);
       }
-    });
+    };
+    // A game at rest needs no animation frame for a while: the page sleeps until shortly before it.
+    const wait = restUntil - performance.now();
+    if (wait > 8) {
+      restingRun = run;
+      restTimer = setTimeout(wake, wait - 8);
+    } else {
+      nativeRequestFrame(run);
+    }
+  };
+
+  // The time until which the game asked for no turn, the timer that ends the sleep and the turn it holds.
+  let restUntil = 0;
+  let restTimer = null;
+  let restingRun = null;
+
+  // Ends a sleep at once, for input, a new size or a picture to draw.
+  function wake() {
+    restUntil = 0;
+    if (restTimer === null) return;
+    clearTimeout(restTimer);
+    restTimer = null;
+    const run = restingRun;
+    restingRun = null;
+    nativeRequestFrame(run);
+  }
 
   function frameStats() {
     const sorted = frameTimes.slice().sort((p, q) => p - q);
@@ -797,6 +828,9 @@
       },
       openUrl(url) {
         window.open(url, '_blank', 'noopener');
+      },
+      rest(seconds) {
+        restUntil = performance.now() + seconds * 1000;
       },
       log(level, text) {
         if (level === 0) console.log(text);

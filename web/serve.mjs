@@ -88,14 +88,15 @@ export function createBundleServer(root) {
       Vary: 'Accept-Encoding',
       'X-Content-Type-Options': 'nosniff',
     };
+    for (const [name, value] of Object.entries(headers)) res.setHeader(name, value);
     if (notModified(req.headers, tag, info.mtime)) {
-      res.writeHead(304, headers);
+      res.writeHead(304);
       res.end();
       return;
     }
-    if (copy) headers['Content-Encoding'] = 'gzip';
-    headers['Content-Length'] = sent.size;
-    res.writeHead(200, headers);
+    if (copy) res.setHeader('Content-Encoding', 'gzip');
+    res.setHeader('Content-Length', sent.size);
+    res.writeHead(200);
     if (req.method === 'HEAD') {
       res.end();
       return;

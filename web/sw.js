@@ -10,10 +10,21 @@ self.addEventListener('install', (event) => {
   // Checked with the server through the HTTP cache: a file the page has just loaded comes from there
   // (the server answers "not modified"), so a first visit downloads it once, and a new version never
   // stores an older file.
+  // The page itself is asked for by the address it was loaded from, the scope's, not as index.html.
+  const fill = async (cache) => {
+    const responses = await Promise.all(
+      FILES.map(async (file) => {
+        const response = await fetch(new Request(file === 'index.html' ? './' : file, { cache: 'no-cache' }));
+        if (!response.ok) throw new Error(`${file}: ${response.status}`);
+        return [file, response];
+      }),
+    );
+    await Promise.all(responses.map(([file, response]) => cache.put(file, response)));
+  };
   event.waitUntil(
     caches
       .open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' }))))
+      .then(fill)
       .then(() => self.skipWaiting()),
   );
 });

@@ -319,6 +319,74 @@ test('a new bundle replaces the old one in the offline cache', async (t) => {
   assert.ok(cached, 'the new page.js is not the cached one');
 });
 
+test('a still screen is not drawn again', async () => {
+  const context = await newContext();
+  const page = await context.newPage();
+  await openGame(page, url);
+  // The home screen has no ambient animation: once its pictures are in, nothing changes.
+  await page.waitForTimeout(1500);
+  await page.evaluate(() => window.brixel.resetFrameStats());
+  await page.waitForTimeout(2000);
+  assert.equal((await page.evaluate(() => window.brixel.frameStats())).frames, 0);
+  assert.ok((await canvasColours(page)) > 50, 'the canvas lost its picture');
+  await context.close();
+});
+
+test('a first visit downloads each file once, compressed where it can be', async () => {
+  // A server of its own, so that only this visit's requests are counted.
+  const own = await serveBundle();
+  const sent = [];
+  own.server.on('request', (req, res) =>
+    res.on('finish', () => {
+      const file = req.url.split('?')[0];
+      sent.push({ path: file === '/' ? '/index.html' : file, status: res.statusCode, encoding: res.getHeader('content-encoding') });
+    }),
+  );
+  const context = await newContext();
+  const page = await context.newPage();
+  try {
+    await openGame(page, own.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The worker has cached every file of its list once it is ready.
+    const bodies = new Map();
+    for (const r of sent.filter((x) => x.status === 200)) bodies.set(r.path, (bodies.get(r.path) || 0) + 1);
+    const twice = [...bodies].filter(([, n]) => n > 1).map(([p]) => p);
+    assert.deepEqual(twice, [], 'downloaded more than once');
+    for (const file of ['/brixel.wasm', '/brixel.data', '/brixel.js', '/page.js'])
+      assert.ok(sent.some((r) => r.path === file && r.status === 200 && r.encoding === 'gzip'), `${file} was not sent gzipped`);
+  } finally {
+    await context.close();
+    own.server.close();
+  }
+});
+
+test('a failed download shows the sky, says so readably and offers to try again', async () => {
+  // Its errors are the point, so its context is not watched for them.
+  const context = await browser.newContext({ viewport: kViewport });
+  contexts.push(context);
+  const page = await context.newPage();
+  await page.route('**/brixel.data', (route) => route.abort());
+  await page.goto(url);
+  const notice = page.locator('#notice');
+  await notice.getByText('could not be loaded').waitFor({ timeout: 20000 });
+  const look = await page.evaluate(() => {
+    const n = document.getElementById('notice');
+    return {
+      canvas: getComputedStyle(document.getElementById('game')).visibility,
+      colour: getComputedStyle(n).color,
+      panel: getComputedStyle(n).backgroundColor,
+    };
+  });
+  assert.equal(look.canvas, 'hidden', 'the black canvas covers the sky');
+  assert.equal(look.colour, 'rgb(255, 255, 255)');
+  assert.match(look.panel, /^rgba\(26, 42, 108/);
+  await page.unroute('**/brixel.data');
+  await notice.getByRole('button', { name: 'Try again' }).click();
+  await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
+  assert.equal((await state(page)).scene, 'HomeScene');
+  await context.close();
+});
+
 test('no page logged an error', () => {
   assert.deepEqual(errors, []);
 });
