@@ -183,13 +183,11 @@ async function playFor(page, seconds) {
 // settle between taps; returns once the win popup shows.
 async function winLevel1(page) {
   let s = await state(page);
-  for (let taps = 0; taps < 60 && !s.popups.includes('WinPopup'); taps++) {
-    if (!s.gameFinished) {
-      const cell = bestTap(s);
-      if (!cell) throw new Error('level 1 has no group to tap');
-      const at = await page.evaluate(([x, y]) => window.brixel.cell(x, y), [cell.x, cell.y]);
-      if (at) await tapAt(page, at);
-    }
+  for (let taps = 0; taps < 40 && !s.gameFinished; taps++) {
+    const cell = bestTap(s);
+    if (!cell) throw new Error('level 1 has no group to tap');
+    const at = await page.evaluate(([x, y]) => window.brixel.cell(x, y), [cell.x, cell.y]);
+    if (at) await tapAt(page, at);
     let previous = '';
     for (let i = 0; i < 60; i++) {
       await page.waitForTimeout(250);
@@ -199,7 +197,8 @@ async function winLevel1(page) {
       previous = now;
     }
   }
-  if (!s.popups.includes('WinPopup')) throw new Error('level 1 was not won');
+  s = await waitForState(page, (x) => x.popups.length > 0, 'the end popup', 60000);
+  if (!s.popups.includes('WinPopup')) throw new Error(`level 1 was not won: ${s.popups.join(', ')} after ${s.score} points`);
   return s;
 }
 

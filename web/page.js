@@ -209,11 +209,25 @@
     rasterPixels -= canvas.width * canvas.height;
   }
 
-  function evictUnused() {
-    for (const [canvas, use] of recent) {
-      if (use.frame >= frameNumber - kUnusedFrames) break;
-      evictRaster(canvas, use);
+  const rasterSide = (cssSize) => Math.min(kMaxRasterSide, Math.max(1, Math.round(cssSize * dpr)));
+  const tintOf = (f32, b) => (toByte(f32[b + 5]) << 16) | (toByte(f32[b + 6]) << 8) | toByte(f32[b + 7]);
+  const rasterKey = (pw, ph, tint) => (pw * 8192 + ph) * 16777216 + tint;
+
+  // Every picture a frame names is in use, drawn this time or not (the static layer and the parts of the
+  // screen that did not change keep showing it).
+  function markSeen(frame, sx, sy) {
+    for (let i = 0; i < frame.texts.length; i++) {
+      const b = i * kRecordFloats;
+      if (frame.records[b] !== 1) continue;
+      const sprite = sprites.get(frame.texts[i]);
+      const key = rasterKey(rasterSide(frame.records[b + 3] * sx), rasterSide(frame.records[b + 4] * sy), tintOf(frame.records, b));
+      const entry = sprite && sprite.rasters.get(key);
+      if (entry) recent.get(entry).frame = frameNumber;
     }
+  }
+
+  function evictUnused() {
+    for (const [canvas, use] of recent) if (use.frame < frameNumber - kUnusedFrames) evictRaster(canvas, use);
   }
 
   // While a sprite's size changes from frame to frame (a scale tween), the picture it was last drawn
@@ -228,7 +242,7 @@
     }
     const ordinal = sprite.nextSlots.length;
     const slot = sprite.slots[ordinal];
-    const key = (pw * 8192 + ph) * 16777216 + tint;
+    const key = rasterKey(pw, ph, tint);
     let entry = sprite.rasters.get(key);
     if (entry) {
       const use = recent.get(entry);
@@ -360,8 +374,71 @@
     return n;
   }
 
+  const wholeScreen = () => ({ x0: 0, y0: 0, x1: cssWidth, y1: cssHeight });
+
+  // What a command may cover on screen, in CSS pixels, or null for nothing: a sprite's circle of turn, a
+  // text's block of lines (a little wider for the glyphs' overhang).
+  function commandBox(records, b, sx, sy) {
+    const x = records[b + 1] * sx;
+    const y = records[b + 2] * sy;
+    const w = records[b + 3] * sx;
+    const h = records[b + 4] * sy;
+    if (!(w > 0) || !(h > 0)) return null;
+    const kind = records[b];
+    if (kind === 1) {
+      const reach = Math.hypot(w, h) / 2;
+      return { x0: x + w / 2 - reach, y0: y + h / 2 - reach, x1: x + w / 2 + reach, y1: y + h / 2 + reach };
+    }
+    if (kind === 2) return null; // the caller measures texts, whose words it has
+    return { x0: x, y0: y, x1: x + w, y1: y + h };
+  }
+
+  function textBox(text, records, b, sx, sy) {
+    const x = records[b + 1] * sx;
+    const y = records[b + 2] * sy;
+    const w = records[b + 3] * sx;
+    const h = records[b + 4] * sy;
+    if (!text || !(w > 0) || !(h > 0)) return null;
+    const t = textLayout(text, records, b, x, y, w, h, records[b + 12], sy);
+    const pad = t.size / 4;
+    return { x0: t.blockX - pad, y0: Math.min(y, t.top) - pad, x1: t.blockX + t.blockW + pad, y1: Math.max(y + h, t.top + t.blockH) + pad };
+  }
+
+  function extendArea(area, box) {
+    if (!box) return;
+    area.x0 = Math.min(area.x0, box.x0);
+    area.y0 = Math.min(area.y0, box.y0);
+    area.x1 = Math.max(area.x1, box.x1);
+    area.y1 = Math.max(area.y1, box.y1);
+  }
+
+  // The part of the screen where this frame differs from the one on the canvas: null when the frames'
+  // commands do not pair up one by one (then all of it is drawn); empty when nothing differs.
+  function changedArea(before, now, sx, sy) {
+    if (!before || before.key !== now.key || before.texts.length !== now.texts.length) return null;
+    const area = { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity };
+    for (let i = 0; i < now.texts.length; i++) {
+      const b = i * kRecordFloats;
+      let same = before.texts[i] === now.texts[i];
+      for (let k = 0; same && k < kRecordFloats; k++) same = k === 9 || before.records[b + k] === now.records[b + k];
+      if (same) continue;
+      for (const frame of [before, now]) {
+        extendArea(area, frame.records[b] === 2 ? textBox(frame.texts[i], frame.records, b, sx, sy) : commandBox(frame.records, b, sx, sy));
+      }
+    }
+    return area;
+  }
+
+  // Where this frame drew scaled pictures, and where the frame before did.
+  let scaledBoxes = [];
+
+  // Below this share of the screen a changed area is drawn alone; above it, drawing all costs no more.
+  const kMostChangedShare = 0.6;
+
   function present(f32, first, count, u8, stringsAt, stringsLength, clear, width, height) {
     presented = true;
+    // A frame drawn again (the canvas lost it) or one after a frame that lacked pictures is drawn whole.
+    const whole = redrawWanted || frameMissing > 0;
     redrawWanted = false;
     heapBytes = f32.buffer.byteLength;
     frameMissing = 0;
@@ -372,6 +449,9 @@
     const now = recordFrame(f32, first, count, clear, width, height);
     const fill = cssColour(clear[0], clear[1], clear[2], 1);
 
+    let area = whole ? null : changedArea(lastFrame, now, sx, sy);
+    if (area) for (const box of scaledBoxes) extendArea(area, box);
+    scaledBoxes = [];
     let start = 0;
     const layerCount = layer.frame ? layer.frame.texts.length : 0;
     if (layerCount > 0 && samePrefix(layer.frame, now, layerCount) === layerCount) {
@@ -391,18 +471,54 @@
         // A layer that lacks a picture still loading is not kept.
         if (frameMissing === 0) layer.frame = { records: now.records.subarray(0, stable * kRecordFloats), texts: now.texts.slice(0, stable), key: now.key };
         start = stable;
+        // The screen's part outside the changed area would be a copy of what it shows already.
+        area = null;
       }
     }
     lastFrame = now;
-    if (start > 0) {
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.globalAlpha = 1;
-      ctx.drawImage(layer.canvas, 0, 0);
-    } else {
-      clearWith(fill);
+    // The changed area in device pixels, rounded out; the rest of the canvas already shows this frame.
+    let part = null;
+    if (area && area.x1 > area.x0 && area.y1 > area.y0) {
+      const x0 = Math.max(0, Math.floor(area.x0 * dpr) - 1);
+      const y0 = Math.max(0, Math.floor(area.y0 * dpr) - 1);
+      const x1 = Math.min(canvas.width, Math.ceil(area.x1 * dpr) + 1);
+      const y1 = Math.min(canvas.height, Math.ceil(area.y1 * dpr) + 1);
+      if ((x1 - x0) * (y1 - y0) < kMostChangedShare * canvas.width * canvas.height) part = { x0, y0, x1, y1 };
+      else area = null;
     }
-    drawCommands(f32, first, start, count, sx, sy);
-    evictUnused();
+    if (area && !part) {
+      // Nothing that shows has changed (a text moved within the frame's strings, say).
+    } else if (part) {
+      const w = Math.max(0, part.x1 - part.x0);
+      const h = Math.max(0, part.y1 - part.y0);
+      if (w > 0 && h > 0) {
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.beginPath();
+        ctx.rect(part.x0, part.y0, w, h);
+        ctx.clip();
+        ctx.globalAlpha = 1;
+        if (start > 0) ctx.drawImage(layer.canvas, part.x0, part.y0, w, h, part.x0, part.y0, w, h);
+        else {
+          ctx.fillStyle = fill;
+          ctx.fillRect(part.x0, part.y0, w, h);
+        }
+        const cssArea = { x0: part.x0 / dpr, y0: part.y0 / dpr, x1: part.x1 / dpr, y1: part.y1 / dpr };
+        drawCommands(f32, first, start, count, sx, sy, cssArea);
+        ctx.restore();
+      }
+    } else {
+      if (start > 0) {
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalAlpha = 1;
+        ctx.drawImage(layer.canvas, 0, 0);
+      } else {
+        clearWith(fill);
+      }
+      drawCommands(f32, first, start, count, sx, sy);
+    }
+    markSeen(now, sx, sy);
+    if (frameNumber % 60 === 0) evictUnused();
     if (!shown) {
       shown = true;
       document.body.classList.add('playing');
@@ -417,14 +533,14 @@
     ctx.fillRect(0, 0, canvas.width, canvas.height);
   }
 
-  // Draws commands [from, to) of the frame on ctx.
-  function drawCommands(f32, first, from, to, sx, sy) {
+  // Draws commands [from, to) of the frame on ctx; sprites wholly outside `area` (CSS pixels) are skipped.
+  function drawCommands(f32, first, from, to, sx, sy, area = wholeScreen()) {
     let clipOn = false;
     let clipKey = '';
-    let visX0 = 0;
-    let visY0 = 0;
-    let visX1 = cssWidth;
-    let visY1 = cssHeight;
+    let visX0 = area.x0;
+    let visY0 = area.y0;
+    let visX1 = area.x1;
+    let visY1 = area.y1;
 
     for (let i = from; i < to; i++) {
       const b = first + i * kRecordFloats;
@@ -452,18 +568,18 @@
           ctx.clip();
           clipOn = true;
           clipKey = key;
-          visX0 = Math.max(0, cx0);
-          visY0 = Math.max(0, cy0);
-          visX1 = Math.min(cssWidth, cx1);
-          visY1 = Math.min(cssHeight, cy1);
+          visX0 = Math.max(area.x0, cx0);
+          visY0 = Math.max(area.y0, cy0);
+          visX1 = Math.min(area.x1, cx1);
+          visY1 = Math.min(area.y1, cy1);
         }
       } else if (clipOn) {
         ctx.restore();
         clipOn = false;
-        visX0 = 0;
-        visY0 = 0;
-        visX1 = cssWidth;
-        visY1 = cssHeight;
+        visX0 = area.x0;
+        visY0 = area.y0;
+        visX1 = area.x1;
+        visY1 = area.y1;
       }
 
       const a = f32[b + 8];
@@ -499,9 +615,11 @@
       return;
     }
     // Rasterised at the whole rectangle's size, so a fill animation reuses one picture.
-    const pw = Math.min(kMaxRasterSide, Math.max(1, Math.round(w * dpr)));
-    const ph = Math.min(kMaxRasterSide, Math.max(1, Math.round(h * dpr)));
-    const image = raster(sprite, pw, ph, (toByte(f32[b + 5]) << 16) | (toByte(f32[b + 6]) << 8) | toByte(f32[b + 7]));
+    const pw = rasterSide(w);
+    const ph = rasterSide(h);
+    const image = raster(sprite, pw, ph, tintOf(f32, b));
+    // A picture of another size, scaled for this frame: the next frame draws the sharp one there.
+    if (image.width !== pw || image.height !== ph) scaledBoxes.push({ x0: cx - reach, y0: cy - reach, x1: cx + reach, y1: cy + reach });
 
     const flipX = (flags & 1) !== 0;
     const flipY = (flags & 2) !== 0;
@@ -525,9 +643,8 @@
     }
   }
 
-  function drawText(b, f32, x, y, w, h, a, flags, scale) {
-    const text = stringAt(f32[b + 9]);
-    if (!text) return;
+  // Where a text's lines go: its font, lines, and the block they make (which may overflow the rectangle).
+  function textLayout(text, f32, b, x, y, w, h, flags, scale) {
     const size = Math.min(512, Math.max(1, Math.round(f32[b + 13] * scale)));
     const font = ((flags & 4) !== 0 ? 'bold ' : '') + size + 'px ' + kFontFamily;
     const m = metrics(font);
@@ -538,6 +655,13 @@
     const top = vAlign === 0 ? y : vAlign === 2 ? y + h - blockH : y + (h - blockH) / 2;
     const blockW = all.reduce((widest, line) => Math.max(widest, line.width), 0);
     const blockX = hAlign === 0 ? x : hAlign === 2 ? x + w - blockW : x + (w - blockW) / 2;
+    return { size, font, m, all, hAlign, top, blockW, blockH, blockX };
+  }
+
+  function drawText(b, f32, x, y, w, h, a, flags, scale) {
+    const text = stringAt(f32[b + 9]);
+    if (!text) return;
+    const { font, m, all, hAlign, top, blockW, blockX } = textLayout(text, f32, b, x, y, w, h, flags, scale);
 
     ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     ctx.globalAlpha = 1;
