@@ -934,7 +934,34 @@
   function homeComplete() {
     homeShown = true;
     window.brixel.homeFrameTime = performance.now();
+    rememberFirstSprites();
     loadSpritesWhenIdle();
+  }
+
+  // The pictures that the start up to the home screen drew, kept for the next visit, which starts
+  // decoding them as soon as the game's files are in, before the game's first frame asks for them.
+  const kFirstSpritesKey = 'brixel-first-sprites';
+
+  function rememberFirstSprites() {
+    const names = [...sprites].filter(([, sprite]) => sprite.ready).map(([name]) => name);
+    try {
+      localStorage.setItem(kFirstSpritesKey, JSON.stringify(names));
+    } catch (e) {
+      // No storage (a private window): the next start decodes them as they are drawn.
+    }
+  }
+
+  function loadFirstSprites() {
+    let names = [];
+    try {
+      names = JSON.parse(localStorage.getItem(kFirstSpritesKey) || '[]');
+    } catch (e) {
+      return;
+    }
+    if (!Array.isArray(names)) return;
+    // A picture a newer bundle no longer has is not asked for.
+    for (const name of names)
+      if (typeof name === 'string' && Module.FS.analyzePath('/assets/' + name + '.svg').exists) loadSprite(name);
   }
 
   window.Module = {
@@ -968,6 +995,7 @@
       if (m && Number(m[2]) > 0) showProgress(Number(m[1]) / Number(m[2]));
     },
     onRuntimeInitialized() {
+      loadFirstSprites();
       // The game's main() runs right after this, in the same turn; the page talks to it once it has.
       Promise.resolve().then(() => {
         gameReady = true;
