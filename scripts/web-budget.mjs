@@ -24,7 +24,7 @@ import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { distDir, launchBrowser, openGame, repoRoot, serveBundle } from '../web/tests/browser.mjs';
-import { bestTap } from '../web/tests/play.mjs';
+import { bestTap, state, waitForState } from '../web/tests/play.mjs';
 
 const quick = process.argv.includes('--quick');
 const timesAdvisory = process.argv.includes('--sizes-only-fail');
@@ -92,19 +92,6 @@ function printTable() {
 
 // ---- Pages ----------------------------------------------------------------------------------------------
 
-const state = async (page) => JSON.parse(await page.evaluate(() => window.brixel.state()));
-
-async function waitForState(page, check, what, timeout = 30000) {
-  const end = Date.now() + timeout;
-  let last;
-  while (Date.now() < end) {
-    last = await state(page);
-    if (last && check(last)) return last;
-    await page.waitForTimeout(100);
-  }
-  throw new Error(`timed out waiting for ${what}`);
-}
-
 async function tapAt(page, at) {
   if (page.context()._options.hasTouch) await page.touchscreen.tap(at.x, at.y);
   else await page.mouse.click(at.x, at.y);
@@ -137,7 +124,7 @@ const slowCpu = (cdp, rate) => cdp.send('Emulation.setCPUThrottlingRate', { rate
 async function openLevel(page, url, number) {
   await page.goto(`${url}?level=${number}`);
   await page.evaluate(() => window.brixel.ready);
-  return waitForState(page, (s) => s.gameStarted && s.popups.length === 0, `level ${number} to start`);
+  return waitForState(page, (s) => s.gameStarted && s.popups.length === 0, `level ${number} to start`, 30000);
 }
 
 // Animation-frame intervals, counted by a loop of the measurement's own (the page's loop may rest).
@@ -253,17 +240,23 @@ function measureBundle() {
   row(`bundle, gzip -9 of ${sizes.length} files`, total, 1000 * 1000, 'bytes', `largest: ${largest}`, { counts: true });
 }
 
+// The home screen's first whole frame after each of the reloads, in ms after navigation.
+async function warmReloads(page) {
+  const times = [];
+  for (let i = 0; i < reloads; i++) {
+    await page.reload();
+    await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 60000 });
+    times.push(await page.evaluate(() => window.brixel.homeFrameTime));
+  }
+  return times;
+}
+
 async function measureDesktop(browser, url, levels) {
   const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
   const page = await context.newPage();
   await openGame(page, url);
   await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
-  const times = [];
-  for (let i = 0; i < reloads; i++) {
-    await page.reload();
-    await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
-    times.push(await page.evaluate(() => window.brixel.homeFrameTime));
-  }
+  const times = await warmReloads(page);
   row('warm home, 540x960', median(times), 400, 'ms', `median of ${reloads}: ${times.map((t) => t.toFixed(0)).join(', ')}`);
 
   const level = levels.nineByNine.number;
@@ -299,12 +292,7 @@ async function measurePhone(browser, url, server, levels) {
   row('first visit: home, 1.6 Mbps/150 ms, 4x', firstHome, 5000, 'ms');
   row('first visit: bytes sent', bytesSent() - before, null, 'bytes');
 
-  const warm = [];
-  for (let i = 0; i < reloads; i++) {
-    await page.reload();
-    await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 60000 });
-    warm.push(await page.evaluate(() => window.brixel.homeFrameTime));
-  }
+  const warm = await warmReloads(page);
   row('warm reload: home, 4x', median(warm), 400, 'ms', `median of ${reloads}: ${warm.map((t) => t.toFixed(0)).join(', ')}`);
   await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
 
@@ -333,7 +321,7 @@ async function measurePhone(browser, url, server, levels) {
   await slowCpu(cdp, 1);
   await page.goto(`${url}?seed=2&level=1`);
   await page.evaluate(() => window.brixel.ready);
-  await waitForState(page, (s) => s.gameStarted && s.popups.length === 0, 'level 1 to start');
+  await waitForState(page, (s) => s.gameStarted && s.popups.length === 0, 'level 1 to start', 30000);
   await slowCpu(cdp, kCpuSlowdown);
   await startIntervals(page);
   await winLevel1(page);
@@ -373,7 +361,7 @@ async function measureRounds(browser, url) {
   await page.evaluate(() => window.brixel.ready);
   let after1 = 0;
   for (let round = 1; round <= 10; round++) {
-    await waitForState(page, (s) => s.scene === 'GameScene' && s.gameStarted && s.popups.length === 0, 'level 1 to start');
+    await waitForState(page, (s) => s.scene === 'GameScene' && s.gameStarted && s.popups.length === 0, 'level 1 to start', 30000);
     await winLevel1(page);
     await page.waitForTimeout(2000);
     if (round === 1) after1 = await pageMemory(page, cdp);

@@ -317,7 +317,7 @@ int main(int argc, char** argv) {
         manager->lastSelectedLevel = options.level;
     }
     MainLoopOptions loopOptions;
-    // A resting turn makes up a tenth of a second; longer stalls (a hidden page) are still dropped.
+    // A resting turn makes up a fifth of a second; longer stalls (a hidden page) are still dropped.
     loopOptions.maxStepsPerTurn = static_cast<int>(World::kAmbientRestStride) + 2;
     game->loop = std::make_unique<MainLoop>(world, *game->backend, loopOptions);
   }

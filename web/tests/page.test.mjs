@@ -8,7 +8,7 @@ import { appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, 
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { collectErrors, distDir, launchBrowser, openGame, repoRoot, serveBundle } from './browser.mjs';
-import { bestTap } from './play.mjs';
+import { bestTap, state, waitForState } from './play.mjs';
 
 const kViewport = { width: 540, height: 960 };
 const nativeBrixel = process.env.BRIXEL_NATIVE || path.join(repoRoot, 'build', 'release', 'src', 'brixel');
@@ -36,20 +36,6 @@ after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
 });
-
-const state = async (page) => JSON.parse(await page.evaluate(() => window.brixel.state()));
-
-// Waits until the game's state passes the check, polling it; returns that state.
-async function waitForState(page, check, what, timeout = 15000) {
-  const end = Date.now() + timeout;
-  let last;
-  while (Date.now() < end) {
-    last = await state(page);
-    if (check(last)) return last;
-    await page.waitForTimeout(100);
-  }
-  assert.fail(`timed out waiting for ${what}; the state was ${JSON.stringify(last).slice(0, 600)}`);
-}
 
 // Clicks the centre of the named button with the mouse once it is on screen, until the game shows the
 // result (a press right after a scene change may come before buttons take presses again).

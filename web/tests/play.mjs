@@ -1,4 +1,19 @@
-// How the page tests and the budget script play a level: the tap a player would make next.
+// How the page tests and the budget script follow and play the game: its state, waiting for one, and the
+// tap a player would make next.
+
+export const state = async (page) => JSON.parse(await page.evaluate(() => window.brixel.state()));
+
+// Waits until the game's state passes the check, polling it; returns that state.
+export async function waitForState(page, check, what, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    last = await state(page);
+    if (last && check(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`timed out waiting for ${what}; the state was ${JSON.stringify(last).slice(0, 600)}`);
+}
 
 const kBoosters = new Set(['HorizontalBomb', 'VerticalBomb', 'Dynamite', 'ColorBomb']);
 

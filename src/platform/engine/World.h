@@ -97,7 +97,7 @@ class World {
   // every step but show their pose only on every kAmbientRestStride-th frame, so a still screen is drawn a
   // few times a second. Counted in frames: the poses depend on game time and input only.
   static constexpr int64_t kAmbientRestFrames = 300;
-  static constexpr int64_t kAmbientRestStride = 6;
+  static constexpr int64_t kAmbientRestStride = 12;
   bool Resting() const { return _frame - _lastInputFrame >= kAmbientRestFrames; }
   bool AmbientFrameDue() const { return !Resting() || _frame % kAmbientRestStride == 0; }
 
