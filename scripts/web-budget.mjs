@@ -209,7 +209,8 @@ async function pageMemory(page, cdp) {
   await cdp.send('HeapProfiler.collectGarbage');
   const heap = (await cdp.send('Runtime.getHeapUsage')).usedSize;
   const wasm = await page.evaluate(() => (window.brixel.wasmBytes ? window.brixel.wasmBytes() : 0));
-  return heap + wasm + (await spriteBytes(page));
+  const sprites = await spriteBytes(page);
+  return { heap, wasm, sprites, total: heap + wasm + sprites };
 }
 
 // Bytes the server sent on every connection since `since`.
@@ -359,7 +360,7 @@ async function measureRounds(browser, url) {
   const cdp = await cdpFor(page);
   await page.goto(`${url}?seed=2&level=1`);
   await page.evaluate(() => window.brixel.ready);
-  let after1 = 0;
+  let after1 = null;
   for (let round = 1; round <= 10; round++) {
     await waitForState(page, (s) => s.scene === 'GameScene' && s.gameStarted && s.popups.length === 0, 'level 1 to start', 30000);
     await winLevel1(page);
@@ -371,7 +372,8 @@ async function measureRounds(browser, url) {
     if (s.popups.includes('StartGamePopup')) await press(page, 'PlayButton', (x) => x.scene === 'GameScene', 'level 1');
   }
   const after10 = await pageMemory(page, cdp);
-  row('memory after 10 rounds vs 1', ((after10 - after1) / after1) * 100, 10, '%', `${(after1 / 1e6).toFixed(1)} MB -> ${(after10 / 1e6).toFixed(1)} MB`);
+  const mb = (key) => `${key} ${(after1[key] / 1e6).toFixed(1)} -> ${(after10[key] / 1e6).toFixed(1)} MB`;
+  row('memory after 10 rounds vs 1', ((after10.total - after1.total) / after1.total) * 100, 10, '%', ['total', 'heap', 'wasm', 'sprites'].map(mb).join(', '));
   await context.close();
 }
 

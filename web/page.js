@@ -197,9 +197,9 @@
   // use, least recent first, for the memory limit (32 MB at 4 bytes a pixel) and for letting go of
   // what the screen has not drawn for a while (another screen's pictures, sizes of a finished tween).
   const recent = new Map(); // canvas -> {sprite, key, frame}: the frame that last drew it
-  const kMaxRasterPixels = 8 * 1024 * 1024;
+  const kMaxRasterPixels = 8000000;
   const kMaxRasterSide = 4096;
-  const kUnusedFrames = 300;
+  const kUnusedFrames = 120;
   let rasterPixels = 0;
   let frameNumber = 0;
 
