@@ -189,6 +189,18 @@ async function winLevel1(page) {
   return s;
 }
 
+// Waits for a time level's clock to tick; returns its seconds left and the wall time of the tick.
+async function clockTick(page) {
+  const from = (await state(page)).limit;
+  const end = Date.now() + 5000;
+  while (Date.now() < end) {
+    const s = await state(page);
+    if (s.limit !== from) return { limit: s.limit, at: Date.now() };
+    await page.waitForTimeout(20);
+  }
+  throw new Error(`the time level's clock stopped at ${from} s`);
+}
+
 // Busy share of the main thread over `seconds`, and the frames the page drew meanwhile.
 async function idleShare(page, cdp, seconds) {
   const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
@@ -330,24 +342,23 @@ async function measurePhone(browser, url, server, levels) {
   intervalRows('4x level 1 to the award', await stopIntervals(page), 'a round won');
   row('sprites after a round', (await spriteBytes(page)) / 1e6, 32, 'MB', '', {});
 
-  // Game time on a time level at 4x, from its clock's seconds against the wall's.
+  // Game time on a time level at 4x: its clock's seconds against the wall's, both taken as the clock ticks.
   const timed = levels.largestTimed;
   await slowCpu(cdp, 1);
-  const s0 = await openLevel(page, url, timed.number);
+  await openLevel(page, url, timed.number);
   await slowCpu(cdp, kCpuSlowdown);
-  const w0 = Date.now();
-  const l0 = s0.limit;
   await startIntervals(page);
+  const t0 = await clockTick(page);
   await playFor(page, playSeconds);
-  const s1 = await state(page);
-  const wall = (Date.now() - w0) / 1000;
+  const t1 = await clockTick(page);
   const intervals = await stopIntervals(page);
+  const wall = (t1.at - t0.at) / 1000;
   row(
     `4x time level ${timed.number}: game/wall time`,
-    (l0 - s1.limit) / wall,
+    (t0.limit - t1.limit) / wall,
     0.95,
     'x',
-    `clock ${l0} -> ${s1.limit} in ${wall.toFixed(1)} s; median interval ${median(intervals).toFixed(0)} ms`,
+    `clock ${t0.limit} -> ${t1.limit} s in ${wall.toFixed(2)} s; median interval ${median(intervals).toFixed(0)} ms`,
     { most: false },
   );
   await context.close();

@@ -404,35 +404,58 @@
     return { x0: t.blockX - pad, y0: Math.min(y, t.top) - pad, x1: t.blockX + t.blockW + pad, y1: Math.max(y + h, t.top + t.blockH) + pad };
   }
 
-  function extendArea(area, box) {
+  const union = (a, b) => ({ x0: Math.min(a.x0, b.x0), y0: Math.min(a.y0, b.y0), x1: Math.max(a.x1, b.x1), y1: Math.max(a.y1, b.y1) });
+  const boxArea = (a) => (a.x1 - a.x0) * (a.y1 - a.y0);
+  // Boxes this close together are drawn as one.
+  const kBoxGap = 8;
+  const near = (a, b) => a.x0 - kBoxGap <= b.x1 && b.x0 - kBoxGap <= a.x1 && a.y0 - kBoxGap <= b.y1 && b.y0 - kBoxGap <= a.y1;
+  const kMostBoxes = 6;
+
+  // Adds a box to a few apart: merged with every one it comes near, or, when there are enough, with the
+  // one that grows least by it.
+  function addBox(boxes, box) {
     if (!box) return;
-    area.x0 = Math.min(area.x0, box.x0);
-    area.y0 = Math.min(area.y0, box.y0);
-    area.x1 = Math.max(area.x1, box.x1);
-    area.y1 = Math.max(area.y1, box.y1);
+    let merged = box;
+    for (let grew = true; grew; ) {
+      grew = false;
+      for (let i = boxes.length - 1; i >= 0; i--) {
+        if (!near(boxes[i], merged)) continue;
+        merged = union(boxes[i], merged);
+        boxes.splice(i, 1);
+        grew = true;
+      }
+    }
+    if (boxes.length >= kMostBoxes) {
+      let best = 0;
+      for (let i = 1; i < boxes.length; i++)
+        if (boxArea(union(boxes[i], merged)) - boxArea(boxes[i]) < boxArea(union(boxes[best], merged)) - boxArea(boxes[best])) best = i;
+      merged = union(boxes[best], merged);
+      boxes.splice(best, 1);
+    }
+    boxes.push(merged);
   }
 
-  // The part of the screen where this frame differs from the one on the canvas: null when the frames'
-  // commands do not pair up one by one (then all of it is drawn); empty when nothing differs.
-  function changedArea(before, now, sx, sy) {
+  // The boxes of the screen where this frame differs from the one on the canvas: null when the frames'
+  // commands do not pair up one by one (then all of it is drawn); none when nothing differs.
+  function changedBoxes(before, now, sx, sy) {
     if (!before || before.key !== now.key || before.texts.length !== now.texts.length) return null;
-    const area = { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity };
+    const boxes = [];
     for (let i = 0; i < now.texts.length; i++) {
       const b = i * kRecordFloats;
       let same = before.texts[i] === now.texts[i];
       for (let k = 0; same && k < kRecordFloats; k++) same = k === 9 || before.records[b + k] === now.records[b + k];
       if (same) continue;
       for (const frame of [before, now]) {
-        extendArea(area, frame.records[b] === 2 ? textBox(frame.texts[i], frame.records, b, sx, sy) : commandBox(frame.records, b, sx, sy));
+        addBox(boxes, frame.records[b] === 2 ? textBox(frame.texts[i], frame.records, b, sx, sy) : commandBox(frame.records, b, sx, sy));
       }
     }
-    return area;
+    return boxes;
   }
 
   // Where this frame drew scaled pictures, and where the frame before did.
   let scaledBoxes = [];
 
-  // Below this share of the screen a changed area is drawn alone; above it, drawing all costs no more.
+  // Below this share of the screen the changed boxes are drawn alone; above it, drawing all costs no more.
   const kMostChangedShare = 0.6;
 
   function present(f32, first, count, u8, stringsAt, stringsLength, clear, width, height) {
@@ -449,8 +472,8 @@
     const now = recordFrame(f32, first, count, clear, width, height);
     const fill = cssColour(clear[0], clear[1], clear[2], 1);
 
-    let area = whole ? null : changedArea(lastFrame, now, sx, sy);
-    if (area) for (const box of scaledBoxes) extendArea(area, box);
+    let boxes = whole ? null : changedBoxes(lastFrame, now, sx, sy);
+    if (boxes) for (const box of scaledBoxes) addBox(boxes, box);
     scaledBoxes = [];
     let start = 0;
     const layerCount = layer.frame ? layer.frame.texts.length : 0;
@@ -471,43 +494,45 @@
         // A layer that lacks a picture still loading is not kept.
         if (frameMissing === 0) layer.frame = { records: now.records.subarray(0, stable * kRecordFloats), texts: now.texts.slice(0, stable), key: now.key };
         start = stable;
-        // The screen's part outside the changed area would be a copy of what it shows already.
-        area = null;
+        // The screen's part outside the changed boxes would be a copy of what it shows already.
+        boxes = null;
       }
     }
     lastFrame = now;
-    // The changed area in device pixels, rounded out; the rest of the canvas already shows this frame.
-    let part = null;
-    if (area && area.x1 > area.x0 && area.y1 > area.y0) {
-      const x0 = Math.max(0, Math.floor(area.x0 * dpr) - 1);
-      const y0 = Math.max(0, Math.floor(area.y0 * dpr) - 1);
-      const x1 = Math.min(canvas.width, Math.ceil(area.x1 * dpr) + 1);
-      const y1 = Math.min(canvas.height, Math.ceil(area.y1 * dpr) + 1);
-      if ((x1 - x0) * (y1 - y0) < kMostChangedShare * canvas.width * canvas.height) part = { x0, y0, x1, y1 };
-      else area = null;
-    }
-    if (area && !part) {
-      // Nothing that shows has changed (a text moved within the frame's strings, say).
-    } else if (part) {
-      const w = Math.max(0, part.x1 - part.x0);
-      const h = Math.max(0, part.y1 - part.y0);
-      if (w > 0 && h > 0) {
-        ctx.save();
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
-        ctx.beginPath();
-        ctx.rect(part.x0, part.y0, w, h);
-        ctx.clip();
-        ctx.globalAlpha = 1;
-        if (start > 0) ctx.drawImage(layer.canvas, part.x0, part.y0, w, h, part.x0, part.y0, w, h);
-        else {
-          ctx.fillStyle = fill;
-          ctx.fillRect(part.x0, part.y0, w, h);
-        }
-        const cssArea = { x0: part.x0 / dpr, y0: part.y0 / dpr, x1: part.x1 / dpr, y1: part.y1 / dpr };
-        drawCommands(f32, first, start, count, sx, sy, cssArea);
-        ctx.restore();
+    // The changed boxes in device pixels, rounded out and on the canvas; the rest already shows this frame.
+    let parts = null;
+    if (boxes) {
+      parts = [];
+      let pixels = 0;
+      for (const box of boxes) {
+        const x0 = Math.max(0, Math.floor(box.x0 * dpr) - 1);
+        const y0 = Math.max(0, Math.floor(box.y0 * dpr) - 1);
+        const x1 = Math.min(canvas.width, Math.ceil(box.x1 * dpr) + 1);
+        const y1 = Math.min(canvas.height, Math.ceil(box.y1 * dpr) + 1);
+        if (x1 <= x0 || y1 <= y0) continue;
+        parts.push({ x0, y0, x1, y1 });
+        pixels += (x1 - x0) * (y1 - y0);
       }
-    } else {
+      if (pixels >= kMostChangedShare * canvas.width * canvas.height) parts = null;
+    }
+    if (parts && parts.length) {
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.beginPath();
+      for (const p of parts) ctx.rect(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
+      ctx.clip();
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = fill;
+      for (const p of parts) {
+        const w = p.x1 - p.x0;
+        const h = p.y1 - p.y0;
+        if (start > 0) ctx.drawImage(layer.canvas, p.x0, p.y0, w, h, p.x0, p.y0, w, h);
+        else ctx.fillRect(p.x0, p.y0, w, h);
+      }
+      const all = parts.reduce(union);
+      drawCommands(f32, first, start, count, sx, sy, { x0: all.x0 / dpr, y0: all.y0 / dpr, x1: all.x1 / dpr, y1: all.y1 / dpr });
+      ctx.restore();
+    } else if (!parts) {
       if (start > 0) {
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.globalAlpha = 1;
@@ -517,6 +542,7 @@
       }
       drawCommands(f32, first, start, count, sx, sy);
     }
+    // No part at all: nothing that shows has changed (a text moved within the frame's strings, say).
     markSeen(now, sx, sy);
     if (frameNumber % 60 === 0) evictUnused();
     if (!shown) {
@@ -862,17 +888,17 @@
     // A game at rest needs no animation frame for a while: the page sleeps until shortly before it.
     const wait = restUntil - performance.now();
     if (wait > 8) {
-      restingRun = run;
-      restTimer = setTimeout(wake, wait - 8);
+      restingRuns.push(run);
+      if (restTimer === null) restTimer = setTimeout(wake, wait - 8);
     } else {
       nativeRequestFrame(run);
     }
   };
 
-  // The time until which the game asked for no turn, the timer that ends the sleep and the turn it holds.
+  // The time until which the game asked for no turn, the timer that ends the sleep and the frames it holds.
   let restUntil = 0;
   let restTimer = null;
-  let restingRun = null;
+  let restingRuns = [];
 
   // Ends a sleep at once, for input, a new size or a picture to draw.
   function wake() {
@@ -880,9 +906,9 @@
     if (restTimer === null) return;
     clearTimeout(restTimer);
     restTimer = null;
-    const run = restingRun;
-    restingRun = null;
-    nativeRequestFrame(run);
+    const runs = restingRuns;
+    restingRuns = [];
+    for (const run of runs) nativeRequestFrame(run);
   }
 
   function frameStats() {
