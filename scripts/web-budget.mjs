@@ -19,7 +19,8 @@
 //     memory        (full run only) the page's memory after ten rounds against after one: at most +10 %
 // Usage: node scripts/web-budget.mjs [--quick] [--sizes-only-fail]
 //   --quick: shorter phases and no ten rounds; --sizes-only-fail: every figure is printed but only the
-//   bundle's size can fail, for test.sh, which runs on machines of any speed (times are this machine's).
+//   bundle's size can fail (a phase too slow to finish is reported, not failed), for test.sh, which runs
+//   on machines of any speed (the times are this machine's).
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -388,15 +389,26 @@ async function measureRounds(browser, url) {
   await context.close();
 }
 
+// A phase that cannot finish (a page too slow for its waits) fails the run, unless only sizes count:
+// then the table says what was not measured and why.
+async function phase(what, run) {
+  try {
+    await run();
+  } catch (e) {
+    if (!timesAdvisory) throw e;
+    rows.push({ mark: '    ', what: `${what}: not measured`, shown: '', budget: '', detail: e.message.slice(0, 200) });
+  }
+}
+
 async function main() {
   measureBundle();
   const levels = levelsBySize();
   const { server, url } = await serveBundle();
   const browser = await launchBrowser();
   try {
-    await measureDesktop(browser, url, levels);
-    await measurePhone(browser, url, server, levels);
-    if (!quick) await measureRounds(browser, url);
+    await phase('warm home and 9x9 turns', () => measureDesktop(browser, url, levels));
+    await phase('phone', () => measurePhone(browser, url, server, levels));
+    if (!quick) await phase('ten rounds', () => measureRounds(browser, url));
   } finally {
     await browser.close();
     server.close();

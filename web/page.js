@@ -362,23 +362,29 @@
     return { records, texts, key: `${clear.join(',')}|${width}x${height}|${canvas.width}x${canvas.height}` };
   }
 
+  // Whether command i of two recorded frames is the same.
+  function sameCommand(p, q, i) {
+    if (p.texts[i] !== q.texts[i]) return false;
+    const b = i * kRecordFloats;
+    for (let k = 0; k < kRecordFloats; k++) if (k !== 9 && p.records[b + k] !== q.records[b + k]) return false;
+    return true;
+  }
+
   // How many leading commands of this frame are those of the recorded frame, up to `most`.
   function samePrefix(frame, now, most) {
     if (!frame || frame.key !== now.key) return 0;
     const n = Math.min(most, frame.texts.length, now.texts.length);
-    for (let i = 0; i < n; i++) {
-      if (frame.texts[i] !== now.texts[i]) return i;
-      const b = i * kRecordFloats;
-      for (let k = 0; k < kRecordFloats; k++) if (k !== 9 && frame.records[b + k] !== now.records[b + k]) return i;
-    }
+    for (let i = 0; i < n; i++) if (!sameCommand(frame, now, i)) return i;
     return n;
   }
 
   const wholeScreen = () => ({ x0: 0, y0: 0, x1: cssWidth, y1: cssHeight });
 
-  // What a command may cover on screen, in CSS pixels, or null for nothing: a sprite's circle of turn, a
-  // text's block of lines (a little wider for the glyphs' overhang).
-  function commandBox(records, b, sx, sy) {
+  // What command i of a recorded frame may cover on screen, in CSS pixels, or null for nothing: a
+  // sprite's circle of turn, a text's block of lines (a little wider for the glyphs' overhang).
+  function commandBox(frame, i, sx, sy) {
+    const records = frame.records;
+    const b = i * kRecordFloats;
     const x = records[b + 1] * sx;
     const y = records[b + 2] * sy;
     const w = records[b + 3] * sx;
@@ -389,19 +395,13 @@
       const reach = Math.hypot(w, h) / 2;
       return { x0: x + w / 2 - reach, y0: y + h / 2 - reach, x1: x + w / 2 + reach, y1: y + h / 2 + reach };
     }
-    if (kind === 2) return null; // the caller measures texts, whose words it has
+    if (kind === 2) {
+      if (!frame.texts[i]) return null;
+      const t = textLayout(frame.texts[i], records, b, x, y, w, h, records[b + 12], sy);
+      const pad = t.size / 4;
+      return { x0: t.blockX - pad, y0: Math.min(y, t.top) - pad, x1: t.blockX + t.blockW + pad, y1: Math.max(y + h, t.top + t.blockH) + pad };
+    }
     return { x0: x, y0: y, x1: x + w, y1: y + h };
-  }
-
-  function textBox(text, records, b, sx, sy) {
-    const x = records[b + 1] * sx;
-    const y = records[b + 2] * sy;
-    const w = records[b + 3] * sx;
-    const h = records[b + 4] * sy;
-    if (!text || !(w > 0) || !(h > 0)) return null;
-    const t = textLayout(text, records, b, x, y, w, h, records[b + 12], sy);
-    const pad = t.size / 4;
-    return { x0: t.blockX - pad, y0: Math.min(y, t.top) - pad, x1: t.blockX + t.blockW + pad, y1: Math.max(y + h, t.top + t.blockH) + pad };
   }
 
   const union = (a, b) => ({ x0: Math.min(a.x0, b.x0), y0: Math.min(a.y0, b.y0), x1: Math.max(a.x1, b.x1), y1: Math.max(a.y1, b.y1) });
@@ -441,13 +441,9 @@
     if (!before || before.key !== now.key || before.texts.length !== now.texts.length) return null;
     const boxes = [];
     for (let i = 0; i < now.texts.length; i++) {
-      const b = i * kRecordFloats;
-      let same = before.texts[i] === now.texts[i];
-      for (let k = 0; same && k < kRecordFloats; k++) same = k === 9 || before.records[b + k] === now.records[b + k];
-      if (same) continue;
-      for (const frame of [before, now]) {
-        addBox(boxes, frame.records[b] === 2 ? textBox(frame.texts[i], frame.records, b, sx, sy) : commandBox(frame.records, b, sx, sy));
-      }
+      if (sameCommand(before, now, i)) continue;
+      addBox(boxes, commandBox(before, i, sx, sy));
+      addBox(boxes, commandBox(now, i, sx, sy));
     }
     return boxes;
   }
