@@ -13,7 +13,7 @@ list(FILTER brixel_web_sources EXCLUDE REGEX "/Studio[^/]*\\.cpp$")
 add_executable(brixel_web ${brixel_web_sources})
 target_link_libraries(brixel_web PRIVATE brixel_flow brixel_webbackend brixel_system brixel_synth_lib)
 set(brixel_web_exports
-    _main _malloc _free _brixel_pointer _brixel_key _brixel_wheel _brixel_resize _brixel_visibility _brixel_state _brixel_run _brixel_locate
+    _main _malloc _free _brixel_pointer _brixel_key _brixel_wheel _brixel_resize _brixel_redraw _brixel_visibility _brixel_state _brixel_run _brixel_locate
     _brixel_locate_cell)
 list(JOIN brixel_web_exports "," brixel_web_exports)
 target_link_options(brixel_web PRIVATE

@@ -1,6 +1,7 @@
-# Copies the page's files into the bundle and writes its service worker (run with -DPAGE, -DDIST, -DFILES,
-# -DCRYPTO_JS). The worker lists every file of the bundle, and its version changes with any file's contents,
-# so that a new bundle replaces the old one in the players' caches.
+# Copies the page's files into the bundle, writes its service worker and a gzip copy of each file that
+# compresses (run with -DPAGE, -DDIST, -DFILES, -DCRYPTO_JS). The worker lists every file of the bundle, and
+# its version changes with any file's contents, so that a new bundle replaces the old one in the players'
+# caches; the server sends a file's copy, FILE.gz, to a browser that takes gzip.
 cmake_policy(VERSION 3.25)
 foreach(file ${FILES})
   get_filename_component(dir ${DIST}/${file} DIRECTORY)
@@ -10,6 +11,7 @@ endforeach()
 file(COPY_FILE ${CRYPTO_JS} ${DIST}/crypto-js.js ONLY_IF_DIFFERENT)
 
 file(GLOB_RECURSE bundle RELATIVE ${DIST} ${DIST}/*)
+list(FILTER bundle EXCLUDE REGEX "\\.gz$")
 list(REMOVE_ITEM bundle sw.js)
 list(SORT bundle)
 set(listing "")
@@ -36,3 +38,18 @@ string(REPLACE [["@VERSION@"]] "\"${version}\"" worker "${worker}")
 file(WRITE ${DIST}/sw.js.new "${worker}")
 file(COPY_FILE ${DIST}/sw.js.new ${DIST}/sw.js ONLY_IF_DIFFERENT)
 file(REMOVE ${DIST}/sw.js.new)
+
+# The compressed copies, of every file but the pictures that are compressed already.
+file(GLOB_RECURSE copies RELATIVE ${DIST} ${DIST}/*.gz)
+foreach(copy ${copies})
+  string(REGEX REPLACE "\\.gz$" "" original ${copy})
+  if(NOT EXISTS ${DIST}/${original})
+    file(REMOVE ${DIST}/${copy})
+  endif()
+endforeach()
+foreach(file ${bundle} sw.js)
+  if(file MATCHES "\\.png$" OR (EXISTS ${DIST}/${file}.gz AND NOT ${DIST}/${file} IS_NEWER_THAN ${DIST}/${file}.gz))
+    continue()
+  endif()
+  file(ARCHIVE_CREATE OUTPUT ${DIST}/${file}.gz PATHS ${DIST}/${file} FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+endforeach()

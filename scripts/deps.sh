@@ -25,7 +25,7 @@ WEB=(
   emscripten node-acorn nodejs chromium
 )
 TOOLS=(
-  xvfb xauth python3-yaml
+  xvfb xauth xdotool python3-yaml
 )
 CLUSTER=(
   slurm-wlm munge

@@ -10,7 +10,11 @@
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('game');
   const notice = document.getElementById('notice');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  const loading = document.getElementById('loading');
+  const loadingBar = document.getElementById('loading-bar');
+  const screenCtx = canvas.getContext('2d', { alpha: false });
+  // Where the drawing goes: the screen's canvas, or the static layer's while it is drawn.
+  let ctx = screenCtx;
 
   // The game is laid out for portrait phones; on a wider window it keeps this shape, centred.
   const kFontFamily = '"DejaVu Sans", Verdana, sans-serif';
@@ -21,6 +25,9 @@
   let cssWidth = 0;
   let cssHeight = 0;
   let dpr = 1;
+  // The game hands over only frames that changed, so a frame the canvas lost (a new backing size) or
+  // drew without a picture that has loaded since is asked for again.
+  let redrawWanted = false;
 
   // Sizes the canvas to the whole stage (the screen less its safe areas), portrait or landscape: the game
   // lays its screens out for any shape. Its backing store gets the device's pixels. Returns whether the CSS
@@ -40,6 +47,7 @@
       dpr = ratio;
       canvas.width = Math.round(w * dpr);
       canvas.height = Math.round(h * dpr);
+      redrawWanted = true;
     }
     return changed;
   }
@@ -128,6 +136,11 @@
       sprite.image.onload = () => {
         sprite.ready = true;
         URL.revokeObjectURL(url);
+        // The game draws only frames that changed: one that lacked this picture is drawn again.
+        if (frameMissing > 0) {
+          redrawWanted = true;
+          wake();
+        }
         resolve();
       };
       sprite.image.onerror = () => {
@@ -181,12 +194,41 @@
 
   // Rasterised sprites. Drawing an SVG image every frame re-renders it, so each sprite keeps a canvas
   // per pixel size and tint (sprite.rasters, by a number made of both); `recent` orders them all by
-  // use, least recent first, for the memory limit.
-  const recent = new Map(); // canvas -> [sprite, key]
-  const kMaxRasterPixels = 48 * 1024 * 1024;
+  // use, least recent first, for the memory limit (32 MB at 4 bytes a pixel) and for letting go of
+  // what the screen has not drawn for a while (another screen's pictures, sizes of a finished tween).
+  const recent = new Map(); // canvas -> {sprite, key, frame}: the frame that last drew it
+  const kMaxRasterPixels = 8000000;
   const kMaxRasterSide = 4096;
+  const kUnusedFrames = 120;
   let rasterPixels = 0;
   let frameNumber = 0;
+
+  function evictRaster(canvas, use) {
+    recent.delete(canvas);
+    use.sprite.rasters.delete(use.key);
+    rasterPixels -= canvas.width * canvas.height;
+  }
+
+  const rasterSide = (cssSize) => Math.min(kMaxRasterSide, Math.max(1, Math.round(cssSize * dpr)));
+  const tintOf = (f32, b) => (toByte(f32[b + 5]) << 16) | (toByte(f32[b + 6]) << 8) | toByte(f32[b + 7]);
+  const rasterKey = (pw, ph, tint) => (pw * 8192 + ph) * 16777216 + tint;
+
+  // Every picture a frame names is in use, drawn this time or not (the static layer and the parts of the
+  // screen that did not change keep showing it).
+  function markSeen(frame, sx, sy) {
+    for (let i = 0; i < frame.texts.length; i++) {
+      const b = i * kRecordFloats;
+      if (frame.records[b] !== 1) continue;
+      const sprite = sprites.get(frame.texts[i]);
+      const key = rasterKey(rasterSide(frame.records[b + 3] * sx), rasterSide(frame.records[b + 4] * sy), tintOf(frame.records, b));
+      const entry = sprite && sprite.rasters.get(key);
+      if (entry) recent.get(entry).frame = frameNumber;
+    }
+  }
+
+  function evictUnused() {
+    for (const [canvas, use] of recent) if (use.frame < frameNumber - kUnusedFrames) evictRaster(canvas, use);
+  }
 
   // While a sprite's size changes from frame to frame (a scale tween), the picture it was last drawn
   // with is drawn scaled rather than a new one rasterised every frame; once its size holds for a frame,
@@ -200,25 +242,24 @@
     }
     const ordinal = sprite.nextSlots.length;
     const slot = sprite.slots[ordinal];
-    const key = (pw * 8192 + ph) * 16777216 + tint;
+    const key = rasterKey(pw, ph, tint);
     let entry = sprite.rasters.get(key);
     if (entry) {
-      const owner = recent.get(entry);
+      const use = recent.get(entry);
+      use.frame = frameNumber;
       recent.delete(entry);
-      recent.set(entry, owner);
+      recent.set(entry, use);
     } else if (slot && slot.key !== key && slot.tint === tint && pw / slot.image.width > 0.5 && pw / slot.image.width < 2) {
       sprite.nextSlots.push({ image: slot.image, key, tint });
       return slot.image;
     } else {
       entry = rasterise(sprite, pw, ph, tint);
       sprite.rasters.set(key, entry);
-      recent.set(entry, [sprite, key]);
+      recent.set(entry, { sprite, key, frame: frameNumber });
       rasterPixels += pw * ph;
-      for (const [old, [owner, oldKey]] of recent) {
+      for (const [old, use] of recent) {
         if (rasterPixels <= kMaxRasterPixels) break;
-        recent.delete(old);
-        owner.rasters.delete(oldKey);
-        rasterPixels -= old.width * old.height;
+        evictRaster(old, use);
       }
     }
     sprite.nextSlots.push({ image: entry, key, tint });
@@ -302,27 +343,228 @@
   // Sprites of the last frame not drawn because their pictures were still loading.
   let frameMissing = 0;
 
+  // Whether a frame is on the canvas: till then the page's sky and the loading bar show.
+  let shown = false;
+  let heapBytes = 0;
+
+  // The static layer. The leading commands of a frame that the frame before had too (the background, the
+  // board's frame, a screen under a popup) are drawn once into a canvas of their own; while later frames
+  // start with the same commands, they copy that canvas and draw only the rest. Commands are compared by
+  // their numbers and their texts (a text's offset may move between frames).
+  const kMinLayerCommands = 4;
+  const layer = { canvas: document.createElement('canvas'), frame: null };
+  let lastFrame = null;
+
+  function recordFrame(f32, first, count, clear, width, height) {
+    const records = f32.slice(first, first + count * kRecordFloats);
+    const texts = new Array(count);
+    for (let i = 0; i < count; i++) texts[i] = records[i * kRecordFloats] === 0 ? '' : stringAt(records[i * kRecordFloats + 9]);
+    return { records, texts, key: `${clear.join(',')}|${width}x${height}|${canvas.width}x${canvas.height}` };
+  }
+
+  // Whether command i of two recorded frames is the same.
+  function sameCommand(p, q, i) {
+    if (p.texts[i] !== q.texts[i]) return false;
+    const b = i * kRecordFloats;
+    for (let k = 0; k < kRecordFloats; k++) if (k !== 9 && p.records[b + k] !== q.records[b + k]) return false;
+    return true;
+  }
+
+  // How many leading commands of this frame are those of the recorded frame, up to `most`.
+  function samePrefix(frame, now, most) {
+    if (!frame || frame.key !== now.key) return 0;
+    const n = Math.min(most, frame.texts.length, now.texts.length);
+    for (let i = 0; i < n; i++) if (!sameCommand(frame, now, i)) return i;
+    return n;
+  }
+
+  const wholeScreen = () => ({ x0: 0, y0: 0, x1: cssWidth, y1: cssHeight });
+
+  // What command i of a recorded frame may cover on screen, in CSS pixels, or null for nothing: a
+  // sprite's circle of turn, a text's block of lines (a little wider for the glyphs' overhang).
+  function commandBox(frame, i, sx, sy) {
+    const records = frame.records;
+    const b = i * kRecordFloats;
+    const x = records[b + 1] * sx;
+    const y = records[b + 2] * sy;
+    const w = records[b + 3] * sx;
+    const h = records[b + 4] * sy;
+    if (!(w > 0) || !(h > 0)) return null;
+    const kind = records[b];
+    if (kind === 1) {
+      const reach = Math.hypot(w, h) / 2;
+      return { x0: x + w / 2 - reach, y0: y + h / 2 - reach, x1: x + w / 2 + reach, y1: y + h / 2 + reach };
+    }
+    if (kind === 2) {
+      if (!frame.texts[i]) return null;
+      const t = textLayout(frame.texts[i], records, b, x, y, w, h, records[b + 12], sy);
+      const pad = t.size / 4;
+      return { x0: t.blockX - pad, y0: Math.min(y, t.top) - pad, x1: t.blockX + t.blockW + pad, y1: Math.max(y + h, t.top + t.blockH) + pad };
+    }
+    return { x0: x, y0: y, x1: x + w, y1: y + h };
+  }
+
+  const union = (a, b) => ({ x0: Math.min(a.x0, b.x0), y0: Math.min(a.y0, b.y0), x1: Math.max(a.x1, b.x1), y1: Math.max(a.y1, b.y1) });
+  const boxArea = (a) => (a.x1 - a.x0) * (a.y1 - a.y0);
+  // Boxes this close together are drawn as one.
+  const kBoxGap = 8;
+  const near = (a, b) => a.x0 - kBoxGap <= b.x1 && b.x0 - kBoxGap <= a.x1 && a.y0 - kBoxGap <= b.y1 && b.y0 - kBoxGap <= a.y1;
+  const kMostBoxes = 6;
+
+  // Adds a box to a few apart: merged with every one it comes near, or, when there are enough, with the
+  // one that grows least by it.
+  function addBox(boxes, box) {
+    if (!box) return;
+    let merged = box;
+    for (let grew = true; grew; ) {
+      grew = false;
+      for (let i = boxes.length - 1; i >= 0; i--) {
+        if (!near(boxes[i], merged)) continue;
+        merged = union(boxes[i], merged);
+        boxes.splice(i, 1);
+        grew = true;
+      }
+    }
+    if (boxes.length >= kMostBoxes) {
+      let best = 0;
+      for (let i = 1; i < boxes.length; i++)
+        if (boxArea(union(boxes[i], merged)) - boxArea(boxes[i]) < boxArea(union(boxes[best], merged)) - boxArea(boxes[best])) best = i;
+      merged = union(boxes[best], merged);
+      boxes.splice(best, 1);
+    }
+    boxes.push(merged);
+  }
+
+  // The boxes of the screen where this frame differs from the one on the canvas: null when the frames'
+  // commands do not pair up one by one (then all of it is drawn); none when nothing differs.
+  function changedBoxes(before, now, sx, sy) {
+    if (!before || before.key !== now.key || before.texts.length !== now.texts.length) return null;
+    const boxes = [];
+    for (let i = 0; i < now.texts.length; i++) {
+      if (sameCommand(before, now, i)) continue;
+      addBox(boxes, commandBox(before, i, sx, sy));
+      addBox(boxes, commandBox(now, i, sx, sy));
+    }
+    return boxes;
+  }
+
+  // Where this frame drew scaled pictures, and where the frame before did.
+  let scaledBoxes = [];
+
+  // Below this share of the screen the changed boxes are drawn alone; above it, drawing all costs no more.
+  const kMostChangedShare = 0.6;
+
   function present(f32, first, count, u8, stringsAt, stringsLength, clear, width, height) {
     presented = true;
+    // A frame drawn again (the canvas lost it) or one after a frame that lacked pictures is drawn whole.
+    const whole = redrawWanted || frameMissing > 0;
+    redrawWanted = false;
+    heapBytes = f32.buffer.byteLength;
     frameMissing = 0;
     frameNumber++;
     beginStrings(u8, stringsAt, stringsLength);
     const sx = width > 0 ? cssWidth / width : 1;
     const sy = height > 0 ? cssHeight / height : 1;
+    const now = recordFrame(f32, first, count, clear, width, height);
+    const fill = cssColour(clear[0], clear[1], clear[2], 1);
 
+    let boxes = whole ? null : changedBoxes(lastFrame, now, sx, sy);
+    if (boxes) for (const box of scaledBoxes) addBox(boxes, box);
+    scaledBoxes = [];
+    let start = 0;
+    const layerCount = layer.frame ? layer.frame.texts.length : 0;
+    if (layerCount > 0 && samePrefix(layer.frame, now, layerCount) === layerCount) {
+      start = layerCount;
+    } else {
+      layer.frame = null;
+      const stable = samePrefix(lastFrame, now, count);
+      if (stable >= kMinLayerCommands) {
+        if (layer.canvas.width !== canvas.width || layer.canvas.height !== canvas.height) {
+          layer.canvas.width = canvas.width;
+          layer.canvas.height = canvas.height;
+        }
+        ctx = layer.canvas.getContext('2d', { alpha: false });
+        clearWith(fill);
+        drawCommands(f32, first, 0, stable, sx, sy);
+        ctx = screenCtx;
+        // A layer that lacks a picture still loading is not kept.
+        if (frameMissing === 0) layer.frame = { records: now.records.subarray(0, stable * kRecordFloats), texts: now.texts.slice(0, stable), key: now.key };
+        start = stable;
+        // The screen's part outside the changed boxes would be a copy of what it shows already.
+        boxes = null;
+      }
+    }
+    lastFrame = now;
+    // The changed boxes in device pixels, rounded out and on the canvas; the rest already shows this frame.
+    let parts = null;
+    if (boxes) {
+      parts = [];
+      let pixels = 0;
+      for (const box of boxes) {
+        const x0 = Math.max(0, Math.floor(box.x0 * dpr) - 1);
+        const y0 = Math.max(0, Math.floor(box.y0 * dpr) - 1);
+        const x1 = Math.min(canvas.width, Math.ceil(box.x1 * dpr) + 1);
+        const y1 = Math.min(canvas.height, Math.ceil(box.y1 * dpr) + 1);
+        if (x1 <= x0 || y1 <= y0) continue;
+        parts.push({ x0, y0, x1, y1 });
+        pixels += (x1 - x0) * (y1 - y0);
+      }
+      if (pixels >= kMostChangedShare * canvas.width * canvas.height) parts = null;
+    }
+    if (parts && parts.length) {
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.beginPath();
+      for (const p of parts) ctx.rect(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
+      ctx.clip();
+      ctx.globalAlpha = 1;
+      ctx.fillStyle = fill;
+      for (const p of parts) {
+        const w = p.x1 - p.x0;
+        const h = p.y1 - p.y0;
+        if (start > 0) ctx.drawImage(layer.canvas, p.x0, p.y0, w, h, p.x0, p.y0, w, h);
+        else ctx.fillRect(p.x0, p.y0, w, h);
+      }
+      const all = parts.reduce(union);
+      drawCommands(f32, first, start, count, sx, sy, { x0: all.x0 / dpr, y0: all.y0 / dpr, x1: all.x1 / dpr, y1: all.y1 / dpr });
+      ctx.restore();
+    } else if (!parts) {
+      if (start > 0) {
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalAlpha = 1;
+        ctx.drawImage(layer.canvas, 0, 0);
+      } else {
+        clearWith(fill);
+      }
+      drawCommands(f32, first, start, count, sx, sy);
+    }
+    // No part at all: nothing that shows has changed (a text moved within the frame's strings, say).
+    markSeen(now, sx, sy);
+    if (frameNumber % 60 === 0) evictUnused();
+    if (!shown) {
+      shown = true;
+      document.body.classList.add('playing');
+    }
+    if (homeShown === false && frameMissing === 0) homeComplete();
+  }
+
+  function clearWith(fill) {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
-    ctx.fillStyle = cssColour(clear[0], clear[1], clear[2], 1);
+    ctx.fillStyle = fill;
     ctx.fillRect(0, 0, canvas.width, canvas.height);
+  }
 
+  // Draws commands [from, to) of the frame on ctx; sprites wholly outside `area` (CSS pixels) are skipped.
+  function drawCommands(f32, first, from, to, sx, sy, area = wholeScreen()) {
     let clipOn = false;
     let clipKey = '';
-    let visX0 = 0;
-    let visY0 = 0;
-    let visX1 = cssWidth;
-    let visY1 = cssHeight;
+    let visX0 = area.x0;
+    let visY0 = area.y0;
+    let visX1 = area.x1;
+    let visY1 = area.y1;
 
-    for (let i = 0; i < count; i++) {
+    for (let i = from; i < to; i++) {
       const b = first + i * kRecordFloats;
       const kind = f32[b];
       const x = f32[b + 1] * sx;
@@ -348,18 +590,18 @@
           ctx.clip();
           clipOn = true;
           clipKey = key;
-          visX0 = Math.max(0, cx0);
-          visY0 = Math.max(0, cy0);
-          visX1 = Math.min(cssWidth, cx1);
-          visY1 = Math.min(cssHeight, cy1);
+          visX0 = Math.max(area.x0, cx0);
+          visY0 = Math.max(area.y0, cy0);
+          visX1 = Math.min(area.x1, cx1);
+          visY1 = Math.min(area.y1, cy1);
         }
       } else if (clipOn) {
         ctx.restore();
         clipOn = false;
-        visX0 = 0;
-        visY0 = 0;
-        visX1 = cssWidth;
-        visY1 = cssHeight;
+        visX0 = area.x0;
+        visY0 = area.y0;
+        visX1 = area.x1;
+        visY1 = area.y1;
       }
 
       const a = f32[b + 8];
@@ -377,7 +619,6 @@
     }
     if (clipOn) ctx.restore();
     ctx.globalAlpha = 1;
-    if (homeShown === false && frameMissing === 0) homeComplete();
   }
 
   function drawSprite(b, f32, x, y, w, h, a, flags, visX0, visY0, visX1, visY1) {
@@ -396,9 +637,11 @@
       return;
     }
     // Rasterised at the whole rectangle's size, so a fill animation reuses one picture.
-    const pw = Math.min(kMaxRasterSide, Math.max(1, Math.round(w * dpr)));
-    const ph = Math.min(kMaxRasterSide, Math.max(1, Math.round(h * dpr)));
-    const image = raster(sprite, pw, ph, (toByte(f32[b + 5]) << 16) | (toByte(f32[b + 6]) << 8) | toByte(f32[b + 7]));
+    const pw = rasterSide(w);
+    const ph = rasterSide(h);
+    const image = raster(sprite, pw, ph, tintOf(f32, b));
+    // A picture of another size, scaled for this frame: the next frame draws the sharp one there.
+    if (image.width !== pw || image.height !== ph) scaledBoxes.push({ x0: cx - reach, y0: cy - reach, x1: cx + reach, y1: cy + reach });
 
     const flipX = (flags & 1) !== 0;
     const flipY = (flags & 2) !== 0;
@@ -422,9 +665,8 @@
     }
   }
 
-  function drawText(b, f32, x, y, w, h, a, flags, scale) {
-    const text = stringAt(f32[b + 9]);
-    if (!text) return;
+  // Where a text's lines go: its font, lines, and the block they make (which may overflow the rectangle).
+  function textLayout(text, f32, b, x, y, w, h, flags, scale) {
     const size = Math.min(512, Math.max(1, Math.round(f32[b + 13] * scale)));
     const font = ((flags & 4) !== 0 ? 'bold ' : '') + size + 'px ' + kFontFamily;
     const m = metrics(font);
@@ -435,6 +677,13 @@
     const top = vAlign === 0 ? y : vAlign === 2 ? y + h - blockH : y + (h - blockH) / 2;
     const blockW = all.reduce((widest, line) => Math.max(widest, line.width), 0);
     const blockX = hAlign === 0 ? x : hAlign === 2 ? x + w - blockW : x + (w - blockW) / 2;
+    return { size, font, m, all, hAlign, top, blockW, blockH, blockX };
+  }
+
+  function drawText(b, f32, x, y, w, h, a, flags, scale) {
+    const text = stringAt(f32[b + 9]);
+    if (!text) return;
+    const { font, m, all, hAlign, top, blockW, blockX } = textLayout(text, f32, b, x, y, w, h, flags, scale);
 
     ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
     ctx.globalAlpha = 1;
@@ -563,6 +812,7 @@
 
   function sendPointer(kind, e) {
     if (!gameReady) return;
+    wake();
     const r = canvas.getBoundingClientRect();
     Module._brixel_pointer(kind, e.clientX - r.left, e.clientY - r.top);
   }
@@ -632,6 +882,7 @@
 
   const relayout = () => {
     if (layout() && gameReady) Module._brixel_resize(cssWidth, cssHeight);
+    wake();
   };
   new ResizeObserver(relayout).observe(stage);
   // A zoom or a move to another screen changes the device pixels of the same CSS size; a turned phone may
@@ -647,6 +898,7 @@
       else audioContext.suspend().catch(() => {});
     }
     if (gameReady) Module._brixel_visibility(pageVisible ? 1 : 0);
+    wake();
   });
 
   // ---- Frame timing ----------------------------------------------------------------------------------
@@ -656,16 +908,42 @@
   let frameTimes = [];
   let presented = false;
   const nativeRequestFrame = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) =>
-    nativeRequestFrame((time) => {
+  window.requestAnimationFrame = (callback) => {
+    const run = (time) => {
       presented = false;
       const start = performance.now();
       callback(time);
+      if (redrawWanted && !presented && gameReady) Module._brixel_redraw();
       if (presented) {
         if (frameTimes.length >= kMaxTimes) frameTimes.shift();
         frameTimes.push(performance.now() - start);
       }
-    });
+    };
+    // A game at rest needs no animation frame for a while: the page sleeps until shortly before it.
+    const wait = restUntil - performance.now();
+    if (wait > 8) {
+      restingRuns.push(run);
+      if (restTimer === null) restTimer = setTimeout(wake, wait - 8);
+    } else {
+      nativeRequestFrame(run);
+    }
+  };
+
+  // The time until which the game asked for no turn, the timer that ends the sleep and the frames it holds.
+  let restUntil = 0;
+  let restTimer = null;
+  let restingRuns = [];
+
+  // Ends a sleep at once, for input, a new size or a picture to draw.
+  function wake() {
+    restUntil = 0;
+    if (restTimer === null) return;
+    clearTimeout(restTimer);
+    restTimer = null;
+    const runs = restingRuns;
+    restingRuns = [];
+    for (const run of runs) nativeRequestFrame(run);
+  }
 
   function frameStats() {
     const sorted = frameTimes.slice().sort((p, q) => p - q);
@@ -717,7 +995,34 @@
   function homeComplete() {
     homeShown = true;
     window.brixel.homeFrameTime = performance.now();
+    rememberFirstSprites();
     loadSpritesWhenIdle();
+  }
+
+  // The pictures that the start up to the home screen drew, kept for the next visit, which starts
+  // decoding them as soon as the game's files are in, before the game's first frame asks for them.
+  const kFirstSpritesKey = 'brixel-first-sprites';
+
+  function rememberFirstSprites() {
+    const names = [...sprites].filter(([, sprite]) => sprite.ready).map(([name]) => name);
+    try {
+      localStorage.setItem(kFirstSpritesKey, JSON.stringify(names));
+    } catch (e) {
+      // No storage (a private window): the next start decodes them as they are drawn.
+    }
+  }
+
+  function loadFirstSprites() {
+    let names = [];
+    try {
+      names = JSON.parse(localStorage.getItem(kFirstSpritesKey) || '[]');
+    } catch (e) {
+      return;
+    }
+    if (!Array.isArray(names)) return;
+    // A picture a newer bundle no longer has is not asked for.
+    for (const name of names)
+      if (typeof name === 'string' && Module.FS.analyzePath('/assets/' + name + '.svg').exists) loadSprite(name);
   }
 
   window.Module = {
@@ -736,8 +1041,22 @@
       openUrl(url) {
         window.open(url, '_blank', 'noopener');
       },
+      rest(seconds) {
+        restUntil = performance.now() + seconds * 1000;
+      },
+      log(level, text) {
+        if (level === 0) console.log(text);
+        else if (level === 1) console.warn(text);
+        else console.error(text);
+      },
+    },
+    // The preloaded data's download, as "Downloading data... (loaded/total)".
+    setStatus(text) {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
+      if (m && Number(m[2]) > 0) showProgress(Number(m[1]) / Number(m[2]));
     },
     onRuntimeInitialized() {
+      loadFirstSprites();
       // The game's main() runs right after this, in the same turn; the page talks to it once it has.
       Promise.resolve().then(() => {
         gameReady = true;
@@ -752,9 +1071,35 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => {
-      notice.textContent = 'Brixel stopped: ' + what + '. Reload the page to play again.';
+      if (gameReady) fail('Brixel stopped: ' + what + '.', 'Reload');
+      else fail('Brixel could not be loaded (' + what + '). Check the connection.', 'Try again');
     },
   };
+
+  // ---- Loading and failing ------------------------------------------------------------------------
+
+  // The bar fills with the data file's download; the script and wasm come before it.
+  function showProgress(share) {
+    loadingBar.style.width = Math.round(10 + 90 * Math.min(1, Math.max(0, share))) + '%';
+  }
+  showProgress(0);
+
+  function fail(text, action) {
+    loading.hidden = true;
+    notice.textContent = '';
+    const line = document.createElement('p');
+    line.textContent = text;
+    const button = document.createElement('button');
+    button.textContent = action;
+    button.addEventListener('click', () => location.reload());
+    notice.append(line, button);
+    notice.classList.add('failed');
+  }
+
+  // A file that does not arrive before the game runs throws from its loader.
+  window.addEventListener('error', (e) => {
+    if (!gameReady) fail('Brixel could not be loaded (' + (e.message || 'a file is missing') + '). Check the connection.', 'Try again');
+  });
 
   window.brixel = {
     ready,
@@ -767,15 +1112,16 @@
     resetFrameStats() {
       frameTimes = [];
     },
+    // What the page holds for the game: its sprites' pictures and the game's memory.
+    spriteBytes: () => rasterPixels * 4,
+    wasmBytes: () => heapBytes,
   };
 
   startSynth();
 
   const script = document.createElement('script');
   script.src = 'brixel.js';
-  script.onerror = () => {
-    notice.textContent = 'Brixel could not be loaded. Check the connection and reload the page.';
-  };
+  script.onerror = () => fail('Brixel could not be loaded. Check the connection.', 'Try again');
   document.body.appendChild(script);
 
   if ('serviceWorker' in navigator) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Serves one folder (the web bundle, build/web/dist) over HTTP for playing and testing in a browser.
 // Usage: node web/serve.mjs [--root DIR] [--port N] [--host ADDRESS]
-// Files only: no folder listings, nothing outside the folder. Prints one line with the address once it
-// listens; --port 0 picks a free port.
+// Files only: no folder listings, nothing outside the folder. A file's gzip copy beside it (FILE.gz, as the
+// build writes them) is sent to browsers that take gzip, and a request whose copy is current gets 304.
+// Prints one line with the address once it listens; --port 0 picks a free port.
 import { createServer } from 'node:http';
 import { createReadStream } from 'node:fs';
 import { stat } from 'node:fs/promises';
@@ -73,22 +74,67 @@ export function createBundleServer(root) {
       return;
     }
     const type = MIME_TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
-    res.writeHead(200, {
+    // The file's gzip copy from the build (FILE.gz), for a browser that takes gzip.
+    const copy = acceptsGzip(req.headers['accept-encoding']) ? await gzipCopy(file, info) : null;
+    const sent = copy || info;
+    // One tag per file and encoding, so a cache never takes one for the other.
+    const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}${copy ? '-gz' : ''}"`;
+    const headers = {
       'Content-Type': type,
-      'Content-Length': info.size,
       // The service worker keeps the bundle offline; the HTTP cache only has to check for a new build.
       'Cache-Control': 'no-cache',
+      ETag: tag,
       'Last-Modified': info.mtime.toUTCString(),
+      Vary: 'Accept-Encoding',
       'X-Content-Type-Options': 'nosniff',
-    });
+    };
+    for (const [name, value] of Object.entries(headers)) res.setHeader(name, value);
+    if (notModified(req.headers, tag, info.mtime)) {
+      res.writeHead(304);
+      res.end();
+      return;
+    }
+    if (copy) res.setHeader('Content-Encoding', 'gzip');
+    res.setHeader('Content-Length', sent.size);
+    res.writeHead(200);
     if (req.method === 'HEAD') {
       res.end();
       return;
     }
-    const stream = createReadStream(file);
+    const stream = createReadStream(copy ? file + '.gz' : file);
     stream.on('error', () => res.destroy());
     stream.pipe(res);
   });
+}
+
+// Whether an Accept-Encoding header takes gzip (not refused with q=0).
+export function acceptsGzip(header) {
+  if (!header) return false;
+  return header.split(',').some((part) => {
+    const [name, ...params] = part.trim().split(';');
+    if (name.trim().toLowerCase() !== 'gzip' && name.trim() !== '*') return false;
+    const q = params.map((p) => /^\s*q\s*=\s*([\d.]+)\s*$/.exec(p)).find(Boolean);
+    return !q || Number(q[1]) > 0;
+  });
+}
+
+// The stat of FILE.gz when it is as new as the file itself, else null.
+async function gzipCopy(file, info) {
+  try {
+    const copy = await stat(file + '.gz');
+    return copy.isFile() && copy.mtimeMs >= info.mtimeMs ? copy : null;
+  } catch {
+    return null;
+  }
+}
+
+// A conditional request the cached copy still answers: its tag matches, or (without a tag) it is as new
+// as the file, to the second that Last-Modified carries.
+function notModified(headers, tag, mtime) {
+  const match = headers['if-none-match'];
+  if (match) return match.split(',').some((t) => t.trim().replace(/^W\//, '') === tag || t.trim() === '*');
+  const since = Date.parse(headers['if-modified-since'] || '');
+  return !Number.isNaN(since) && Math.floor(mtime.getTime() / 1000) * 1000 <= since;
 }
 
 function parseArgs(argv) {

@@ -1,6 +1,6 @@
 // Keeps the whole bundle in a cache so the game starts with no network after its first visit. The list
-// of files and the version are written in when the bundle is built; a new version's cache replaces the
-// old ones.
+// of files (every file of the bundle's folder) and the version are written in when the bundle is built;
+// a new version's cache replaces the old ones.
 'use strict';
 
 const FILES = "@FILES@";
@@ -8,11 +8,24 @@ const STUDIO_FILES = "@STUDIO_FILES@";
 const CACHE = 'brixel-' + "@VERSION@";
 
 self.addEventListener('install', (event) => {
-  // Fetched past the HTTP cache, so a new version never stores an older file.
+  // Checked with the server through the HTTP cache: a file the page has just loaded comes from there
+  // (the server answers "not modified"), so a first visit downloads it once, and a new version never
+  // stores an older file.
+  // The page itself is asked for by the address it was loaded from, the scope's, not as index.html.
+  const fill = async (cache) => {
+    const responses = await Promise.all(
+      FILES.map(async (file) => {
+        const response = await fetch(new Request(file === 'index.html' ? './' : file, { cache: 'no-cache' }));
+        if (!response.ok) throw new Error(`${file}: ${response.status}`);
+        return [file, response];
+      }),
+    );
+    await Promise.all(responses.map(([file, response]) => cache.put(file, response)));
+  };
   event.waitUntil(
     caches
       .open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
+      .then(fill)
       .then(() => self.skipWaiting()),
   );
 });

@@ -25,6 +25,7 @@ struct PlayOptions {
   int level = 0;           // open this level at once (0: the home screen)
   bool levelGiven = false;
   bool developmentBuild = false;  // --dev: the buttons that jump to the next and the previous level
+  bool verbose = false;           // --verbose: info lines of the log too, not only warnings and errors
 };
 
 struct ScriptOptions {

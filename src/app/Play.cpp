@@ -69,6 +69,7 @@ void AddPlayOptions(CLI::App& app, PlayOptions& options) {
       "Open this level, starting with its goals");
   app.add_flag("--dev", options.developmentBuild,
                "A development build: buttons jump to the next and the previous level");
+  app.add_flag("--verbose", options.verbose, "Print the log's info lines too, not only warnings and errors");
   app.add_option("--size", options.size, "Window size in pixels, WxH (default 540x960)")
       ->check([](const std::string& text) {
         int w, h;
@@ -89,6 +90,7 @@ static std::shared_ptr<FileStore> OpenStore(const std::filesystem::path& folder)
 
 int RunPlay(const PlayOptions& options) {
   using Brixel::Core::FileUtils;
+  if (options.verbose) Log::SetPrintedLevel(LogLevel::Info);
   int width = 540, height = 960;
   ParseScreenSize(options.size, width, height);
 

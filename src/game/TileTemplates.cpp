@@ -165,6 +165,7 @@ Engine::AnimationClip HintWobble() {
   Engine::AnimationClip clip;
   clip.duration = kPeriod;
   clip.loop = true;
+  clip.ambient = true;
   clip.channels = Engine::AnimationChannel::kScale | Engine::AnimationChannel::kRotation;
   clip.apply = [](GameObject& object, float t) {
     const Engine::AnimatorPose base = Animator::BasePoseOf(object);

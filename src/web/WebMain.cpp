@@ -50,6 +50,10 @@ using Brixel::App::ScriptSession;
 using Brixel::App::ScriptSetup;
 
 // clang-format off
+EM_JS(void, brixel_page_log, (int level, const char* text), { Module.brixelPage.log(level, UTF8ToString(text)); });
+
+EM_JS(void, brixel_page_rest, (double seconds), { Module.brixelPage.rest(seconds); });
+
 EM_JS(void, brixel_page_mark, (const char* what), { Module.brixelPage.mark(UTF8ToString(what)); });
 
 // A seed from outside the game logic, as the desktop takes one from the system's random device.
@@ -119,7 +123,9 @@ struct Game {
   std::unique_ptr<MainLoop> loop;
   std::unique_ptr<ScriptSession> testSession;
   bool homeMarked = false;
-  std::string reply;  // the text the last hook call returned
+  double lastTurnAt = 0;     // wall seconds
+  bool lastTurnDrew = true;  // whether the last turn handed the page a new frame
+  std::string reply;         // the text the last hook call returned
 };
 
 Game* gGame = nullptr;
@@ -138,9 +144,32 @@ void MarkHome(Game& game) {
   brixel_page_mark("home");
 }
 
+// While the world rests and its last turn showed nothing new, a turn comes only as often as the ambient
+// animations show a pose, and the page sleeps in between; the steps between are made up in that turn, which
+// draws only its last. Input, or a frame that changed, brings back a turn per animation frame.
+constexpr double kRestTurn = static_cast<double>(World::kAmbientRestStride) * World::kFixedStep;
+
+bool Rests(const Game& game) {
+  return game.world->Resting() && !game.lastTurnDrew && game.backend->Input().PendingPolls() == 0;
+}
+
+bool TurnDue(const Game& game, double now) {
+  // Less half a display frame, so that the turn lands on the animation frame nearest the pose.
+  return !Rests(game) || now - game.lastTurnAt >= kRestTurn - World::kFixedStep / 2;
+}
+
 void OnAnimationFrame(void* data) {
   auto& game = *static_cast<Game*>(data);
-  if (game.loop) game.loop->Turn();
+  if (game.loop) {
+    const double now = game.backend->WallSeconds();
+    if (TurnDue(game, now)) {
+      const int presented = game.backend->PresentCount();
+      game.loop->Turn();
+      game.lastTurnAt = now;
+      game.lastTurnDrew = game.backend->PresentCount() != presented;
+    }
+    if (Rests(game)) brixel_page_rest(kRestTurn - (now - game.lastTurnAt));
+  }
   MarkHome(game);
 }
 
@@ -206,6 +235,10 @@ EMSCRIPTEN_KEEPALIVE void brixel_resize(int width, int height) {
   if (gGame && width >= 64 && height >= 64) gGame->backend->Input().PushResize(width, height);
 }
 
+EMSCRIPTEN_KEEPALIVE void brixel_redraw() {
+  if (gGame) gGame->backend->Redraw();
+}
+
 EMSCRIPTEN_KEEPALIVE void brixel_visibility(int visible) {
   if (!gGame) return;
   InputQueue& input = gGame->backend->Input();
@@ -261,6 +294,8 @@ EMSCRIPTEN_KEEPALIVE const char* brixel_run(const char* script) {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+  // Each level to the console's own: info lines do not bury the warnings.
+  Log::SetSink([](const LogLine& line) { brixel_page_log(static_cast<int>(line.level), line.text.c_str()); });
   auto* game = new Game();  // lives as long as the page
   gGame = game;
   game->options = ParseArguments(argc, argv);
@@ -326,7 +361,10 @@ int main(int argc, char** argv) {
       if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance())
         manager->lastSelectedLevel = options.level;
     }
-    game->loop = std::make_unique<MainLoop>(world, *game->backend);
+    MainLoopOptions loopOptions;
+    // A resting turn makes up a fifth of a second; longer stalls (a hidden page) are still dropped.
+    loopOptions.maxStepsPerTurn = static_cast<int>(World::kAmbientRestStride) + 2;
+    game->loop = std::make_unique<MainLoop>(world, *game->backend, loopOptions);
   }
   // One turn per animation frame; main returns and the page keeps the game running.
   emscripten_set_main_loop_arg(OnAnimationFrame, game, 0, 0);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "board/DataFileTestSupport.h"
@@ -72,6 +73,9 @@ TEST_F(FileUtilsTest, AResourceThatCannotBeOpenedIsReportedAsWhatItIs) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "once");
   }
+  // The error categories that tell the system's reasons are met once too.
+  EXPECT_FALSE(std::error_code(EMFILE, std::generic_category()).message().empty());
+  EXPECT_FALSE(std::error_code(EMFILE, std::system_category()).message().empty());
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   rlimit few = saved;

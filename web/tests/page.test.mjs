@@ -8,26 +8,13 @@ import { appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, 
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { browserSession, distDir, openGame, repoRoot, serveBundle } from './browser.mjs';
+import { bestTap, state, waitForState } from './play.mjs';
 
 const kViewport = { width: 540, height: 960 };
 const nativeBrixel = process.env.BRIXEL_NATIVE || path.join(repoRoot, 'build', 'release', 'src', 'brixel');
 
 const session = browserSession(kViewport);
 const { errors, newContext } = session;
-
-const state = async (page) => JSON.parse(await page.evaluate(() => window.brixel.state()));
-
-// Waits until the game's state passes the check, polling it; returns that state.
-async function waitForState(page, check, what, timeout = 15000) {
-  const end = Date.now() + timeout;
-  let last;
-  while (Date.now() < end) {
-    last = await state(page);
-    if (check(last)) return last;
-    await page.waitForTimeout(100);
-  }
-  assert.fail(`timed out waiting for ${what}; the state was ${JSON.stringify(last).slice(0, 600)}`);
-}
 
 // Clicks the centre of the named button with the mouse once it is on screen, until the game shows the
 // result (a press right after a scene change may come before buttons take presses again).
@@ -44,43 +31,6 @@ async function pressButton(page, name, check, what) {
     }
   }
   return waitForState(page, check, what, 1);
-}
-
-const kBoosters = new Set(['HorizontalBomb', 'VerticalBomb', 'Dynamite', 'ColorBomb']);
-
-// The cell to tap: a booster when there is one (it clears the most), else the largest group of one colour
-// of blocks. With the round's seed this wins level 1 with moves to spare.
-function bestTap(s) {
-  const tile = (x, y) => s.cells[y * s.width + x].tile;
-  const seen = new Set();
-  let best = null;
-  let bestSize = 1;
-  let booster = null;
-  for (let y = 0; y < s.height; y++) {
-    for (let x = 0; x < s.width; x++) {
-      const t = tile(x, y);
-      if (kBoosters.has(t)) booster = booster || { x, y };
-      if (!/^Block\d+$/.test(t) || seen.has(y * s.width + x)) continue;
-      const stack = [[x, y]];
-      seen.add(y * s.width + x);
-      let size = 0;
-      while (stack.length) {
-        const [cx, cy] = stack.pop();
-        size++;
-        for (const [nx, ny] of [[cx + 1, cy], [cx - 1, cy], [cx, cy + 1], [cx, cy - 1]]) {
-          if (nx < 0 || ny < 0 || nx >= s.width || ny >= s.height) continue;
-          if (seen.has(ny * s.width + nx) || tile(nx, ny) !== t) continue;
-          seen.add(ny * s.width + nx);
-          stack.push([nx, ny]);
-        }
-      }
-      if (size > bestSize) {
-        bestSize = size;
-        best = { x, y };
-      }
-    }
-  }
-  return booster || best;
 }
 
 // The board and score once they stop changing.
@@ -399,6 +349,74 @@ test('a new bundle replaces the old one in the offline cache', async (t) => {
   await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
   const cached = await page.evaluate(async () => (await (await caches.match('page.js')).text()).endsWith('// next\n'));
   assert.ok(cached, 'the new page.js is not the cached one');
+});
+
+test('a still screen is not drawn again', async () => {
+  const context = await newContext();
+  const page = await context.newPage();
+  await openGame(page, url);
+  // The home screen has no ambient animation: once its pictures are in, nothing changes.
+  await page.waitForTimeout(1500);
+  await page.evaluate(() => window.brixel.resetFrameStats());
+  await page.waitForTimeout(2000);
+  assert.equal((await page.evaluate(() => window.brixel.frameStats())).frames, 0);
+  assert.ok((await canvasColours(page)) > 50, 'the canvas lost its picture');
+  await context.close();
+});
+
+test('a first visit downloads each file once, compressed where it can be', async () => {
+  // A server of its own, so that only this visit's requests are counted.
+  const own = await serveBundle();
+  const sent = [];
+  own.server.on('request', (req, res) =>
+    res.on('finish', () => {
+      const file = req.url.split('?')[0];
+      sent.push({ path: file === '/' ? '/index.html' : file, status: res.statusCode, encoding: res.getHeader('content-encoding') });
+    }),
+  );
+  const context = await newContext();
+  const page = await context.newPage();
+  try {
+    await openGame(page, own.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The worker has cached every file of its list once it is ready.
+    const bodies = new Map();
+    for (const r of sent.filter((x) => x.status === 200)) bodies.set(r.path, (bodies.get(r.path) || 0) + 1);
+    const twice = [...bodies].filter(([, n]) => n > 1).map(([p]) => p);
+    assert.deepEqual(twice, [], 'downloaded more than once');
+    for (const file of ['/brixel.wasm', '/brixel.data', '/brixel.js', '/page.js'])
+      assert.ok(sent.some((r) => r.path === file && r.status === 200 && r.encoding === 'gzip'), `${file} was not sent gzipped`);
+  } finally {
+    await context.close();
+    own.server.close();
+  }
+});
+
+test('a failed download shows the sky, says so readably and offers to try again', async () => {
+  // Its errors are the point, so its context is not watched for them.
+  const context = await browser.newContext({ viewport: kViewport });
+  contexts.push(context);
+  const page = await context.newPage();
+  await page.route('**/brixel.data', (route) => route.abort());
+  await page.goto(url);
+  const notice = page.locator('#notice');
+  await notice.getByText('could not be loaded').waitFor({ timeout: 20000 });
+  const look = await page.evaluate(() => {
+    const n = document.getElementById('notice');
+    return {
+      canvas: getComputedStyle(document.getElementById('game')).visibility,
+      colour: getComputedStyle(n).color,
+      panel: getComputedStyle(n).backgroundColor,
+    };
+  });
+  assert.equal(look.canvas, 'hidden', 'the black canvas covers the sky');
+  assert.equal(look.colour, 'rgb(255, 255, 255)');
+  assert.match(look.panel, /^rgba\(26, 42, 108/);
+  await page.unroute('**/brixel.data');
+  await notice.getByRole('button', { name: 'Try again' }).click();
+  await page.waitForFunction(() => window.brixel && window.brixel.homeFrameTime !== null, null, { timeout: 20000 });
+  assert.equal((await state(page)).scene, 'HomeScene');
+  await context.close();
 });
 
 test('no page logged an error', () => {

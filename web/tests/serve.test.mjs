@@ -1,14 +1,15 @@
-// The static server of the web bundle: its types, its refusals of paths outside the folder, no listings,
-// and its command line.
+// The static server of the web bundle: its types, its gzip copies and 304s, its refusals of paths outside
+// the folder, no listings, and its command line.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, utimesSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { request } from 'node:http';
+import { gunzipSync, gzipSync } from 'node:zlib';
 import { spawn } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
-import { createBundleServer, resolveRequestPath } from '../serve.mjs';
+import { acceptsGzip, createBundleServer, resolveRequestPath } from '../serve.mjs';
 
 const serveScript = fileURLToPath(new URL('../serve.mjs', import.meta.url));
 let dir;
@@ -31,6 +32,10 @@ before(async () => {
     ['a file.txt', 'spaced'],
   ])
     writeFileSync(path.join(root, name), body);
+  // The build's gzip copies: brixel.js's is current, brixel.data's older than the file (a stale one).
+  writeFileSync(path.join(root, 'brixel.js.gz'), gzipSync('var Module;'));
+  writeFileSync(path.join(root, 'brixel.data.gz'), gzipSync('old data'));
+  utimesSync(path.join(root, 'brixel.data.gz'), new Date(2000, 0, 1), new Date(2000, 0, 1));
   // A neighbour of the served folder whose name starts like it: a prefix check alone would let it out.
   mkdirSync(path.join(dir, 'dist-secret'));
   writeFileSync(path.join(dir, 'dist-secret', 'key.txt'), 'secret');
@@ -46,13 +51,22 @@ after(() => {
 });
 
 // A raw request: the path is sent exactly as written, not normalised by a URL parser.
-function get(rawPath, method = 'GET') {
+function get(rawPath, method = 'GET', headers = {}) {
   return new Promise((resolve, reject) => {
-    const req = request({ host: '127.0.0.1', port, path: rawPath, method }, (res) => {
-      let body = '';
-      res.setEncoding('utf8');
-      res.on('data', (chunk) => (body += chunk));
-      res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'], body }));
+    const req = request({ host: '127.0.0.1', port, path: rawPath, method, headers }, (res) => {
+      const chunks = [];
+      res.on('data', (chunk) => chunks.push(chunk));
+      res.on('end', () => {
+        const raw = Buffer.concat(chunks);
+        const gzip = res.headers['content-encoding'] === 'gzip';
+        resolve({
+          status: res.statusCode,
+          type: res.headers['content-type'],
+          headers: res.headers,
+          bytes: raw.length,
+          body: (gzip ? gunzipSync(raw) : raw).toString('utf8'),
+        });
+      });
     });
     req.on('error', reject);
     req.end();
@@ -80,6 +94,51 @@ test('files are served with the types a browser needs for them', async () => {
   const head = await get('/brixel.wasm', 'HEAD');
   assert.equal(head.status, 200);
   assert.equal(head.body, '');
+});
+
+test('a browser that takes gzip gets the current gzip copy; others, and stale copies, the file', async () => {
+  const cases = [
+    // path, Accept-Encoding, encoding sent
+    ['/brixel.js', 'gzip, deflate, br', 'gzip'],
+    ['/brixel.js', 'br;q=1.0, gzip;q=0.5', 'gzip'],
+    ['/brixel.js', 'gzip;q=0', undefined],
+    ['/brixel.js', undefined, undefined],
+    ['/brixel.data', 'gzip', undefined],
+    ['/index.html', 'gzip', undefined],
+  ];
+  for (const [p, accept, encoding] of cases) {
+    const res = await get(p, 'GET', accept ? { 'Accept-Encoding': accept } : {});
+    const what = `${p} with ${accept}`;
+    assert.equal(res.status, 200, what);
+    assert.equal(res.headers['content-encoding'], encoding, what);
+    assert.equal(res.headers.vary, 'Accept-Encoding', what);
+    assert.equal(Number(res.headers['content-length']), res.bytes, what);
+    assert.equal(res.body, p === '/brixel.js' ? 'var Module;' : p === '/brixel.data' ? 'data' : '<!DOCTYPE html>', what);
+  }
+  assert.equal(acceptsGzip('*'), true);
+  assert.equal(acceptsGzip('identity'), false);
+});
+
+test('a request for a copy the browser has gets 304 without the body', async () => {
+  const plain = await get('/brixel.js');
+  const zipped = await get('/brixel.js', 'GET', { 'Accept-Encoding': 'gzip' });
+  assert.notEqual(plain.headers.etag, zipped.headers.etag, 'the encodings share a tag');
+  const cases = [
+    // headers of the conditional request, status
+    [{ 'If-None-Match': plain.headers.etag }, 304],
+    [{ 'If-None-Match': `"other", W/${zipped.headers.etag}`, 'Accept-Encoding': 'gzip' }, 304],
+    [{ 'If-None-Match': zipped.headers.etag }, 200],
+    [{ 'If-None-Match': '"other"', 'If-Modified-Since': plain.headers['last-modified'] }, 200],
+    [{ 'If-Modified-Since': plain.headers['last-modified'] }, 304],
+    [{ 'If-Modified-Since': new Date(2000, 0, 1).toUTCString() }, 200],
+    [{ 'If-Modified-Since': 'not a date' }, 200],
+  ];
+  for (const [headers, status] of cases) {
+    const res = await get('/brixel.js', 'GET', headers);
+    assert.equal(res.status, status, JSON.stringify(headers));
+    assert.equal(res.body, status === 304 ? '' : 'var Module;', JSON.stringify(headers));
+    assert.equal(res.headers.etag, headers['Accept-Encoding'] ? zipped.headers.etag : plain.headers.etag);
+  }
 });
 
 test('nothing outside the folder is served, however the path is written', async () => {

@@ -1,6 +1,7 @@
 // The engine log's sinks and capture.
 #include "platform/engine/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -13,15 +14,24 @@ std::mutex& LogMutex() {
   return m;
 }
 
+std::atomic<LogLevel> gPrintedLevel{LogLevel::Warning};
+
 Log::Sink& CurrentSink() {
-  static Log::Sink sink = [](const LogLine& line) {
-    const char* prefix = line.level == LogLevel::Warning ? "warning: " : line.level == LogLevel::Error ? "error: " : "";
-    std::fprintf(stderr, "%s%s\n", prefix, line.text.c_str());
-  };
+  static Log::Sink sink = Log::StandardErrorSink();
   return sink;
 }
 
 }  // namespace
+
+Log::Sink Log::StandardErrorSink() {
+  return [](const LogLine& line) {
+    if (!Log::Printed(line.level)) return;
+    const char* prefix = line.level == LogLevel::Warning ? "warning: "
+                         : line.level == LogLevel::Error ? "error: "
+                                                         : "";
+    std::fprintf(stderr, "%s%s\n", prefix, line.text.c_str());
+  };
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
   std::lock_guard lock(LogMutex());
@@ -29,15 +39,29 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (CurrentSink()) CurrentSink()(line);
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 Log::Sink Log::SetSink(Sink sink) {
   std::lock_guard lock(LogMutex());
   Sink previous = std::move(CurrentSink());
   CurrentSink() = std::move(sink);
   return previous;
+}
+
+void Log::SetPrintedLevel(LogLevel lowest) {
+  gPrintedLevel = lowest;
+}
+
+bool Log::Printed(LogLevel level) {
+  return level >= gPrintedLevel.load();
 }
 
 struct LogCapture::State {
@@ -76,7 +100,9 @@ bool LogCapture::Contains(std::string_view text, LogLevel level) const {
   return false;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+  return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
   std::lock_guard lock(_state->mutex);

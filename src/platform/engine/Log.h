@@ -1,4 +1,4 @@
-// The engine's log: plain, warning and error lines, printed by the backend and captured in tests.
+// The engine's log: info, warning and error lines, printed from a chosen level up and captured in tests.
 #pragma once
 
 #include <functional>
@@ -25,8 +25,13 @@ class Log {
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
-  // Replaces the printing sink (default: stderr). Returns the previous one.
+  // Replaces the printing sink (default: StandardErrorSink). Returns the previous one.
   static Sink SetSink(Sink sink);
+  // The default sink: prints a line on stderr from the printed level up, warnings and errors marked.
+  static Sink StandardErrorSink();
+  // The lowest level the default sink prints (default: warnings); other sinks see every line.
+  static void SetPrintedLevel(LogLevel lowest);
+  static bool Printed(LogLevel level);
 };
 
 // Captures every line written while it lives (and still passes them to the sink when echo is set).

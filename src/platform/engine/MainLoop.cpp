@@ -76,11 +76,16 @@ int MainLoop::Turn() {
   const double now = _backend.WallSeconds();
   _accumulated += now - _previous;
   _previous = now;
+  // Only the turn's last step draws: the frames before it would be replaced before they were seen.
+  int due = 0;
+  for (double left = _accumulated; left >= World::kFixedStep && due < _options.maxStepsPerTurn;
+       left -= World::kFixedStep)
+    ++due;
   int steps = 0;
-  while (_accumulated >= World::kFixedStep && steps < _options.maxStepsPerTurn && !_world.QuitRequested()) {
-    _world.Step();
-    _accumulated -= World::kFixedStep;
+  while (steps < due && !_world.QuitRequested()) {
     ++steps;
+    _world.Step(steps == due);
+    _accumulated -= World::kFixedStep;
   }
   if (steps == _options.maxStepsPerTurn) _accumulated = 0;
   return steps;

@@ -242,9 +242,10 @@ void World::RunStarts() {
 
 // ---- Frame ----
 
-void World::Step() {
+void World::Step(bool draw) {
   MergePendingSystems();
   _inFrame = true;
+  _stepDraws = draw;
   ++_frame;
   _time = static_cast<double>(_frame) * kFixedStep;
   _scheduler.SetClock(_time, _frame);
@@ -266,23 +267,26 @@ void World::Step() {
   const bool changed = EndOfFrame();
 
   if (_backend) {
-    _drawFollowsLateFrame = !changed;
-    DrawList list = BuildDrawList();
-    _drawFollowsLateFrame = false;
-    _backend->PresentFrame(list);
-    // The commands the list holds now (this frame's, or those the backend gave back) keep their strings'
-    // storage for the next frame's list, and the emptied vector its room.
-    if (_drawSpare.empty())
-      _drawSpare.swap(list._commands);
-    else
-      std::move(list._commands.begin(), list._commands.end(), std::back_inserter(_drawSpare));
-    list._commands.clear();
-    _drawBuffer = std::move(list._commands);
+    if (draw) {
+      _drawFollowsLateFrame = !changed;
+      DrawList list = BuildDrawList();
+      _drawFollowsLateFrame = false;
+      _backend->PresentFrame(list);
+      // The commands the list holds now (this frame's, or those the backend gave back) keep their strings'
+      // storage for the next frame's list, and the emptied vector its room.
+      if (_drawSpare.empty())
+        _drawSpare.swap(list._commands);
+      else
+        std::move(list._commands.begin(), list._commands.end(), std::back_inserter(_drawSpare));
+      list._commands.clear();
+      _drawBuffer = std::move(list._commands);
+    }
     std::vector<AudioCommand> audio;
     for (auto& s : _systems) s->OnAudio(audio);
     if (!audio.empty()) _backend->PlayAudio(audio);
   }
   _inFrame = false;
+  _stepDraws = true;
   MergePendingSystems();
 }
 
@@ -345,6 +349,7 @@ void World::ProcessEvents() {
 
 void World::ApplyEvent(const InputEvent& e) {
   using K = InputEvent::Kind;
+  _lastInputFrame = _frame;
   if (e.kind == K::Resize) SetScreenSize(e.width, e.height);
   Vec3 p{e.x, static_cast<float>(_screenHeight) - e.y, 0};
   switch (e.kind) {

@@ -79,8 +79,11 @@ class World {
   void BeginBuild() { ++_buildDepth; }
   void EndBuild();
 
-  // Frame.
-  void Step();
+  // Frame. A step that does not draw (a catch-up step whose frame the next one replaces before anybody
+  // sees it) runs everything else: game time and state never depend on drawing.
+  void Step(bool draw = true);
+  // Whether the step running now draws its frame.
+  bool StepDraws() const { return _stepDraws; }
   void RunFrames(int count);
   // Runs whole steps until at least `seconds` of game time have passed; throws std::invalid_argument when
   // that is more than INT_MAX frames.
@@ -88,6 +91,15 @@ class World {
   double Time() const { return _time; }
   double DeltaTime() const { return kFixedStep; }
   int64_t FrameCount() const { return _frame; }
+
+  // Ambient animations (a glow that turns, a hint's wobble) keep running while nobody plays, where every
+  // frame they change is a frame drawn. Once no input has come for kAmbientRestFrames, they still advance
+  // every step but show their pose only on every kAmbientRestStride-th frame, so a still screen is drawn a
+  // few times a second. Counted in frames: the poses depend on game time and input only.
+  static constexpr int64_t kAmbientRestFrames = 300;
+  static constexpr int64_t kAmbientRestStride = 12;
+  bool Resting() const { return _frame - _lastInputFrame >= kAmbientRestFrames; }
+  bool AmbientFrameDue() const { return !Resting() || _frame % kAmbientRestStride == 0; }
 
   // Random: the game's generator, and a separate one for presentation that never touches the game's.
   Random& GameRandom() { return _gameRandom; }
@@ -205,6 +217,7 @@ class World {
   std::vector<DrawCommand> _drawSpare;   // presented commands, whose strings the next frame's commands reuse
   std::vector<DrawCommand> _drawBuffer;  // empty, with room for the next frame's commands
   bool _drawFollowsLateFrame = false;
+  bool _stepDraws = true;
   std::map<std::string, std::function<void(World&)>, std::less<>> _scenes;
   std::map<std::string, TemplateBuilder, std::less<>> _templates;
   std::string _activeScene;
@@ -215,6 +228,7 @@ class World {
   uint64_t _nextComponentOrder = 1;
   double _time = 0;
   int64_t _frame = 0;
+  int64_t _lastInputFrame = 0;  // the frame of the latest input event
   Random _gameRandom;
   Random _fxRandom;
   std::shared_ptr<MainThreadQueue> _mainThread = std::make_shared<MainThreadQueue>();

@@ -187,6 +187,7 @@ void Animator::Advance(float dt) {
   }
   if (_clip->loop) {
     while (_elapsed >= duration) _elapsed -= duration;
+    if (_clip->ambient && !gameObject->GetWorld().AmbientFrameDue()) return;
     ApplyAt(static_cast<float>(_elapsed / duration));
     return;
   }

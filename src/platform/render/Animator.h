@@ -35,6 +35,8 @@ struct AnimationClip {
   bool loop = false;
   std::string next;  // state entered when a non-looping clip ends; empty: hold the last frame
   unsigned channels = AnimationChannel::kScale;  // what apply writes, put back when the clip is cut short
+  // A looping clip that plays while nobody acts: shown only on the world's ambient frames.
+  bool ambient = false;
 };
 
 // States advance in LateUpdate by the world's fixed step: a state entered during frame N shows t = 0 in

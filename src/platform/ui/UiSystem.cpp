@@ -218,7 +218,7 @@ void UiSystem::OnLateFrame() {
   // could move or change a UI element unless the world says so (see OnDraw).
   _drawItems.clear();
   _drawItemsFrame = -1;
-  if (!_world.GetBackend()) {
+  if (!_world.GetBackend() || !_world.StepDraws()) {
     LayOut(nullptr, true);
     return;
   }

@@ -471,18 +471,29 @@ void LevelAvatar::Start() {
 
 void LevelAvatar::Update() {
   if (!_floating) return;
-  const float dt = static_cast<float>(gameObject->GetWorld().DeltaTime());
+  World& world = gameObject->GetWorld();
+  ++_unshownSteps;
+  if (!world.AmbientFrameDue()) return;
+  // The steps held back while resting are taken together, each as it would have been.
+  const float dt = static_cast<float>(world.DeltaTime());
   auto* rect = GetComponent<RectTransform>();
   auto* canvas = rect ? rect->GetCanvas() : nullptr;
   const float unit = LevelScene::kUnit * (canvas ? canvas->ScaleFactor() : 1.0f);
   Vec3 position = transform().Position();
-  position.y += kFloatStep * unit * std::sin(_runningTime + dt);
+  for (; _unshownSteps > 0; --_unshownSteps) {
+    position.y += kFloatStep * unit * std::sin(_runningTime + dt);
+    _runningTime += 2 * dt;
+  }
   transform().SetPosition(position);
-  _runningTime += 2 * dt;
 }
 
 void ShineSpin::Update() {
-  transform().localRotation += degreesPerSecond * static_cast<float>(gameObject->GetWorld().DeltaTime());
+  World& world = gameObject->GetWorld();
+  ++_unshownSteps;
+  if (!world.AmbientFrameDue()) return;
+  transform().localRotation +=
+      degreesPerSecond * static_cast<float>(world.DeltaTime()) * static_cast<float>(_unshownSteps);
+  _unshownSteps = 0;
 }
 
 void CoinBurst::Play() {

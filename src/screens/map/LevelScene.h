@@ -97,6 +97,7 @@ class LevelAvatar : public Brixel::Engine::Component {
  private:
   bool _floating = false;
   float _runningTime = 0;
+  int _unshownSteps = 0;  // steps not yet shown: ambient, it moves only on the world's ambient frames
 };
 
 // Turns the glow behind the next level.
@@ -104,6 +105,9 @@ class ShineSpin : public Brixel::Engine::Component {
  public:
   float degreesPerSecond = 40;
   void Update() override;
+
+ private:
+  int _unshownSteps = 0;  // steps not yet shown: ambient, it turns only on the world's ambient frames
 };
 
 // Registers the scene "LevelScene" and the avatar's template.

@@ -117,3 +117,19 @@ TEST(MainLoop, ATurnAfterAHiddenPageDropsTheStallInsteadOfCatchingUp) {
   world.RequestQuit();
   EXPECT_TRUE(loop.Done());
 }
+
+// A slow display's turn runs several steps; the frames before the last would never be seen.
+TEST(MainLoop, ATurnOfSeveralStepsDrawsOnlyItsLast) {
+  World world(1);
+  ClockedBackend backend;
+  MainLoop loop(world, backend);
+  loop.Turn();
+  for (int steps : {3, 1, 5, 2}) {
+    const size_t before = backend.presentedAt.size();
+    const double time = world.Time();
+    backend.now += steps * World::kFixedStep + 1e-9;
+    EXPECT_EQ(loop.Turn(), steps);
+    EXPECT_EQ(backend.presentedAt.size(), before + 1) << steps << " steps";
+    EXPECT_NEAR(world.Time() - time, steps * World::kFixedStep, 1e-9) << "every step still runs";
+  }
+}

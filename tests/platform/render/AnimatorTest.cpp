@@ -2,6 +2,7 @@
 // pose.
 #include <gtest/gtest.h>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/World.h"
@@ -273,3 +274,61 @@ TEST_F(AnimatorTest, UnknownStateIsAnError) {
 }
 
 }  // namespace
+
+// An ambient clip and its plain twin, side by side; the world's input comes from a headless backend.
+class AmbientAnimatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.SetBackend(&backend);
+    AnimationClip ambient = AnimationClips::HintPulse(0.8f, 0.1f);
+    ambient.ambient = true;
+    ambientAnimator = Make("Ambient", std::move(ambient));
+    plainAnimator = Make("Plain", AnimationClips::HintPulse(0.8f, 0.1f));
+    world.Step();
+    ambientAnimator->Play("Loop");
+    plainAnimator->Play("Loop");
+  }
+  Animator* Make(const char* name, AnimationClip clip) {
+    GameObject* object = world.CreateObject(name);
+    auto* animator = object->AddComponent<Animator>();
+    animator->AddState("Loop", std::move(clip));
+    return animator;
+  }
+  float AmbientScale() { return ambientAnimator->gameObject->transform.localScale.x; }
+  float PlainScale() { return plainAnimator->gameObject->transform.localScale.x; }
+  // Steps frames and counts those in which the ambient pose changed.
+  int ChangedFrames(int frames) {
+    int changed = 0;
+    for (int i = 0; i < frames; ++i) {
+      const float before = AmbientScale();
+      world.Step();
+      if (AmbientScale() != before) ++changed;
+    }
+    return changed;
+  }
+  World world;
+  HeadlessBackend backend;
+  Animator* ambientAnimator = nullptr;
+  Animator* plainAnimator = nullptr;
+};
+
+TEST_F(AmbientAnimatorTest, RestsAfterAWhileWithoutInputShowingThePlainPoseOnItsFramesAndWakesOnInput) {
+  // Until the rest begins it is the plain clip, frame by frame.
+  for (int64_t f = world.FrameCount(); f < World::kAmbientRestFrames - 1; ++f) {
+    world.Step();
+    ASSERT_EQ(AmbientScale(), PlainScale()) << "frame " << world.FrameCount();
+  }
+  // Resting: a pose every kAmbientRestStride frames, the one the plain clip shows in that frame.
+  const int restFrames = 10 * static_cast<int>(World::kAmbientRestStride);
+  EXPECT_EQ(ChangedFrames(restFrames), 10);
+  for (int i = 0; i < restFrames; ++i) {
+    world.Step();
+    if (world.AmbientFrameDue()) {
+      EXPECT_EQ(AmbientScale(), PlainScale()) << "frame " << world.FrameCount();
+    }
+  }
+  // Any input (a mouse moved over the window) wakes it for another while.
+  backend.PushPointerMove(10, 10);
+  EXPECT_EQ(ChangedFrames(restFrames), restFrames);
+  EXPECT_EQ(AmbientScale(), PlainScale());
+}

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <utility>
+
 // clang-format off
 EM_JS(void, brixel_page_present, (const float* commands, int count, const char* strings, int stringsLength,
                                   float r, float g, float b, float a, int width, int height), {
@@ -34,7 +36,25 @@ float WebBackend::StringOffset(const std::string& text) {
 }
 
 void WebBackend::Present(const DrawList& list) {
+  if (Show(list)) _shown = list;
+}
+
+void WebBackend::PresentFrame(DrawList& frame) {
+  if (Show(frame)) std::swap(_shown, frame);
+}
+
+void WebBackend::Redraw() {
+  if (_presentCount > 0) Draw(_shown);
+}
+
+bool WebBackend::Show(const DrawList& list) {
+  if (_presentCount > 0 && list == _shown) return false;
   ++_presentCount;
+  Draw(list);
+  return true;
+}
+
+void WebBackend::Draw(const DrawList& list) {
   _floats.clear();
   _strings.clear();
   _offsets.clear();

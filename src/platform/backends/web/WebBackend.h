@@ -20,11 +20,16 @@ class WebBackend : public Backend {
 
   // The page's events, and a script's taps, go here.
   InputQueue& Input() { return _input; }
-  // Frames presented so far.
+  // Frames handed to the page so far.
   int PresentCount() const { return _presentCount; }
+  // Hands the frame on screen to the page again, after something cleared its canvas.
+  void Redraw();
 
   std::vector<InputEvent> PollEvents() override;
+  // Hands the list to the page unless it equals the one on screen: a still screen costs no drawing.
   void Present(const DrawList& list) override;
+  // The same, keeping the frame's commands instead of a copy.
+  void PresentFrame(DrawList& frame) override;
   void PlayAudio(const std::vector<AudioCommand>& commands) override;
   int ScreenWidth() const override { return _width; }
   int ScreenHeight() const override { return _height; }
@@ -32,12 +37,16 @@ class WebBackend : public Backend {
   void OpenUrl(const std::string& url) override;
 
  private:
+  // Hands the list to the page unless it is the one on screen; returns whether it did.
+  bool Show(const DrawList& list);
+  void Draw(const DrawList& list);
   // The offset of a text in this frame's strings, each text once: a frame names the same sprite many times.
   float StringOffset(const std::string& text);
 
   int _width, _height;
   InputQueue _input;
   int _presentCount = 0;
+  DrawList _shown;
   // The buffers of the frame handed to the page; they keep their storage from frame to frame.
   std::vector<float> _floats;
   std::string _strings;
