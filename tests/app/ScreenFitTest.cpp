@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 #include "app/Commands.h"
 #include "app/ScriptRun.h"
+#include "app/SmallLevel.h"
 
 namespace {
 
@@ -27,30 +28,9 @@ struct Size {
 // Portrait 9:16, a small phone, a landscape window, a tall phone (9:19.5) and a large desktop.
 const Size kSizes[] = {{540, 960}, {400, 700}, {1280, 720}, {1080, 2340}, {2560, 1440}};
 
-// A 3 x 3 level whose top-left group of three is the first tap: with a goal of 1 point it wins, with an
-// out-of-reach goal and one move it runs out.
+// The small level with one move: a goal of 1 point wins with the first tap, an out-of-reach one runs out.
 std::string SmallLevel(int goalScore) {
-  json level = {{"id", 3},
-                {"width", 3},
-                {"height", 3},
-                {"limitType", "Moves"},
-                {"limit", 1},
-                {"penalty", 0},
-                {"goals", {{{"$type", "Brixel.Game.Common.ReachScoreGoal"}, {"score", goalScore}}}},
-                {"availableColors", {"ColorBlock6", "ColorBlock7"}},
-                {"score1", 1},
-                {"score2", 50},
-                {"score3", 100},
-                {"awardBoostersWithRemainingMoves", false},
-                {"awardedBoosterType", "HorizontalBomb"},
-                {"collectableChance", 0},
-                {"availableBoosters",
-                 {{"HorizontalBomb", true}, {"VerticalBomb", true}, {"Dynamite", true}, {"ColorBomb", true}}}};
-  json tiles = json::array();
-  for (const char* type : {"Block6", "Block6", "Block7", "Block7", "Block6", "Block7", "Block6", "Block7", "Block7"})
-    tiles.push_back({{"$type", "Brixel.Game.Common.BlockTile"}, {"blockerType", "None"}, {"type", type}});
-  level["tiles"] = tiles;
-  return level.dump();
+  return BrixelTest::LevelText(3, 1, goalScore);
 }
 
 // A screen: the script that leads to it (from the home screen, or in a level of its own when `level` holds

@@ -18,6 +18,7 @@
 #include "ads/AdManager.h"
 #include "app/Commands.h"
 #include "app/ScriptRun.h"
+#include "app/SmallLevel.h"
 #include "board/GameConfiguration.h"
 #include "game/GameScene.h"
 #include "platform/engine/World.h"
@@ -86,33 +87,7 @@ void AddSceneButton(World& world) {
             [&world] { Scene(world)->OpenPopup<TestPopup>("Popups/TestPopup"); });
 }
 
-// A 3 x 3 level of two colours whose top-left group is three blocks; the score goal decides whether the first
-// tap wins.
-std::string LevelText(int id, int moves, int goalScore, const char* limitType = "Moves") {
-  json level = {
-      {"id", id},
-      {"width", 3},
-      {"height", 3},
-      {"limitType", limitType},
-      {"limit", moves},
-      {"penalty", 0},
-      {"goals", {{{"$type", "Brixel.Game.Common.ReachScoreGoal"}, {"score", goalScore}}}},
-      {"availableColors", {"ColorBlock6", "ColorBlock7"}},
-      {"score1", 1},
-      {"score2", 50},
-      {"score3", 100},
-      {"awardBoostersWithRemainingMoves", false},
-      {"awardedBoosterType", "HorizontalBomb"},
-      {"collectableChance", 0},
-      {"availableBoosters",
-       {{"HorizontalBomb", true}, {"VerticalBomb", true}, {"Dynamite", true}, {"ColorBomb", true}}}};
-  json tiles = json::array();
-  for (const char* type :
-       {"Block6", "Block6", "Block7", "Block7", "Block6", "Block7", "Block6", "Block7", "Block7"})
-    tiles.push_back({{"$type", "Brixel.Game.Common.BlockTile"}, {"blockerType", "None"}, {"type", type}});
-  level["tiles"] = tiles;
-  return level.dump();
-}
+using BrixelTest::LevelText;
 
 using Outcome = BrixelTest::ScriptOutcome;
 
