@@ -90,7 +90,8 @@ int RunCheck(const CheckOptions& options, std::ostream& out) {
       const std::string text = FileUtils::ReadFile(file);
       if (IsConfigurationText(text)) {
         const auto config = FileUtils::ParseJsonText<GameConfiguration>(text, name);
-        for (const Sim::DesignProblem& p : ConfigurationDesignProblems(config)) report(file, p.place, p.message);
+        for (const Sim::DesignProblem& p : ConfigurationDesignProblems(config))
+          report(file, p.place, p.message);
         continue;
       }
       const Level level = FileUtils::ParseJsonText<Level>(text, name);

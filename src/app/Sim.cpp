@@ -268,7 +268,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
       return kBadInput;
     }
     // Found before the plays, not after them: a folder that takes no file.
-    const auto problem = Brixel::Engine::OutputProblem(std::filesystem::path(options.recordDir) / "level1-play0.txt");
+    const auto problem =
+        Brixel::Engine::OutputProblem(std::filesystem::path(options.recordDir) / "level1-play0.txt");
     if (!problem.empty()) {
       err << "brixel sim: --record " << Brixel::Engine::PrintableText(options.recordDir) << ": " << problem
           << "\n";

@@ -249,8 +249,7 @@ class BoardModel {
            a.gameState.score == b.gameState.score &&
            a.gameState.collectedBlocks == b.gameState.collectedBlocks &&
            a.gameState.collectedBlockers == b.gameState.collectedBlockers &&
-           a.awardingBoosters == b.awardingBoosters &&
-           a.generatedCollectables == b.generatedCollectables;
+           a.awardingBoosters == b.awardingBoosters && a.generatedCollectables == b.generatedCollectables;
   }
 
  private:

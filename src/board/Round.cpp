@@ -425,7 +425,8 @@ void Round::AwardPlace(uint64_t routine, RoundEvents& events) {
 
 void Round::AwardDetonate(uint64_t routine, RoundEvents& events) {
   const auto& cells = _board.cells;
-  const auto next = std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.tile.IsBooster(); });
+  const auto next =
+      std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.tile.IsBooster(); });
   if (next == cells.end()) {
     SetPhase(RoundPhase::Won, events);
     return;

@@ -16,11 +16,11 @@ namespace Brixel::Game::Common {
 enum class RoundPhase : uint8_t {
   BeforeStart,  // the board is drawn; the goals are being shown
   InPlay,
-  Awarding,   // won with moves left: they turn into boosters that go off
-  Won,        // over, won: the stars are known
-  OutOfLimit, // no moves or time left: a continue is offered
-  Continued,  // in play again after a continue
-  GivenUp,    // over, lost
+  Awarding,    // won with moves left: they turn into boosters that go off
+  Won,         // over, won: the stars are known
+  OutOfLimit,  // no moves or time left: a continue is offered
+  Continued,   // in play again after a continue
+  GivenUp,     // over, lost
 };
 std::string_view ToString(RoundPhase phase);
 
@@ -40,16 +40,16 @@ std::string_view ToString(Refusal refusal);
 // One thing that happened in the round, in the order it happened.
 struct RoundEvent {
   enum class Type : uint8_t {
-    Turn,                 // a tap's turn at `cell`: `turn` says what it hit, scored and left behind
-    BoosterPlaced,        // an in-game booster `tile` was put in `cell` (what stood there is gone)
-    Gravity,              // a gravity pass: `board` holds its falls and new blocks
-    Collected,            // collectables reached the bottom and left: `board` holds them
-    Limit,                // the limit is `limit` now; `countdown` when a second of the clock went
-    Phase,                // the phase is `phase` now
-    AwardStarted,         // the leftover moves are about to turn into boosters
-    AwardBooster,         // the award put booster `tile` in `cell` (what stood there is gone)
-    AwardDetonation,      // the award set off the booster in `cell`: `turn`
-    HintShown,            // `cells` are a playable group the player may like
+    Turn,             // a tap's turn at `cell`: `turn` says what it hit, scored and left behind
+    BoosterPlaced,    // an in-game booster `tile` was put in `cell` (what stood there is gone)
+    Gravity,          // a gravity pass: `board` holds its falls and new blocks
+    Collected,        // collectables reached the bottom and left: `board` holds them
+    Limit,            // the limit is `limit` now; `countdown` when a second of the clock went
+    Phase,            // the phase is `phase` now
+    AwardStarted,     // the leftover moves are about to turn into boosters
+    AwardBooster,     // the award put booster `tile` in `cell` (what stood there is gone)
+    AwardDetonation,  // the award set off the booster in `cell`: `turn`
+    HintShown,        // `cells` are a playable group the player may like
     HintCleared,
     RegenerationStarted,  // no playable group was found: the board is made again shortly
     Regenerated,          // `board` holds the new blocks
@@ -154,8 +154,17 @@ class Round {
   const Engine::Random& Generator() const { return _game; }
 
  private:
-  enum class Step : uint8_t { GravityPass, Collect, Countdown, Penalty, AwardPraise, AwardBegin, AwardPlace,
-                              AwardDetonate, Regenerate };
+  enum class Step : uint8_t {
+    GravityPass,
+    Collect,
+    Countdown,
+    Penalty,
+    AwardPraise,
+    AwardBegin,
+    AwardPlace,
+    AwardDetonate,
+    Regenerate
+  };
   struct Timer {
     int64_t due;
     int64_t made;

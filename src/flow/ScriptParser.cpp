@@ -164,7 +164,8 @@ std::vector<ScriptCommand> ParseScript(std::istream& in, const std::string& scri
         if (command.adEnd == ScriptCommand::AdEnd::Fail || *end != '\0' || !std::isfinite(command.seconds) ||
             command.seconds < 0 || command.seconds > kMaxAdSeconds)
           Fail(scriptName, line, text,
-               "expected \"ads watch S\" or \"ads close S\" with S seconds of game time on screen, from 0 to " +
+               "expected \"ads watch S\" or \"ads close S\" with S seconds of game time on screen, from 0 "
+               "to " +
                    std::to_string(static_cast<int>(kMaxAdSeconds)));
         gameSeconds += command.seconds;
       }

@@ -263,7 +263,8 @@ nlohmann::ordered_json StateJson(const World& world, const BaseScene& active, bo
     state["boosterMode"] = scene->BoosterMode();
     auto hint = nlohmann::ordered_json::array();
     if (const auto* round = scene->Round())
-      for (int index : round->Hint()) hint.push_back({index % scene->level.width, index / scene->level.width});
+      for (int index : round->Hint())
+        hint.push_back({index % scene->level.width, index / scene->level.width});
     state["hint"] = hint;
     state["reviveTimes"] = scene->Round() ? scene->Round()->ReviveTimes() : 0;
   }

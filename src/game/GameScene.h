@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "board/BoardModel.h"
-#include "board/Round.h"
 #include "board/GameConfiguration.h"
 #include "board/GameState.h"
 #include "board/Level.h"
+#include "board/Round.h"
 #include "board/TileTypes.h"
 #include "game/GameSceneHud.h"
 #include "platform/audio/Audio.h"

@@ -148,7 +148,8 @@ void GameScene::DrawLevel() {
   // Pass 2: the cells centred on the board area.
   PlaceCells();
   for (size_t i = 0; i < tileEntities.size(); ++i)
-    if (GameObject* object = tileEntities[i]) object->transform.SetPosition({tilePositions[i].x, tilePositions[i].y, 0});
+    if (GameObject* object = tileEntities[i])
+      object->transform.SetPosition({tilePositions[i].x, tilePositions[i].y, 0});
   // Pass 3: the overlays of each cell, innermost first; the ice under a double ice shows only once the double
   // layer is gone.
   Common::GamePools* pools = gamePools.Get();
@@ -186,8 +187,9 @@ void GameScene::PlaceCells() {
   tilePositions.clear();
   for (int y = 0; y < level.height; ++y)
     for (int x = 0; x < level.width; ++x)
-      tilePositions.push_back({(_blockWidth + horizontalSpacing) * static_cast<float>(x) - totalWidth / 2 + areaCentre.x,
-                               -(_blockHeight + verticalSpacing) * static_cast<float>(y) + totalHeight / 2 + areaCentre.y});
+      tilePositions.push_back(
+          {(_blockWidth + horizontalSpacing) * static_cast<float>(x) - totalWidth / 2 + areaCentre.x,
+           -(_blockHeight + verticalSpacing) * static_cast<float>(y) + totalHeight / 2 + areaCentre.y});
   _placedFor = {gameObject->GetWorld().ScreenWidth(), gameObject->GetWorld().ScreenHeight()};
 }
 
@@ -308,7 +310,6 @@ void GameScene::ClipToPlayableColumn(GameObject* block, int column) {
   clip->SetEnabled(true);
 }
 
-
 // ---- What the rules did, animated ----
 
 void GameScene::PresentTurn(const Common::RoundEvent& event) {
@@ -395,7 +396,8 @@ void GameScene::PresentTileHit(const Common::BoardEvent& event) {
   if (!entity) return;
   if (auto* pools = gamePools.Get())
     if (GameObject* effect = pools->GetParticles(entity)) PlayParticles(effect, object->transform.Position());
-  if (auto* block = Engine::ComponentCast<Common::Block>(entity)) PlaySound(Common::Block::GetBreakSound(block->type));
+  if (auto* block = Engine::ComponentCast<Common::Block>(entity))
+    PlaySound(Common::Block::GetBreakSound(block->type));
   entity->Explode();
   if (event.destroyed) {
     tileEntities[idx] = nullptr;

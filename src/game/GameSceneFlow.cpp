@@ -60,8 +60,8 @@ void GameScene::OnPhase(Common::RoundPhase phase) {
       Core::LevelOutcome::Won(level.id);
       break;
     case RoundPhase::Won:
-      // The whole result is saved now, before any ad or popup: a player who leaves meanwhile keeps it. After an
-      // award the popup follows at once; a win without one waits a moment.
+      // The whole result is saved now, before any ad or popup: a player who leaves meanwhile keeps it. After
+      // an award the popup follows at once; a win without one waits a moment.
       if (before != RoundPhase::Awarding) Core::LevelOutcome::Won(level.id);
       Core::LevelOutcome::Rewarded(level.id, _round->Stars(), gameState().score);
       if (before == RoundPhase::Awarding)
@@ -204,4 +204,3 @@ GameObject* GameScene::GoalGroup() const {
 }
 
 }  // namespace Brixel::Game::Scenes
-

@@ -115,11 +115,9 @@ void GameScene::FadeOutInGameBoosterOverlay() {
   // The fading overlay never stops a press on the board.
   SetOverlayBlocksInput(false);
   auto scene = Ref<GameScene>();
-  Engine::Tweens::Value(1, 0, kOverlayFadeOutTime,
-                        [scene](float v) {
-                          if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
-                        })
-      ->SetId(_inGameBoosterBgTweenId);
+  Engine::Tweens::Value(1, 0, kOverlayFadeOutTime, [scene](float v) {
+    if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
+  })->SetId(_inGameBoosterBgTweenId);
 }
 
 void GameScene::HandleBoosterPress() {

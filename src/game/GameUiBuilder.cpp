@@ -170,12 +170,13 @@ GameUi* BuildGameUi(World& world, GameObject* parent) {
   ui->levelText->bold = true;
 
   // The coin balance, so that a player sees what a continue or a booster would leave.
-  GameObject* coins = MakeImage(world, "CoinBalance", root, kCoinBalance, "Sprites/UI/LevelLabel")->gameObject;
+  GameObject* coins =
+      MakeImage(world, "CoinBalance", root, kCoinBalance, "Sprites/UI/LevelLabel")->gameObject;
   const float icon = kCoinBalance.h - 2 * kCoinIconInset;
   MakeImage(world, "Coin", coins, {kCoinIconInset, kCoinIconInset, icon, icon}, "Sprites/UI/IconCoin")
       ->raycastTarget = false;
-  Text* balance = MakeText(world, "NumCoins", coins, {icon + 8, 0, kCoinBalance.w - icon - 14, kCoinBalance.h},
-                           "", 19);
+  Text* balance =
+      MakeText(world, "NumCoins", coins, {icon + 8, 0, kCoinBalance.w - icon - 14, kCoinBalance.h}, "", 19);
   balance->bold = true;
   coins->AddComponent<Scenes::BuyCoinsBar>()->numCoinsText = balance;
 

@@ -18,7 +18,6 @@
 
 namespace Brixel::Sim {
 
-
 std::pair<double, double> WilsonInterval(int wins, int plays) {
   if (plays <= 0) return {0, 1};
   const double z = 1.959963984540054;

@@ -40,8 +40,8 @@
 #include "screens/map/LevelScene.h"
 #include "screens/map/StartGamePopup.h"
 #include "screens/popups/AlertPopup.h"
-#include "screens/popups/CoinsOfferPopup.h"
 #include "screens/popups/BuyLivesPopup.h"
+#include "screens/popups/CoinsOfferPopup.h"
 
 namespace {
 using namespace Brixel::Engine;

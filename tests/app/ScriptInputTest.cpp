@@ -88,9 +88,9 @@ namespace {
 // In a level, the back key with no popup open opens the in-game settings, and a second one closes them, as
 // the gear does.
 TEST_F(ScriptInputTest, InALevelTheBackKeyOpensAndClosesTheSettings) {
-  const auto run = Run(
-      "press PlayButton\npress Level1Button\npress PlayButton\nwait 3\ndump\nkey escape\nwait 0.6\ndump\n"
-      "key back\nwait 0.6\n");
+  const auto run =
+      Run("press PlayButton\npress Level1Button\npress PlayButton\nwait 3\ndump\nkey escape\nwait 0.6\ndump\n"
+          "key back\nwait 0.6\n");
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.states.size(), 3u);
   EXPECT_EQ(run.states[0]["scene"], "GameScene");

@@ -196,7 +196,8 @@ TEST_F(ScriptRoundTest, AnAdOnScreenHoldsTheClockOfATimeLevel) {
   };
   for (const auto& c : cases) {
     // 00:19 at once, 00:18 and 00:17 after one and two seconds.
-    Outcome run = Play(LevelText(3, 20, 100000, "Time"), std::string("wait 2\n") + c.adsLine + "background 60\ndump\n");
+    Outcome run =
+        Play(LevelText(3, 20, 100000, "Time"), std::string("wait 2\n") + c.adsLine + "background 60\ndump\n");
     ASSERT_EQ(run.status, 0) << c.adsLine << run.err;
     const json& state = run.states.front();
     EXPECT_EQ(state["limit"], c.limitAfter) << c.adsLine;
@@ -214,8 +215,9 @@ TEST_F(ScriptRoundTest, AnAdOnScreenHoldsTheClockOfATimeLevel) {
 // Placing an in-game booster ends booster mode; its overlay fades out, but never stops the board press that
 // follows at once.
 TEST_F(ScriptRoundTest, ABoardTapRightAfterPlacingABoosterIsPlayed) {
-  Outcome run = Play(LevelText(3, 5, 100000),
-                     "set booster HorizontalBomb 1\npress Booster1Button\nwait 0.5\ntap 0 2\ndump\ntap 0 0\ndump\n");
+  Outcome run =
+      Play(LevelText(3, 5, 100000),
+           "set booster HorizontalBomb 1\npress Booster1Button\nwait 0.5\ntap 0 2\ndump\ntap 0 0\ndump\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const json& placed = run.states.at(0);
   EXPECT_EQ(placed["boosterMode"], false);
@@ -289,8 +291,8 @@ TEST_F(ScriptRoundTest, TheBoardFitsTheScreenAgainWhenItTurnsMidLevel) {
     const char* to;
     int w, h;
   };
-  const Case cases[] = {{"540x960", "960x540", 960, 540}, {"960x540", "540x960", 540, 960},
-                        {"1280x720", "400x900", 400, 900}};
+  const Case cases[] = {
+      {"540x960", "960x540", 960, 540}, {"960x540", "540x960", 540, 960}, {"1280x720", "400x900", 400, 900}};
   for (const auto& c : cases) {
     const auto turned = cellsOf(c.from, c.w, c.h);
     const auto fresh = cellsOf(c.to, 0, 0);
@@ -310,9 +312,10 @@ TEST_F(ScriptRoundTest, AContinueThatCostsTooMuchOffersCoinsForAnAd) {
       Brixel::Core::FileUtils::LoadJsonFile<Brixel::Game::Common::GameConfiguration>("game_configuration");
   const int price = config.extraMovesCost;
   const int shortBy = 1;
-  Outcome run = Play(kOutOfMoves, "set coins " + std::to_string(price - shortBy) +
-                                      "\ntap 0 0\nwait 4\npress BuyButton\nwait 0.5\ndump\nads watch\npress WatchButton\n"
-                                      "wait 0.5\ndump\npress OkButton\npress BuyButton\nwait 1\n");
+  Outcome run = Play(kOutOfMoves,
+                     "set coins " + std::to_string(price - shortBy) +
+                         "\ntap 0 0\nwait 4\npress BuyButton\nwait 0.5\ndump\nads watch\npress WatchButton\n"
+                         "wait 0.5\ndump\npress OkButton\npress BuyButton\nwait 1\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const json& offered = run.states.at(0);
   EXPECT_EQ(offered["popups"], json({"NoMovesOrTimePopup", "CoinsOfferPopup"}));

@@ -228,15 +228,16 @@ TEST_F(SimCommand, AFailedWriteIsOneLineAndLeavesTheOldFile) {
 TEST_F(SimCommand, RecordWritesEveryPlayAsAReplayableScript) {
   const std::string level =
       (fs::path(BRIXEL_TEST_DIR).parent_path().parent_path() / "assets" / "Levels" / "2.json").string();
-  const Outcome run = RunBrixel("sim --level " + level + " --runs 3 --seed 7 --jobs 2 --record " + Path("plays") +
-                                " --out " + Path("figures.json"));
+  const Outcome run = RunBrixel("sim --level " + level + " --runs 3 --seed 7 --jobs 2 --record " +
+                                Path("plays") + " --out " + Path("figures.json"));
   ASSERT_EQ(run.status, 0) << run.output;
   const auto figures = nlohmann::json::parse(ReadAll(dir / "figures.json")).at("levels").at(0);
   for (int play = 0; play < 3; ++play) {
     const fs::path script = dir / "plays" / ("level2-play" + std::to_string(play) + ".txt");
     ASSERT_TRUE(fs::exists(script)) << script;
     const std::string text = ReadAll(script);
-    const std::string command = "# brixel script --level " + level + " --seed " + std::to_string(7 + play) + "\n";
+    const std::string command =
+        "# brixel script --level " + level + " --seed " + std::to_string(7 + play) + "\n";
     ASSERT_EQ(text.rfind(command, 0), 0u) << text.substr(0, 200);
     // The command without "# brixel " and its line end.
     const Outcome replay = RunBrixel(command.substr(9, command.size() - 10) + " " + script.string());

@@ -51,10 +51,10 @@ TEST(SimFaithfulness, RecordedPlaysOfTheBotsEndTheSameThroughTheGame) {
       const auto result = Brixel::Sim::PlayRound(Round(level, config, Brixel::Engine::Random(seed)),
                                                  Brixel::Sim::BotSeedOf(11, id, play), options);
       const std::string script = Brixel::Sim::ScriptOf(result, level.width, levelFile.string(), seed);
-      ASSERT_EQ(script.rfind("# brixel script --level " + levelFile.string() + " --seed " + std::to_string(seed) +
-                                 "\n",
-                             0),
-                0u);
+      ASSERT_EQ(
+          script.rfind(
+              "# brixel script --level " + levelFile.string() + " --seed " + std::to_string(seed) + "\n", 0),
+          0u);
 
       Brixel::App::ScriptOptions run;
       run.levelPath = levelFile.string();

@@ -54,8 +54,8 @@ TEST(AwardSkip, SkippingTheAwardEndsAsWatchingItDoes) {
         Round watchedCopy = watched;
         RunToRest(watchedCopy);
         RunToRest(skipped);
-        const std::string where = "level " + std::to_string(id) + " play " + std::to_string(play) + " after " +
-                                  std::to_string(framesFirst) + " frames";
+        const std::string where = "level " + std::to_string(id) + " play " + std::to_string(play) +
+                                  " after " + std::to_string(framesFirst) + " frames";
         EXPECT_EQ(skipped.State().score, watchedCopy.State().score) << where;
         EXPECT_EQ(skipped.Stars(), watchedCopy.Stars()) << where;
         EXPECT_TRUE(skipped.Board() == watchedCopy.Board()) << where;

@@ -46,8 +46,9 @@ GameObject* MakeCoinsOfferPopup(World& world) {
   popup->bodyText = MakeBodyText(world, "BodyText", root, {40, 84, kWidth - 80, 150}, "");
   // The balance as it is, counting up when the ad has paid.
   MakeCoinBalance(world, root, {40, 240, kWidth - 80, 44});
-  Orvane::GUI::AnimatedButton* watch = MakePopupButton(world, "WatchButton", root, {(kWidth - 260) / 2, 312, 260, 88},
-                                          "Sprites/UI/ButtonBlue", "Watch ad", 32);
+  Orvane::GUI::AnimatedButton* watch =
+      MakePopupButton(world, "WatchButton", root, {(kWidth - 260) / 2, 312, 260, 88}, "Sprites/UI/ButtonBlue",
+                      "Watch ad", 32);
   auto* rewarded = watch->gameObject->AddComponent<Scenes::RewardedAdButton>();
   popup->rewardedAdButton = rewarded;
   auto self = popup->Ref<CoinsOfferPopup>();
@@ -71,18 +72,20 @@ void RegisterCoinsOfferPopup(World& world) {
 }
 
 void CoinsOfferPopup::Open(Scenes::BaseScene& scene, int price) {
-  scene.OpenPopup<CoinsOfferPopup>(kTemplate, [price, ref = scene.Ref<Scenes::BaseScene>()](CoinsOfferPopup* p) {
-    p->SetPrice(price);
-    if (p->rewardedAdButton) {
-      p->rewardedAdButton->currentScene = ref;
-      p->rewardedAdButton->category = p->ScreenName();
-    }
-  });
+  scene.OpenPopup<CoinsOfferPopup>(kTemplate,
+                                   [price, ref = scene.Ref<Scenes::BaseScene>()](CoinsOfferPopup* p) {
+                                     p->SetPrice(price);
+                                     if (p->rewardedAdButton) {
+                                       p->rewardedAdButton->currentScene = ref;
+                                       p->rewardedAdButton->category = p->ScreenName();
+                                     }
+                                   });
 }
 
 void CoinsOfferPopup::SetPrice(int price) {
   if (bodyText)
-    bodyText->text = Filled(kText, {price, Brixel::Core::GameSettings::Instance().NumCoins(), RewardedAdCoins()});
+    bodyText->text =
+        Filled(kText, {price, Brixel::Core::GameSettings::Instance().NumCoins(), RewardedAdCoins()});
 }
 
 void CoinsOfferPopup::OnWatchButtonPressed() {
@@ -98,7 +101,8 @@ void CoinsOfferPopup::OnRewardEarned() {
   const int coins = RewardedAdCoins();
   if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance(); manager && manager->coinsSystem)
     manager->coinsSystem->BuyCoins(coins);
-  if (auto* sound = Brixel::Core::SoundManager::Instance) sound->PlaySound(Brixel::Core::SoundId::CoinsPopButton);
+  if (auto* sound = Brixel::Core::SoundManager::Instance)
+    sound->PlaySound(Brixel::Core::SoundId::CoinsPopButton);
   auto scene = parentScene;
   Close();
   if (auto* s = scene.Get())

@@ -460,8 +460,7 @@ TEST_F(FileStoreTest, SetAsideKeepsTheContentsAsideAndStartsEmpty) {
     EXPECT_TRUE(log.Contains(store.LastLoadProblem(), LogLevel::Warning));
     store.Set("b", "2");
   }
-  EXPECT_EQ(FileStore(_dir.path).Keys(), std::vector<std::string>{"b"})
-      << "the new file holds only the new";
+  EXPECT_EQ(FileStore(_dir.path).Keys(), std::vector<std::string>{"b"}) << "the new file holds only the new";
 
   auto slots = std::make_shared<FakeSlots>();
   slots->texts["prefs"] = "{\"a\": \"1\"}";

@@ -294,7 +294,8 @@ void AdsService::Present(const std::shared_ptr<AdObject>& ad) {
 }
 
 void AdsService::EndShown(ShowOutcome outcome) {
-  if (outcome == ShowOutcome::Watch && _shown && IsRewarding(_shown->Kind())) GrantReward(_shown, _settings.reward);
+  if (outcome == ShowOutcome::Watch && _shown && IsRewarding(_shown->Kind()))
+    GrantReward(_shown, _settings.reward);
   CloseShown();
 }
 
