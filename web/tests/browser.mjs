@@ -79,10 +79,11 @@ export function browserSession(viewport) {
     if (browser) await browser.close();
     if (server) server.close();
   });
-  session.newContext = async (options = {}) => {
+  // With watchErrors false, the context's errors are its test's own business and are not collected.
+  session.newContext = async ({ watchErrors = true, ...options } = {}) => {
     const context = await browser.newContext({ viewport, ...options });
     contexts.push(context);
-    collectErrors(context, session.errors);
+    if (watchErrors) collectErrors(context, session.errors);
     return context;
   };
   return session;

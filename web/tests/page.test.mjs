@@ -252,7 +252,7 @@ const laidOutFor = (s, size) =>
 test('a phone turned between portrait and landscape re-fits every screen at once', async () => {
   const context = await newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
   const page = await context.newPage();
-  await openGame(page, url);
+  await openGame(page, session.url);
   const sizes = [
     { width: 844, height: 390 },
     { width: 390, height: 844 },
@@ -278,7 +278,7 @@ test('a phone turned between portrait and landscape re-fits every screen at once
 test('Escape closes the popup on top, the wheel scrolls the map, the back button goes home', async () => {
   const context = await newContext();
   const page = await context.newPage();
-  await openGame(page, url);
+  await openGame(page, session.url);
   await pressButton(page, 'SettingsButton', (s) => s.popups.length === 1, 'the settings popup');
   // As a second tap would be, a key within half a second of a press is not taken.
   await page.waitForTimeout(700);
@@ -354,7 +354,7 @@ test('a new bundle replaces the old one in the offline cache', async (t) => {
 test('a still screen is not drawn again', async () => {
   const context = await newContext();
   const page = await context.newPage();
-  await openGame(page, url);
+  await openGame(page, session.url);
   // The home screen has no ambient animation: once its pictures are in, nothing changes.
   await page.waitForTimeout(1500);
   await page.evaluate(() => window.brixel.resetFrameStats());
@@ -394,11 +394,10 @@ test('a first visit downloads each file once, compressed where it can be', async
 
 test('a failed download shows the sky, says so readably and offers to try again', async () => {
   // Its errors are the point, so its context is not watched for them.
-  const context = await browser.newContext({ viewport: kViewport });
-  contexts.push(context);
+  const context = await newContext({ watchErrors: false });
   const page = await context.newPage();
   await page.route('**/brixel.data', (route) => route.abort());
-  await page.goto(url);
+  await page.goto(session.url);
   const notice = page.locator('#notice');
   await notice.getByText('could not be loaded').waitFor({ timeout: 20000 });
   const look = await page.evaluate(() => {
