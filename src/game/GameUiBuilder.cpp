@@ -118,7 +118,15 @@ void RegisterGoalUiElementTemplate(World& world) {
 GameUi* BuildGameUi(World& world, GameObject* parent) {
   if (!world.HasTemplate(kGoalUiElementTemplate)) RegisterGoalUiElementTemplate(world);
   world.BeginBuild();
+  // A column of the reference's width down the middle of the canvas: on a window wider than the reference
+  // the display stays over the board instead of in the top-left corner.
   GameObject* root = MakeStretched(world, "GameUi", parent);
+  auto* column = root->GetComponent<RectTransform>();
+  column->anchorMin = {0.5f, 0};
+  column->anchorMax = {0.5f, 1};
+  column->pivot = {0.5f, 0.5f};
+  column->anchoredPosition = {0, 0};
+  column->sizeDelta = {kScreenWidth, 0};
   auto* ui = root->AddComponent<GameUi>();
 
   // Top bar: limit | goals | score.
@@ -213,6 +221,10 @@ GameUi* BuildGameUi(World& world, GameObject* parent) {
 Button* BuildSettingsButton(World& world, GameObject* canvas, std::function<void()> onClick) {
   Button* button = MakeButton(world, std::string(kSettingsButtonName), canvas, kSettingsButton,
                               "Sprites/UI/ButtonRound", "", std::move(onClick));
+  // At the right of the display's column, which sits in the middle of the canvas.
+  auto* rect = button->gameObject->GetComponent<RectTransform>();
+  rect->SetAnchor({0.5f, 1});
+  rect->anchoredPosition = {kSettingsButton.x - kScreenWidth / 2, -kSettingsButton.y};
   const float icon = kSettingsButton.w - 2 * kSettingsIconInset;
   Image* gear =
       MakeImage(world, "Icon", button->gameObject, {kSettingsIconInset, kSettingsIconInset - 2, icon, icon},

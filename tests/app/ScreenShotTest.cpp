@@ -245,9 +245,8 @@ TEST(ScreenShots, MenuScreensFitALandscapeWindowAndATallPhone) {
   }
 }
 
-TEST(ScreenShots, GameScreenAndItsPopupsLookAsTheirReferences) {
+void TourTheGame(ScreenTour& tour) {
   using namespace Brixel::Game;
-  ScreenTour tour;
   // From the map's start popup, as a player goes.
   tour.world.LoadScene(Scenes::LevelScene::kSceneName);
   tour.world.Advance(0.5);
@@ -322,6 +321,20 @@ TEST(ScreenShots, GameScreenAndItsPopupsLookAsTheirReferences) {
   ASSERT_TRUE(game->BoosterMode());
   tour.world.Advance(1.0);
   tour.Shot("BoosterMode");
+}
+
+TEST(ScreenShots, GameScreenAndItsPopupsLookAsTheirReferences) {
+  ScreenTour tour;
+  TourTheGame(tour);
+}
+
+// The game scene and its popups in a landscape window and on a tall phone too.
+TEST(ScreenShots, GameScreensFitALandscapeWindowAndATallPhone) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{540, 1170}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ScreenTour tour(width, height);
+    TourTheGame(tour);
+  }
 }
 
 }  // namespace
