@@ -326,6 +326,23 @@ TEST(Bars, TheCoinBarShowsTheBalanceWithSeparatorsAndRisesToEachChange) {
   EXPECT_EQ(bar->numCoinsText->text, "1,235,567");
 }
 
+// A press on the counting number completes the count: the balance shows at once.
+TEST(Bars, APressOnTheCountingCoinBarShowsTheBalanceAtOnce) {
+  MenuWorld m(3);
+  m.Settings().SetNumCoins(100);
+  m.Enter(LevelScene::kSceneName);
+  auto* bar = m.Find("CoinsButton")->GetComponent<BuyCoinsBar>();
+  m.Manager()->coinsSystem->BuyCoins(5000);
+  m.world->Advance(0.1);
+  ASSERT_LT(bar->ShownCoins(), 5100) << "still counting";
+  // The press frame alone: the count would go on for half a second more.
+  const auto rect = bar->gameObject->GetComponent<Brixel::Engine::RectTransform>()->GetScreenRect();
+  m.backend.PushTap(rect.x + rect.w / 2, rect.y + rect.h / 2);
+  m.world->Step();
+  EXPECT_EQ(bar->ShownCoins(), 5100);
+  EXPECT_EQ(bar->numCoinsText->text, "5,100");
+}
+
 TEST(Bars, TheLivesBarCountsDownShowsFullAndOpensTheRefillOnlyBelowTheCap) {
   MenuWorld m(3);
   m.Settings().SetNumLives(5);

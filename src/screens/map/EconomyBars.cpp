@@ -85,6 +85,11 @@ void BuyCoinsBar::OnCoinsChanged(int numCoins) {
   });
 }
 
+void BuyCoinsBar::OnPointerDown(Brixel::Engine::PointerEventData& /*event*/) {
+  // The count completes: its end shows the balance.
+  Tweens::Cancel(_tweenId, true);
+}
+
 void BuyCoinsBar::Show(int coins) {
   _shown = coins;
   numCoinsText->text = UI::FormatThousands(coins);

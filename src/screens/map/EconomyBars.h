@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Object.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/Ui.h"
 #include "progress/CoinsSystem.h"
 #include "progress/LivesSystem.h"
@@ -38,7 +39,8 @@ class BuyLivesBar : public Brixel::Engine::Component {
   Brixel::Core::LivesSystem::SubscriptionId _subscription = 0;
 };
 
-class BuyCoinsBar : public Brixel::Engine::Component {
+// The coin balance, counting to each new one; a press on it while it counts shows the balance at once.
+class BuyCoinsBar : public Brixel::Engine::Component, public Brixel::Engine::PointerDownHandler {
  public:
   Brixel::Engine::Text* numCoinsText = nullptr;
   // The shown number counts up (or down) to a new balance over this time.
@@ -47,6 +49,7 @@ class BuyCoinsBar : public Brixel::Engine::Component {
   void Start() override;
   void OnDestroy() override;
   void OnCoinsChanged(int numCoins);
+  void OnPointerDown(Brixel::Engine::PointerEventData& event) override;
   int ShownCoins() const { return _shown; }
 
  private:
