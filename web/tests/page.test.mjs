@@ -249,7 +249,7 @@ function assertControlsInside(s, width, height, where) {
 const laidOutFor = (s, size) =>
   s.banner && s.banner[1] + s.banner[3] === size.height && s.banner[0] * 2 + s.banner[2] === size.width;
 
-test('a phone turned between portrait and landscape re-fits every screen at once', async () => {
+test('a phone turned between portrait and landscape re-fits every screen at once, mid-level too', async () => {
   const context = await newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
   const page = await context.newPage();
   await openGame(page, session.url);
@@ -271,6 +271,23 @@ test('a phone turned between portrait and landscape re-fits every screen at once
     const onMap = (x) => x.scene === 'LevelScene' && laidOutFor(x, size);
     const s = await waitForState(page, onMap, 'the map laid out again');
     assertControlsInside(s, size.width, size.height, `map at ${size.width}x${size.height}`);
+  }
+  // Mid-level: the board fits again with the controls, every cell inside the page.
+  const level = await page.evaluate(() => window.brixel.run('press Level1Button\npress PlayButton\nwait 3\n'));
+  assert.equal(level.status, 0, level.err);
+  for (const size of [...sizes, { width: 844, height: 390 }]) {
+    await page.setViewportSize(size);
+    await page.waitForFunction((w) => document.getElementById('game').clientWidth === w, size.width);
+    const inLevel = (x) => x.scene === 'GameScene' && x.popups.length === 0 && laidOutFor(x, size);
+    const s = await waitForState(page, inLevel, 'the level laid out again');
+    const where = `level 1 at ${size.width}x${size.height}`;
+    assertControlsInside(s, size.width, size.height, where);
+    for (let y = 0; y < s.height; y++)
+      for (let x = 0; x < s.width; x++) {
+        const at = await page.evaluate(([cx, cy]) => window.brixel.cell(cx, cy), [x, y]);
+        assert.ok(at && at.x >= 0 && at.x <= size.width && at.y >= 0 && at.y <= size.height,
+          `${where}: cell (${x}, ${y}) at ${JSON.stringify(at)} is off the page`);
+      }
   }
   await context.close();
 });
