@@ -656,10 +656,6 @@ BoardEvents BoardModel::Settle(Engine::Random& random) {
   return events;
 }
 
-bool BoardModel::HasGaps() const {
-  return std::any_of(cells.begin(), cells.end(), [](const Cell& c) { return c.tile.IsNone(); });
-}
-
 // ---- Limit, goals and the end ----
 
 bool BoardModel::AllGoalsComplete() const {

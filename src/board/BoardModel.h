@@ -225,8 +225,6 @@ class BoardModel {
   BoardEvents CheckForCollectables();
   // Gravity, then collection, until nothing is collected any more: what a turn's falls end in.
   BoardEvents Settle(Engine::Random& random);
-  // Whether the board has cells waiting for refill.
-  bool HasGaps() const;
 
   // ---- Leftover moves, hints and regeneration ----
   // A cell for an awarded booster: cells drawn at random until one holds nothing or a colour block. Null

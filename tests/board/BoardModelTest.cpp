@@ -19,6 +19,12 @@ using Brixel::Game::Common::Tile;
 using Brixel::Game::Common::TurnResult;
 using Rows = std::vector<std::string>;
 
+// Whether cells still wait for their refill.
+bool HasGaps(const Brixel::Game::Common::BoardModel& board) {
+  return std::any_of(board.cells.begin(), board.cells.end(),
+                     [](const Brixel::Game::Common::Cell& c) { return c.tile.IsNone(); });
+}
+
 // ---- Group search ----
 
 TEST(BoardGroups, DepthFirstFromTheTappedBlockAboveBelowLeftRight) {
@@ -215,7 +221,7 @@ TEST(BoardGravity, NewBlocksOfAColumnStartStackedAboveIt) {
   for (const auto& event : r.board.ApplyGravity(r.random))
     if (event.type == BoardEvent::Type::Spawned) spawns.emplace_back(event.cell, event.stack);
   EXPECT_EQ(spawns, (std::vector<std::pair<int, int>>{{0, 3}, {1, 2}, {2, 1}}));
-  EXPECT_FALSE(r.board.HasGaps());
+  EXPECT_FALSE(HasGaps(r.board));
   EXPECT_TRUE(r.board.ApplyGravity(r.random).empty());  // a settled board needs nothing
 }
 
@@ -270,7 +276,7 @@ TEST(BoardCollectables, SettleCollectsAndClosesTheGap) {
   r.board.Settle(r.random);
   EXPECT_EQ(r.board.gameState.collectedBlocks.at(BlockType::Collectable1), 1);
   EXPECT_EQ(r.board.gameState.score, 20);  // the collectable's floating 100 is not scored
-  EXPECT_FALSE(r.board.HasGaps());
+  EXPECT_FALSE(HasGaps(r.board));
 }
 
 // ---- Boosters ----
