@@ -16,7 +16,8 @@ using Brixel::Engine::Sdk::Parameter;
 
 ParamMap FirebaseAnalytics::ScreenViewParamsBuilder::Build() const {
   ParamMap params;
-  params.emplace(std::string(AnalyticsSdk::kParameterScreenName), Category ? ParamValue(*Category) : ParamValue());
+  params.emplace(std::string(AnalyticsSdk::kParameterScreenName),
+                 Category ? ParamValue(*Category) : ParamValue());
   return params;
 }
 
@@ -54,7 +55,9 @@ void FirebaseAnalytics::LogEvent(std::string_view eventName, const std::optional
   sdk.LogEvent(eventName, converted);
 }
 
-void FirebaseAnalytics::TrackEvent(const IEvent& event) { LogEvent(event.Name(), event.Params()); }
+void FirebaseAnalytics::TrackEvent(const IEvent& event) {
+  LogEvent(event.Name(), event.Params());
+}
 
 void FirebaseAnalytics::TrackScene(std::string_view screenName) {
   if (!FirebaseApp::Instance().IsInitialized()) return;

@@ -19,8 +19,8 @@ struct SimOptions {
   std::string shard;  // "I/N", 1-based
   int continues = 0;
   double thinkTime = 1.5;
-  std::string outPath;   // .json or .csv
-  std::string plotPath;  // .png or .svg
+  std::string outPath;    // .json or .csv
+  std::string plotPath;   // .png or .svg
   std::string recordDir;  // a script of `brixel script` per play
   // merge: the shard files to join.
   std::vector<std::string> mergeInputs;

@@ -1,4 +1,5 @@
-// The application-wide manager: configuration, lives, coins and the level being played; plus start-up helpers.
+// The application-wide manager: configuration, lives, coins and the level being played; plus start-up
+// helpers.
 #pragma once
 
 #include <string_view>

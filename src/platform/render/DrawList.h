@@ -47,16 +47,16 @@ struct DrawCommand {
   DrawCommand() {}
 
   enum class Kind { Rect, Sprite, Text } kind = Kind::Rect;
-  ScreenRect rect;            // final on-screen rectangle
-  Color color;                // fill colour (Rect), tint (Sprite), text colour (Text)
+  ScreenRect rect;  // final on-screen rectangle
+  Color color;      // fill colour (Rect), tint (Sprite), text colour (Text)
   // Sprite
-  std::string sprite;         // resource name, for example "Sprites/Game/Block1"
-  float rotation = 0;         // degrees, clockwise on screen, about the rectangle's centre
-  float fillAmount = 1;       // horizontal fill: the left fraction of the sprite that is shown
+  std::string sprite;    // resource name, for example "Sprites/Game/Block1"
+  float rotation = 0;    // degrees, clockwise on screen, about the rectangle's centre
+  float fillAmount = 1;  // horizontal fill: the left fraction of the sprite that is shown
   bool flipX = false, flipY = false;
   // Text
-  std::string text;           // UTF-8
-  float fontSize = 16;        // pixels
+  std::string text;     // UTF-8
+  float fontSize = 16;  // pixels
   HAlign hAlign = HAlign::Center;
   VAlign vAlign = VAlign::Middle;
   bool bold = false;
