@@ -1,6 +1,5 @@
 #include "sim/BotPlay.h"
 
-#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -22,29 +21,24 @@ constexpr int64_t kScriptStartFrame = 1;
 // Waiting for a regeneration ends after this long at most (an idle board is regenerated within 7 s).
 constexpr double kRegenerationWait = 60;
 
-bool Has(const RoundEvents& events, RoundEvent::Type type) {
-  for (const auto& e : events)
-    if (e.type == type) return true;
-  return false;
-}
-
 }  // namespace
 
 RoundResult PlayRound(Round round, uint64_t botSeed, const RoundOptions& options) {
   RoundResult result;
   Engine::Random bot(botSeed);
-  // The limit left at the win, before an award turns it into boosters.
+  // The limit left at the win, before an award turns it into boosters; whether the board was made again.
   int limit = 0;
+  bool regenerated = false;
   auto watch = [&](const RoundEvents& events) {
     for (const auto& e : events) {
       if (e.type == RoundEvent::Type::Limit) limit = e.limit;
+      if (e.type == RoundEvent::Type::Regenerated) regenerated = true;
       if (e.type == RoundEvent::Type::Phase &&
           (e.phase == RoundPhase::Awarding || e.phase == RoundPhase::Won) && !result.won) {
         result.won = true;
         result.limitLeft = limit;
       }
     }
-    return events;
   };
   watch(round.Start().events);
   // The bot looks at the board a moment before its first tap, as a player does.
@@ -54,7 +48,6 @@ RoundResult PlayRound(Round round, uint64_t botSeed, const RoundOptions& options
       if (result.continuesUsed >= options.continues) break;
       result.coinsSpent += round.ContinuePrice();
       ++result.continuesUsed;
-      if (options.recordMoves) result.moves.push_back({round.Frame(), TimedMove::Kind::Continue, -1});
       watch(round.Continue().events);
       continue;
     }
@@ -67,16 +60,16 @@ RoundResult PlayRound(Round round, uint64_t botSeed, const RoundOptions& options
     const int idx = ChooseTap(options.bot, round, bot, options.budget);
     if (idx < 0) {
       // No group left: the idle hint search finds none, and the board is made again.
-      bool regenerated = false;
+      regenerated = false;
       for (double waited = 0; !regenerated && round.InPlay() && waited < kRegenerationWait;
            waited += kLookFrames * Round::kFrame)
-        regenerated = Has(watch(round.AdvanceFrames(kLookFrames)), RoundEvent::Type::Regenerated);
+        watch(round.AdvanceFrames(kLookFrames));
       if (!regenerated) break;
       if (++result.regenerations > 1000) break;
       continue;
     }
     // A press made with the last move still falling is not a move; the bot waited, so the limit is there.
-    if (options.recordMoves) result.moves.push_back({round.Frame(), TimedMove::Kind::Tap, idx});
+    if (options.recordMoves) result.moves.push_back({round.Frame(), idx});
     ++result.taps;
     watch(round.Tap(idx).events);
     watch(round.AdvanceFrames(kTapFrames - 1));
@@ -105,7 +98,6 @@ std::string ScriptOf(const RoundResult& play, int width, const std::string& leve
     frame = target;
   };
   for (const TimedMove& move : play.moves) {
-    if (move.kind != TimedMove::Kind::Tap) continue;
     waitUntil(move.frame);
     script << "tap " << move.cell % width << " " << move.cell / width << "\n";
     frame += kTapFrames;

@@ -20,15 +20,13 @@ struct RoundOptions {
   double thinkTime = 1.5;
   // Taps of a play at most; a play that reaches it counts as lost.
   int maxTaps = 10000;
-  // Keep the moves with their moments (for replays through the game).
+  // Keep the taps with their moments (for replays through the game).
   bool recordMoves = false;
 };
 
-// A move of a recorded play at its frame of the round: a tap on a cell, or a continue bought.
+// A tap of a recorded play: its cell at its frame of the round.
 struct TimedMove {
-  enum class Kind : uint8_t { Tap, Continue };
   int64_t frame = 0;
-  Kind kind = Kind::Tap;
   int cell = -1;
 };
 
@@ -42,7 +40,7 @@ struct RoundResult {
   int continuesUsed = 0;
   int coinsSpent = 0;
   int regenerations = 0;
-  // With recordMoves: the moves in order, and the frame at which the play was over and at rest.
+  // With recordMoves: the taps in order, and the frame at which the play was over and at rest.
   std::vector<TimedMove> moves;
   int64_t endFrame = 0;
 };

@@ -44,15 +44,23 @@ def load(folder):
     return docs
 
 
+def desired(obj):
+    # An object's desired state: a Job's own, or its pod template's.
+    return obj["spec"]
+
+
+def pod(job):
+    return desired(desired(job)["template"])
+
+
 def container(doc):
-    return doc["spec"]["template"]["spec"]["containers"][0]
+    return pod(doc)["containers"][0]
 
 
 def claims(doc):
-    pod = doc["spec"]["template"]["spec"]
     mounts = {m["name"]: m["mountPath"] for m in container(doc).get("volumeMounts", [])}
     return {mounts[v["name"]]: v["persistentVolumeClaim"]["claimName"]
-            for v in pod.get("volumes", []) if "persistentVolumeClaim" in v and v["name"] in mounts}
+            for v in pod(doc).get("volumes", []) if "persistentVolumeClaim" in v and v["name"] in mounts}
 
 
 def script(doc):
@@ -75,20 +83,20 @@ def main():
     docs = load(folder)
     volumes = {name for (kind, name) in docs if kind == "PersistentVolumeClaim"}
     jobs = [doc for (kind, _), (_, doc) in docs.items() if kind == "Job"]
-    sims = [j for j in jobs if j["spec"].get("completionMode") == "Indexed"]
+    sims = [j for j in jobs if desired(j).get("completionMode") == "Indexed"]
     merges = [j for j in jobs if "sim merge" in script(j)]
     if not (check(len(sims) == 1, "expected one Indexed Job") and check(len(merges) == 1, "expected one merge job")):
         return
     sim, merge = sims[0], merges[0]
     for job in (sim, merge):
         check(job["apiVersion"] == "batch/v1", f"{job['metadata']['name']}: apiVersion is not batch/v1")
-        check(job["spec"]["template"]["spec"].get("restartPolicy") in ("Never", "OnFailure"),
+        check(pod(job).get("restartPolicy") in ("Never", "OnFailure"),
               f"{job['metadata']['name']}: a Job's pods need restartPolicy Never or OnFailure")
         check(set(claims(job).values()) <= volumes and claims(job),
               f"{job['metadata']['name']}: mounts no claim of the manifests")
-    shards = sim["spec"].get("completions")
+    shards = desired(sim).get("completions")
     check(isinstance(shards, int) and shards >= 1, "the Indexed Job has no completions")
-    check(sim["spec"].get("parallelism", 1) <= shards, "the Indexed Job's parallelism is above its completions")
+    check(desired(sim).get("parallelism", 1) <= shards, "the Indexed Job's parallelism is above its completions")
     sim_command = script(sim)
     check(f"--shard $((JOB_COMPLETION_INDEX + 1))/{shards}" in sim_command,
           f"the sim's shard is not index + 1 of {shards}, the job's completions")

@@ -16,7 +16,6 @@
 #include "progress/GameSettings.h"
 #include "progress/LivesSystem.h"
 #include "progress/PuzzleMatchManager.h"
-#include "screens/Sound.h"
 #include "screens/Transition.h"
 #include "screens/UiBuild.h"
 #include "screens/map/EconomyBars.h"
@@ -412,11 +411,7 @@ std::string LevelScene::RewardText(int coins) {
 
 void LevelScene::OnReceivedReward(bool earned) {
   if (!earned) return;
-  if (auto* sound = Brixel::Core::SoundManager::Instance)
-    sound->PlaySound(Brixel::Core::SoundId::CoinsPopButton);
-  auto* manager = PuzzleMatchManager::Instance();
-  const int coins = manager ? manager->gameConfig.rewardedAdCoins : 0;
-  if (manager && manager->coinsSystem) manager->coinsSystem->BuyCoins(coins);
+  const int coins = PayRewardedAdCoins();
   if (coinParticles) coinParticles->Play();
   Invoke(
       [this, coins] {

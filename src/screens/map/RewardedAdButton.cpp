@@ -51,12 +51,19 @@ void RewardedAdButton::ShowPopup(const std::string& title, const std::string& me
                                        });
 }
 
-namespace {
 int RewardedAdCoins() {
   auto* manager = PuzzleMatchManager::Instance();
   return manager ? manager->gameConfig.rewardedAdCoins : 0;
 }
-}  // namespace
+
+int PayRewardedAdCoins() {
+  if (auto* sound = Brixel::Core::SoundManager::Instance)
+    sound->PlaySound(Brixel::Core::SoundId::CoinsPopButton);
+  const int coins = RewardedAdCoins();
+  auto* manager = PuzzleMatchManager::Instance();
+  if (manager && manager->coinsSystem) manager->coinsSystem->BuyCoins(coins);
+  return coins;
+}
 
 void RewardedRow::Fill() {
   if (numCoinsText) numCoinsText->text = UI::FormatThousands(RewardedAdCoins());
@@ -68,11 +75,7 @@ void RewardedRow::SetCurrentScene(BaseScene* scene) {
 }
 
 void RewardedRow::OnReceivedReward(bool earned) {
-  if (!earned) return;
-  auto* manager = PuzzleMatchManager::Instance();
-  if (manager && manager->coinsSystem) manager->coinsSystem->BuyCoins(RewardedAdCoins());
-  if (auto* sound = Brixel::Core::SoundManager::Instance)
-    sound->PlaySound(Brixel::Core::SoundId::CoinsPopButton);
+  if (earned) PayRewardedAdCoins();
 }
 
 }  // namespace Brixel::Game::Scenes

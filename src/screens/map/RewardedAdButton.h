@@ -31,6 +31,11 @@ class RewardedAdButton : public Brixel::Engine::Component {
   void ShowPopup(const std::string& title, const std::string& message);
 };
 
+// The coins one watched rewarded advertisement pays (the configuration's).
+int RewardedAdCoins();
+// Pays them, with their sound; returns how many.
+int PayRewardedAdCoins();
+
 // Offers the configuration's rewarded coins for one rewarded advertisement.
 class RewardedRow : public Brixel::Engine::Component {
  public:

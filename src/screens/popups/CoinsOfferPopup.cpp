@@ -4,10 +4,8 @@
 #include <string>
 
 #include "analytics/Constants.h"
-#include "progress/CoinsSystem.h"
 #include "progress/GameSettings.h"
-#include "progress/PuzzleMatchManager.h"
-#include "screens/Sound.h"
+#include "screens/map/LevelScene.h"
 #include "screens/map/RewardedAdButton.h"
 #include "screens/menus/MenuUi.h"
 #include "screens/popups/AlertPopup.h"
@@ -22,11 +20,6 @@ namespace {
 
 constexpr float kWidth = 480;
 constexpr float kHeight = 440;
-
-int RewardedAdCoins() {
-  const auto* manager = Brixel::Core::PuzzleMatchManager::Instance();
-  return manager ? manager->gameConfig.rewardedAdCoins : 0;
-}
 
 std::string Filled(std::string text, std::initializer_list<int> numbers) {
   int index = 0;
@@ -85,7 +78,7 @@ void CoinsOfferPopup::Open(Scenes::BaseScene& scene, int price) {
 void CoinsOfferPopup::SetPrice(int price) {
   if (bodyText)
     bodyText->text =
-        Filled(kText, {price, Brixel::Core::GameSettings::Instance().NumCoins(), RewardedAdCoins()});
+        Filled(kText, {price, Brixel::Core::GameSettings::Instance().NumCoins(), Scenes::RewardedAdCoins()});
 }
 
 void CoinsOfferPopup::OnWatchButtonPressed() {
@@ -98,17 +91,13 @@ void CoinsOfferPopup::OnCloseButtonPressed() {
 }
 
 void CoinsOfferPopup::OnRewardEarned() {
-  const int coins = RewardedAdCoins();
-  if (auto* manager = Brixel::Core::PuzzleMatchManager::Instance(); manager && manager->coinsSystem)
-    manager->coinsSystem->BuyCoins(coins);
-  if (auto* sound = Brixel::Core::SoundManager::Instance)
-    sound->PlaySound(Brixel::Core::SoundId::CoinsPopButton);
+  const int coins = Scenes::PayRewardedAdCoins();
   auto scene = parentScene;
   Close();
   if (auto* s = scene.Get())
     s->OpenPopup<AlertPopup>(AlertPopup::kTemplate, [coins](AlertPopup* alert) {
-      alert->SetTitle(kRewardTitle);
-      alert->SetText(Filled(kRewardText, {coins}));
+      alert->SetTitle(Scenes::LevelScene::kRewardTitle);
+      alert->SetText(Scenes::LevelScene::RewardText(coins));
     });
 }
 

@@ -19,8 +19,6 @@ class CoinsOfferPopup : public Popup {
   static constexpr const char* kTitle = "Not enough coins";
   // {0}: the price, {1}: the coins the player has, {2}: the coins an ad pays.
   static constexpr const char* kText = "This costs {0} coins and you have {1}. Watch an ad to get {2} coins.";
-  static constexpr const char* kRewardTitle = "Reward";
-  static constexpr const char* kRewardText = "You earned {0} coins!";
 
   Brixel::Engine::Text* bodyText = nullptr;
   Scenes::RewardedAdButton* rewardedAdButton = nullptr;
@@ -31,7 +29,7 @@ class CoinsOfferPopup : public Popup {
   void SetPrice(int price);
   void OnWatchButtonPressed();
   void OnCloseButtonPressed();
-  // The ad was watched: its coins are paid, the offer closes and says so.
+  // The ad was watched: its coins are paid, the offer closes and says so as the map does.
   void OnRewardEarned();
 };
 
