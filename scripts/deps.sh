@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, testing and playing Brixel need, by purpose:
 #   scripts/deps.sh game      the desktop game's release build (./play.sh)
 #   scripts/deps.sh web       the browser bundle and the page's Chromium (./play.sh --web, with game)
-#   scripts/deps.sh clang     clang: the sanitizer build, the fuzz targets and clang-tidy
+#   scripts/deps.sh clang     clang: the sanitizer build, the fuzz targets, clang-tidy and clang-format
 #   scripts/deps.sh tools     what tests and scripts beside the build use: a window under Xvfb, YAML
 #   scripts/deps.sh cluster   a one-node Slurm for scripts/cluster-sim.sh
 #   scripts/deps.sh           game, web, clang and tools (./test.sh and the longer scripts)
@@ -19,7 +19,7 @@ GAME=(
   fonts-dejavu-core
 )
 CLANG=(
-  clang-14 libclang-rt-14-dev clang-tidy-14
+  clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14
 )
 WEB=(
   emscripten node-acorn nodejs chromium

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ProgressRun.h"
+#include "TempFolder.h"
 #include "base/Random.h"
 #include "platform/store/DataFolderLock.h"
 #include "platform/store/KeyValueStore.h"
@@ -150,9 +151,8 @@ class Writer {
 TEST(KillTest, AKilledWriterLeavesEachKeyOldOrNewAndTheGameStartsFromIt) {
   const uint64_t rounds = EnvNumber("BRIXEL_KILL_ROUNDS", 100);
   const uint64_t seed = EnvNumber("BRIXEL_KILL_SEED", 20261223);
-  std::string pattern = (fs::temp_directory_path() / "brixel-kill-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const BrixelTest::TempFolder temp{"brixel-kill"};
+  const fs::path& dir = temp.path;
   const fs::path data = dir / "data";
   const fs::path file = data / FileStore::kDefaultFileName;
   const std::string dueKey = DueMomentKey();
@@ -229,7 +229,6 @@ TEST(KillTest, AKilledWriterLeavesEachKeyOldOrNewAndTheGameStartsFromIt) {
     }
     before = ParseStoreFile(file, parses);
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

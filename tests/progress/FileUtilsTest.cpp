@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "TempFolder.h"
 #include "board/DataFileTestSupport.h"
 
 namespace Brixel::Testing {
@@ -128,9 +129,8 @@ TEST_F(FileUtilsTest, LevelsAreNamedByTheirNumber) {
 // else is refused by name at once, without reading it.
 TEST(ReadFileTest, OnlyRegularFilesWithinTheCapAreRead) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "brixel-readfile-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const BrixelTest::TempFolder temp{"brixel-readfile"};
+  const fs::path& dir = temp.path;
   std::ofstream(dir / "level.json") << R"({"id": 1})";
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   std::ofstream(dir / "huge.json").close();
@@ -169,7 +169,6 @@ TEST(ReadFileTest, OnlyRegularFilesWithinTheCapAreRead) {
     EXPECT_EQ(std::string(e.what()).find('\x1b'), std::string::npos);
     EXPECT_NE(e.Resource().find("bad\\x1b[2Jname"), std::string::npos) << e.Resource();
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProgressFixture.h"
+#include "TempFolder.h"
 #include "progress/Cryptor.h"
 #include "progress/GameSettings.h"
 #include "progress/LevelOutcome.h"
@@ -331,9 +332,8 @@ TEST(NextLifeTimeTest, LocalMarkerAndRoundTrip) {
 // once.
 TEST(LivesOnDiskTest, AOneMinuteCountdownWritesEveryFewSecondsAndOnPauseFocusAndQuit) {
   namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "brixel-lives-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const BrixelTest::TempFolder temp{"brixel-lives"};
+  const fs::path& dir = temp.path;
   {
     ProgressFixture f;
     auto file = std::make_shared<Brixel::Engine::FileStore>(dir);
@@ -373,7 +373,6 @@ TEST(LivesOnDiskTest, AOneMinuteCountdownWritesEveryFewSecondsAndOnPauseFocusAnd
       EXPECT_EQ(lag(), 0) << e.name;
     }
   }
-  fs::remove_all(dir);
 }
 
 TEST(CoinsTest, SpendBuyAndSubscribers) {

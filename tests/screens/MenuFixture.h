@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "TestSupport.h"
 #include "analytics/AnalyticsManager.h"
 #include "analytics/IAnalytics.h"
@@ -92,8 +93,6 @@ class MenuWorld {
   // unless the shipped assets are wanted too (for pictures).
   explicit MenuWorld(int levelFiles = 3, bool shippedAssets = false) : services(kMenuConfiguration) {
     oldRoots = Brixel::Engine::Resources::Roots();
-    folder = std::filesystem::temp_directory_path() /
-             ("brixel-menus-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::create_directories(folder / "Levels");
     for (int id = 1; id <= levelFiles; ++id) WriteLevel(id, MenuLevelJson(id));
     std::vector<std::filesystem::path> roots{folder};
@@ -124,8 +123,6 @@ class MenuWorld {
   ~MenuWorld() {
     world.reset();
     Brixel::Engine::Resources::SetRoots(oldRoots);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
   }
   MenuWorld(const MenuWorld&) = delete;
   MenuWorld& operator=(const MenuWorld&) = delete;
@@ -176,7 +173,8 @@ class MenuWorld {
 
   AppServices services;
   std::vector<std::filesystem::path> oldRoots;
-  std::filesystem::path folder;
+  BrixelTest::TempFolder temp{"brixel-menus"};
+  const std::filesystem::path& folder = temp.path;
   std::shared_ptr<AnalyticsRecorder> recorder;
   Brixel::Engine::HeadlessBackend backend;
   std::unique_ptr<Brixel::Engine::World> world;
