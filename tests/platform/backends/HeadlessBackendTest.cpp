@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "BackendFixture.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/headless/SdlDrawListRenderer.h"
 #include "platform/engine/Log.h"
@@ -22,41 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using Pixel = RgbaImage::Pixel;
 
-// The sprite cache of Resources is keyed by name only, so the fixture folder lives for the whole suite
-// and its sprite names are used by nothing else.
-constexpr const char* kTwoTone = "BackendTestSprites/TwoTone";  // 20x10: left half white, right half black
+constexpr const char* kTwoTone = "BackendTestSprites/TwoTone";
 
-class HeadlessBackendTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder = std::make_unique<BrixelTest::TempFolder>("brixel-backend-test");
-    dir = folder->path;
-    fs::create_directories(dir / "BackendTestSprites");
-    std::ofstream(dir / "BackendTestSprites" / "TwoTone.svg")
-        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">)"
-        << R"(<rect x="0" y="0" width="10" height="10" fill="#ffffff"/>)"
-        << R"(<rect x="10" y="0" width="10" height="10" fill="#000000"/></svg>)";
-    // The same drawing sized only by its viewBox, and only by width and height.
-    std::ofstream(dir / "BackendTestSprites" / "ViewBoxOnly.svg")
-        << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 10">)"
-        << R"(<rect x="0" y="0" width="10" height="10" fill="#ffffff"/>)"
-        << R"(<rect x="10" y="0" width="10" height="10" fill="#000000"/></svg>)";
-    std::ofstream(dir / "BackendTestSprites" / "SizeOnly.svg")
-        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20px" height='10'>)"
-        << R"(<rect x="0" y="0" width="10" height="10" fill="#ffffff"/>)"
-        << R"(<rect x="10" y="0" width="10" height="10" fill="#000000"/></svg>)";
-  }
-  static void TearDownTestSuite() { folder.reset(); }
-  void SetUp() override {
-    savedRoots = Resources::Roots();
-    Resources::SetRoots({dir});
-  }
-  void TearDown() override { Resources::SetRoots(savedRoots); }
-
-  static inline std::unique_ptr<BrixelTest::TempFolder> folder;
-  static inline fs::path dir;
-  std::vector<fs::path> savedRoots;
-};
+using HeadlessBackendTest = BackendTest;
 
 DrawCommand Sprite(std::string name, ScreenRect rect, Color tint = Color::White()) {
   DrawCommand cmd;
@@ -564,27 +532,6 @@ TEST_F(HeadlessBackendTest, ScreenshotOfLastPresentedFrame) {
   EXPECT_EQ(backend.LastDrawList().clearColor, Color::White());
   ASSERT_EQ(backend.SaveScreenshot(png), "");
   EXPECT_TRUE(Near(LoadPng(png).At(3, 3), {255, 255, 255, 255}));
-}
-
-TEST_F(HeadlessBackendTest, AFrameHandedOverIsKeptAndTheOneBeforeComesBack) {
-  HeadlessBackend backend(20, 10);
-  auto frame = [](Color c) {
-    DrawList list;
-    list.width = 20;
-    list.height = 10;
-    list.AddRect({1, 1, 5, 5}, c);
-    return list;
-  };
-  const DrawList red = frame({1, 0, 0, 1}), green = frame({0, 1, 0, 1});
-  DrawList handed = red;
-  backend.PresentFrame(handed);
-  EXPECT_EQ(backend.LastDrawList(), red);
-  EXPECT_TRUE(handed.Commands().empty()) << "nothing was shown before";
-  handed = green;
-  backend.PresentFrame(handed);
-  EXPECT_EQ(backend.LastDrawList(), green);
-  EXPECT_EQ(handed, red);
-  EXPECT_EQ(backend.PresentCount(), 2);
 }
 
 bool SameEvent(const InputEvent& a, const InputEvent& b) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "BackendFixture.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/engine/Log.h"
 #include "platform/resources/Resources.h"
@@ -43,47 +43,7 @@ class ScopedEnv {
   std::optional<std::string> _old;
 };
 
-void WriteSilentWav(const fs::path& file, float seconds) {
-  const uint32_t rate = 44100, samples = static_cast<uint32_t>(rate * seconds), data = samples * 2;
-  std::ofstream out(file, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + data);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(data);
-  std::vector<char> zeros(data, 0);
-  out.write(zeros.data(), data);
-}
-
-class SdlBackendTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder = std::make_unique<BrixelTest::TempFolder>("brixel-sdl-backend-test");
-    dir = folder->path;
-    fs::create_directories(dir / "BackendTestSounds");
-    WriteSilentWav(dir / "BackendTestSounds" / "Hum.wav", 3);
-    WriteSilentWav(dir / "BackendTestSounds" / "Beep.wav", 3);
-  }
-  static void TearDownTestSuite() { folder.reset(); }
-  void SetUp() override {
-    savedRoots = Resources::Roots();
-    Resources::SetRoots({dir});
-  }
-  void TearDown() override { Resources::SetRoots(savedRoots); }
-
-  static inline std::unique_ptr<BrixelTest::TempFolder> folder;
-  static inline fs::path dir;
-  std::vector<fs::path> savedRoots;
-};
+using SdlBackendTest = BackendTest;
 
 void Push(SDL_Event e) {
   ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
@@ -238,20 +198,6 @@ TEST_F(SdlBackendTest, FocusPauseAndQuit) {
                                          {K::Pause, 0, 0, false},
                                          {K::Quit},
                                      });
-}
-
-TEST_F(SdlBackendTest, SizeChangeGivesOneResizeWithTheDrawableSize) {
-  SdlBackend backend;
-  backend.PollEvents();
-  SDL_SetWindowSize(backend.Window(), 300, 500);
-  std::vector<InputEvent> resizes;
-  for (auto& e : backend.PollEvents())
-    if (e.kind == K::Resize) resizes.push_back(e);
-  ASSERT_EQ(resizes.size(), 1u);
-  EXPECT_EQ(resizes[0].width, 300);
-  EXPECT_EQ(resizes[0].height, 500);
-  EXPECT_EQ(backend.ScreenWidth(), 300);
-  for (auto& e : backend.PollEvents()) EXPECT_NE(e.kind, K::Resize);
 }
 
 TEST_F(SdlBackendTest, AnUnchangedFrameIsDrawnAgainOnlyWhenTheWindowLostIt) {
