@@ -77,7 +77,6 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Driven by the manager or by a parent tween: returns leftover time when finished, else negative.
   float Advance(float dt);
   bool TargetGone() const { return _hasTarget && !_target.Alive(); }
-  GameObject* Target() const { return _target.Get(); }
   // The target alive and this object (the pointer is compared first: most tweens target something else).
   bool Targets(const GameObject* object) const { return _target.Raw() == object && _target.Alive(); }
   int64_t createdFrame = 0;

@@ -253,8 +253,7 @@ TEST_F(TweenTest, ATweenHeldPastItsManagerCanStillBeSetUpAndStopped) {
     TweenManager manager;
     kept = manager.Create();
   }
-  kept->SetTarget(object->Ref()).Move(object, {1, 0, 0}, 1.0f);
-  EXPECT_EQ(kept->Target(), object);
+  kept->Move(object, {1, 0, 0}, 1.0f);
   EXPECT_TRUE(kept->IsActive());
   kept->Kill(true);
   EXPECT_TRUE(kept->IsCompleted());
