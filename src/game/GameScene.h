@@ -30,6 +30,7 @@ namespace Brixel::Engine {
 class Camera;
 class RectTransform;
 class Text;
+class Tween;
 }  // namespace Brixel::Engine
 
 namespace Brixel::Core {
@@ -280,7 +281,8 @@ class GameScene : public BaseScene {
   std::vector<Engine::ObjectRef> _hintObjects;
   bool _boosterMode = false;
   Engine::Handle<UI::BuyBoosterButton> _currentBoosterButton;
-  std::string _inGameBoosterBgTweenId;
+  // The overlay's running fade, stopped by the next one.
+  std::shared_ptr<Engine::Tween> _overlayFade;
   Engine::Handle<Engine::Camera> _mainCamera;
   bool _soundsAdded = false;
   int _pendingPopupRoutines = 0;

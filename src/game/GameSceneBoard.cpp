@@ -18,7 +18,6 @@
 #include "game/TileTemplates.h"
 #include "game/popups/LevelGoalsPopup.h"
 #include "platform/engine/ObjectPool.h"
-#include "platform/engine/Recycler.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
@@ -419,16 +418,20 @@ void GameScene::PresentCollected(const Common::BoardEvent& event) {
 }
 
 void GameScene::FallTo(GameObject* object, Vec2 target, std::shared_ptr<Landings> landings) {
-  // The newest fall wins over one still running on the same object: the move stops the object's tweens.
-  gameObject->GetWorld().Tweens().Move(object, {target.x, target.y, 0}, blockFallSpeed, Engine::Ease::InQuad,
-                                       [landings = std::move(landings)](GameObject* landed) {
-                                         if (landed->ActiveInHierarchy())
-                                           if (auto* animator = landed->GetComponent<Engine::Animator>())
-                                             animator->SetTrigger(Common::TileTemplates::kFallingState);
-                                         if (landings && --landings->pending == 0)
-                                           if (auto* scene = landings->scene.Get())
-                                             scene->PlaySound(Core::SoundId::Drop);
-                                       });
+  Engine::TweenManager& tweens = gameObject->GetWorld().Tweens();
+  // The newest fall wins over one still running on the same object: its landing never comes.
+  tweens.CancelTarget(object);
+  tweens.Create()
+      ->SetEase(Engine::Ease::InQuad)
+      .Move(object, {target.x, target.y, 0}, blockFallSpeed)
+      .OnComplete([tile = object->Ref(), landings = std::move(landings)] {
+        GameObject* landed = tile.Get();
+        if (landed && landed->ActiveInHierarchy())
+          if (auto* animator = landed->GetComponent<Engine::Animator>())
+            animator->SetTrigger(Common::TileTemplates::kFallingState);
+        if (landings && --landings->pending == 0)
+          if (auto* scene = landings->scene.Get()) scene->PlaySound(Core::SoundId::Drop);
+      });
 }
 
 void GameScene::PresentGravity(const Common::BoardEvents& events) {
@@ -454,9 +457,7 @@ void GameScene::PresentGravity(const Common::BoardEvents& events) {
       block->transform.SetPosition({top.x, top.y + step * static_cast<float>(event.stack), 0});
       // Where the board's shape leaves the column's top cells out, the block shows only from its first cell.
       ClipToPlayableColumn(block, event.cell % level.width);
-      if (!landings)
-        landings = std::allocate_shared<Landings>(Engine::RecyclingAllocator<Landings>{},
-                                                  Landings{0, Ref<GameScene>()});
+      if (!landings) landings = std::make_shared<Landings>(Landings{0, Ref<GameScene>()});
       ++landings->pending;
       FallTo(block, tilePositions[to], landings);
       SetSortingOrder(block, event.cell / level.width);

@@ -96,28 +96,29 @@ void GameScene::SetOverlayBlocksInput(bool blocks) {
 }
 
 void GameScene::FadeInInGameBoosterOverlay() {
-  Engine::Tweens::Cancel(_inGameBoosterBgTweenId);
-  _inGameBoosterBgTweenId = "InGameBoosterOverlay";
+  if (_overlayFade) _overlayFade->Kill();
   auto scene = Ref<GameScene>();
-  Engine::Tweens::Value(0, 1, kOverlayFadeInTime,
-                        [scene](float v) {
-                          if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
-                        })
-      ->SetId(_inGameBoosterBgTweenId)
+  _overlayFade = gameObject->GetWorld().Tweens().Create();
+  _overlayFade
+      ->Value(0, 1, kOverlayFadeInTime,
+              [scene](float v) {
+                if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
+              })
       .OnComplete([scene] {
         if (GameScene* s = scene.Get()) s->SetOverlayBlocksInput(true);
       });
 }
 
 void GameScene::FadeOutInGameBoosterOverlay() {
-  // Cancelled without completing it: the fade out always starts from full opacity.
-  Engine::Tweens::Cancel(_inGameBoosterBgTweenId);
+  // Stopped without completing it: the fade out always starts from full opacity.
+  if (_overlayFade) _overlayFade->Kill();
   // The fading overlay never stops a press on the board.
   SetOverlayBlocksInput(false);
   auto scene = Ref<GameScene>();
-  Engine::Tweens::Value(1, 0, kOverlayFadeOutTime, [scene](float v) {
+  _overlayFade = gameObject->GetWorld().Tweens().Create();
+  _overlayFade->Value(1, 0, kOverlayFadeOutTime, [scene](float v) {
     if (GameScene* s = scene.Get()) s->SetOverlayAlpha(v);
-  })->SetId(_inGameBoosterBgTweenId);
+  });
 }
 
 void GameScene::HandleBoosterPress() {

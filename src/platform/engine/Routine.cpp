@@ -62,7 +62,7 @@ Scheduler* Scheduler::CurrentOrNull() {
 RoutineHandle Scheduler::Start(Routine routine, Component* owner) {
   if (!routine.Valid()) return {};
   auto handle = routine.Release();
-  auto task = NewTask();
+  auto task = std::make_shared<TaskState>();
   task->id = _nextId++;
   task->startOrder = task->id;
   task->owner = owner;
@@ -74,13 +74,8 @@ RoutineHandle Scheduler::Start(Routine routine, Component* owner) {
   return RoutineHandle(task);
 }
 
-std::shared_ptr<TaskState> Scheduler::NewTask() {
-  // Tasks come and go with their routines: their blocks are recycled.
-  return std::allocate_shared<TaskState>(RecyclingAllocator<TaskState>{});
-}
-
 std::shared_ptr<TaskState> Scheduler::NewDetachedTask(co::coroutine_handle<> root) {
-  auto task = NewTask();
+  auto task = std::make_shared<TaskState>();
   task->id = _nextId++;
   task->startOrder = task->id;
   task->root = root;

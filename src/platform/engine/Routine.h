@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/engine/Coroutine.h"
-#include "platform/engine/Recycler.h"
 
 namespace Brixel::Engine {
 
@@ -40,12 +39,6 @@ class Routine {
  public:
   struct promise_type : RoutinePromiseBase {
     std::exception_ptr error;
-    // A routine starts with every turn and most are small: their frames are recycled.
-    static constexpr std::size_t kFrameBlock = 256;
-    static void* operator new(std::size_t size) { return BlockRecycler<kFrameBlock>::AllocateUpTo(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept {
-      BlockRecycler<kFrameBlock>::ReleaseUpTo(frame, size);
-    }
     Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
     co::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
@@ -154,7 +147,6 @@ class Scheduler {
     co::coroutine_handle<> handle;
     std::function<bool()> predicate;
   };
-  static std::shared_ptr<TaskState> NewTask();
   void Release(const std::shared_ptr<TaskState>& task);
 
   std::vector<Waiter> _waiters;

@@ -6,9 +6,6 @@
 #include <limits>
 #include <utility>
 
-#include "platform/engine/Recycler.h"
-#include "platform/engine/World.h"
-
 namespace Brixel::Engine {
 
 float Evaluate(Ease ease, float t) {
@@ -63,18 +60,7 @@ namespace {
 
 constexpr float kTimeTolerance = 1e-5f;
 
-// The built-in tweeners come and go many times a second: a freed block waits for the next one instead of
-// going back to the heap.
-class RecycledTweener : public Tweener {
- public:
-  static constexpr std::size_t kBlockSize = 96;
-  static void* operator new(std::size_t size) { return BlockRecycler<kBlockSize>::AllocateUpTo(size); }
-  static void operator delete(void* memory, std::size_t size) noexcept {
-    BlockRecycler<kBlockSize>::ReleaseUpTo(memory, size);
-  }
-};
-
-class TimedTweener : public RecycledTweener {
+class TimedTweener : public Tweener {
  public:
   TimedTweener(float duration, Ease ease) : _duration(std::max(0.0f, duration)), _ease(ease) {}
   float Advance(float dt) override {
@@ -108,7 +94,7 @@ class IntervalTweener : public TimedTweener {
 
 class ValueTweener : public TimedTweener {
  public:
-  ValueTweener(float from, float to, float duration, Ease ease, InlineFunction<void(float)> setter)
+  ValueTweener(float from, float to, float duration, Ease ease, std::function<void(float)> setter)
       : TimedTweener(duration, ease), _from(from), _to(to), _setter(std::move(setter)) {}
 
  protected:
@@ -118,7 +104,7 @@ class ValueTweener : public TimedTweener {
 
  private:
   float _from, _to;
-  InlineFunction<void(float)> _setter;
+  std::function<void(float)> _setter;
 };
 
 class TransformTweener : public TimedTweener {
@@ -171,9 +157,9 @@ class TransformTweener : public TimedTweener {
   Vec3 _from, _to;
 };
 
-class CallbackTweener : public RecycledTweener {
+class CallbackTweener : public Tweener {
  public:
-  explicit CallbackTweener(InlineFunction<void()> fn) : _fn(std::move(fn)) {}
+  explicit CallbackTweener(std::function<void()> fn) : _fn(std::move(fn)) {}
   float Advance(float dt) override {
     Fire();
     return dt;
@@ -186,11 +172,11 @@ class CallbackTweener : public RecycledTweener {
     _fired = true;
     if (_fn) _fn();
   }
-  InlineFunction<void()> _fn;
+  std::function<void()> _fn;
   bool _fired = false;
 };
 
-class NestedTweener : public RecycledTweener {
+class NestedTweener : public Tweener {
  public:
   explicit NestedTweener(std::shared_ptr<Tween> tween) : _tween(std::move(tween)) { _tween->nested = true; }
   float Advance(float dt) override { return _tween->Advance(dt); }
@@ -200,10 +186,6 @@ class NestedTweener : public RecycledTweener {
  private:
   std::shared_ptr<Tween> _tween;
 };
-
-static_assert(sizeof(TransformTweener) <= RecycledTweener::kBlockSize);
-static_assert(sizeof(ValueTweener) <= RecycledTweener::kBlockSize);
-static_assert(sizeof(CallbackTweener) <= RecycledTweener::kBlockSize);
 
 }  // namespace
 
@@ -221,7 +203,6 @@ void Tween::Add(std::unique_ptr<Tweener> tweener, bool join) {
 Tween& Tween::SetTarget(ObjectRef target) {
   _target = std::move(target);
   _hasTarget = true;
-  if (_manager) _manager->Index(*this, _target.Raw());
   return *this;
 }
 
@@ -255,7 +236,7 @@ Tween& Tween::Join(std::unique_ptr<Tweener> t) {
 Tween& Tween::AppendInterval(float seconds) {
   return Append(std::make_unique<IntervalTweener>(seconds));
 }
-Tween& Tween::AppendCallback(InlineFunction<void()> fn) {
+Tween& Tween::AppendCallback(std::function<void()> fn) {
   return Append(std::make_unique<CallbackTweener>(std::move(fn)));
 }
 Tween& Tween::AppendTween(std::shared_ptr<Tween> tween) {
@@ -289,7 +270,7 @@ Tween& Tween::Rotate(GameObject* object, float toDegrees, float duration, bool j
       join);
   return *this;
 }
-Tween& Tween::Value(float from, float to, float duration, InlineFunction<void(float)> setter, bool join) {
+Tween& Tween::Value(float from, float to, float duration, std::function<void(float)> setter, bool join) {
   Add(std::make_unique<ValueTweener>(from, to, duration, _ease, std::move(setter)), join);
   return *this;
 }
@@ -300,6 +281,27 @@ void Tween::BeginStep(size_t step) {
   for (size_t i = first; i < first + _steps[step].count; ++i) _slots[i].tweener->Begin();
 }
 
+float Tween::AdvanceStep(float dt) {
+  if (!_steps[_current].begun) BeginStep(_current);
+  bool all = true;
+  float leftover = std::numeric_limits<float>::max();
+  // By index, and the count read each time: a callback may join a tweener to this step.
+  for (size_t i = _steps[_current].first; i < _steps[_current].first + _steps[_current].count; ++i) {
+    if (_slots[i].done) continue;
+    Tweener& t = *_slots[i].tweener;
+    const float l = t.TargetAlive() ? t.Advance(dt) : dt;
+    if (!IsActive()) return -1;  // killed or completed by a callback
+    if (l < 0) {
+      all = false;
+    } else {
+      _slots[i].done = true;
+      leftover = std::min(leftover, l);
+    }
+  }
+  if (!all) return -1;
+  return leftover == std::numeric_limits<float>::max() ? dt : leftover;
+}
+
 float Tween::Advance(float dt) {
   if (_killed) return -1;
   if (_completed) return dt;
@@ -308,27 +310,9 @@ float Tween::Advance(float dt) {
     return -1;
   }
   auto self = shared_from_this();  // a callback may drop the last reference
-  while (_current < _steps.size()) {
-    if (!_steps[_current].begun) BeginStep(_current);
-    bool all = true;
-    float leftover = std::numeric_limits<float>::max();
-    // By index, and the count read each time: a callback may join a tweener to this step.
-    for (size_t i = _steps[_current].first; i < _steps[_current].first + _steps[_current].count; ++i) {
-      if (_slots[i].done) continue;
-      Tweener& t = *_slots[i].tweener;
-      float l = t.TargetAlive() ? t.Advance(dt) : dt;
-      if (_killed) return -1;
-      if (l < 0) {
-        all = false;
-      } else {
-        _slots[i].done = true;
-        leftover = std::min(leftover, l);
-      }
-    }
-    if (!all) return -1;
-    if (leftover == std::numeric_limits<float>::max()) leftover = dt;
-    dt = leftover;
-    ++_current;
+  for (; _current < _steps.size(); ++_current) {
+    dt = AdvanceStep(dt);
+    if (dt < 0) return _completed ? 0 : -1;
   }
   _completed = true;
   if (_onComplete) _onComplete();
@@ -349,21 +333,6 @@ void Tween::CompleteNow() {
   if (_onComplete) _onComplete();
 }
 
-void Tween::Clear() {
-  _slots.clear();
-  _steps.clear();
-  _onComplete.Reset();
-  _id.clear();
-  _target.Reset();
-  _hasTarget = false;
-  _ease = Ease::OutQuad;
-  _current = 0;
-  _killed = false;
-  _completed = false;
-  createdFrame = 0;
-  nested = false;
-}
-
 void Tween::Kill(bool complete) {
   if (!IsActive()) return;
   if (complete && !TargetGone())
@@ -374,349 +343,43 @@ void Tween::Kill(bool complete) {
 
 // ---- Manager ----
 
-TweenManager::~TweenManager() {
-  // A tween held elsewhere outlives its manager: it must not reach back into it.
-  for (auto& tween : _tweens) {
-    tween->_manager = nullptr;
-    tween->_indexedTarget = nullptr;
-    tween->_previousOfTarget = tween->_nextOfTarget = nullptr;
-  }
-}
-
-TweenManager::TargetSlot& TweenManager::SlotOf(const GameObject* target) {
-  // Fibonacci hashing of the address; the table is never more than half full, so the probe ends.
-  const size_t mask = _byTarget.size() - 1;
-  size_t i =
-      static_cast<size_t>((reinterpret_cast<uintptr_t>(target) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
-  while (_byTarget[i].target && _byTarget[i].target != target) i = (i + 1) & mask;
-  return _byTarget[i];
-}
-
-void TweenManager::RebuildIndex() {
-  size_t kept = 0;
-  for (const auto& slot : _byTarget) kept += slot.Kept() ? 1 : 0;
-  // Never smaller: the same objects come back (pooled tiles), and a small table would soon be rebuilt again.
-  size_t size = std::max<size_t>(16, _byTarget.size());
-  while (size < (kept + 1) * 4) size *= 2;
-  std::vector<TargetSlot> old = std::exchange(_byTarget, std::vector<TargetSlot>(size));
-  _targetSlotsUsed = 0;
-  for (const auto& slot : old)
-    if (slot.Kept()) {
-      TargetSlot& moved = SlotOf(slot.target);
-      moved = slot;
-      moved.recent = false;
-      ++_targetSlotsUsed;
-    }
-}
-
-TweenManager::TargetSlot& TweenManager::ClaimSlot(const GameObject* target) {
-  if ((_targetSlotsUsed + 1) * 2 > _byTarget.size()) RebuildIndex();
-  TargetSlot& slot = SlotOf(target);
-  if (!slot.target) {
-    slot.target = target;
-    ++_targetSlotsUsed;
-  }
-  slot.recent = true;
-  return slot;
-}
-
-void TweenManager::Index(Tween& tween, const GameObject* target) {
-  if (tween._indexedTarget == target) return;
-  Unindex(tween);
-  if (!target) return;
-  TargetSlot& slot = ClaimSlot(target);
-  tween._nextOfTarget = slot.first;
-  if (slot.first) slot.first->_previousOfTarget = &tween;
-  slot.first = &tween;
-  tween._indexedTarget = target;
-}
-
-void TweenManager::Unindex(Tween& tween) {
-  if (!tween._indexedTarget) return;
-  if (tween._previousOfTarget)
-    tween._previousOfTarget->_nextOfTarget = tween._nextOfTarget;
-  else
-    SlotOf(tween._indexedTarget).first = tween._nextOfTarget;
-  if (tween._nextOfTarget) tween._nextOfTarget->_previousOfTarget = tween._previousOfTarget;
-  tween._indexedTarget = nullptr;
-  tween._previousOfTarget = tween._nextOfTarget = nullptr;
-}
-
 std::shared_ptr<Tween> TweenManager::Create() {
-  std::shared_ptr<Tween> tween;
-  if (_spare.empty()) {
-    tween = std::make_shared<Tween>();
-  } else {
-    tween = std::move(_spare.back());
-    _spare.pop_back();
-  }
+  auto tween = std::make_shared<Tween>();
   tween->createdFrame = _frame ? *_frame : 0;
-  tween->_manager = this;
-  tween->_serial = _nextSerial++;
   _tweens.push_back(tween);
   return tween;
 }
 
-void TweenManager::Move(GameObject* object, Vec3 to, float duration, Ease ease,
-                        InlineFunction<void(GameObject*)> onArrived) {
-  if (!object) return;
-  TargetSlot& slot = ClaimSlot(object);
-  // Killing without completion runs no code: the index stays as it is.
-  for (Tween* t = slot.first; t; t = t->_nextOfTarget)
-    if (t->IsActive() && t->Targets(object)) t->Kill(false);
-  if (LoneMove* older = MoveOf(slot)) older->active = false;
-  _moves.emplace_back(object->Ref(), to, std::max(0.0f, duration), ease, _frame ? *_frame : 0, _nextSerial++,
-                      std::move(onArrived));
-  slot.move = static_cast<uint32_t>(_moves.size());
-}
-
-TweenManager::LoneMove* TweenManager::MoveOf(const TargetSlot& slot) {
-  if (!slot.move) return nullptr;
-  LoneMove& move = _moves[slot.move - 1];
-  // Alive: an object made at the address of a destroyed one finds the slot of the old one.
-  return move.active && move.target.Alive() ? &move : nullptr;
-}
-
-void TweenManager::AdvanceMove(size_t index, float dt, int64_t frame) {
-  LoneMove& move = _moves[index];
-  if (!move.active || move.createdFrame == frame) return;
-  GameObject* object = move.target.Get();
-  if (!object) {
-    move.active = false;
-    return;
-  }
-  if (!move.begun) {
-    move.begun = true;
-    move.from = object->transform.Position();
-  }
-  move.elapsed += dt;
-  // As a timed tweener: due within the tolerance ends on this frame.
-  if (move.elapsed + kTimeTolerance < move.duration) {
-    const float k = Evaluate(move.ease, move.elapsed / move.duration);
-    object->transform.SetPosition(k >= 1 ? move.to : Vec3::Lerp(move.from, move.to, k));
-    return;
-  }
-  CompleteMove(index);
-}
-
-void TweenManager::CompleteMove(size_t index) {
-  LoneMove& move = _moves[index];
-  move.active = false;
-  GameObject* object = move.target.Get();
-  if (!object) return;
-  object->transform.SetPosition(move.to);
-  if (!move.onArrived) return;
-  // Taken out first: the callback may start moves, which can move the list.
-  InlineFunction<void(GameObject*)> arrived = std::move(move.onArrived);
-  arrived(object);
-}
-
-void TweenManager::SweepMoves() {
-  size_t kept = 0;
-  for (size_t i = 0; i < _moves.size(); ++i) {
-    LoneMove& move = _moves[i];
-    if (!move.active) {
-      // The slot may list a newer move of the same object, kept below.
-      TargetSlot& slot = SlotOf(move.target.Raw());
-      if (slot.move == i + 1) slot.move = 0;
-      continue;
-    }
-    if (kept != i) {
-      _moves[kept] = std::move(move);
-      SlotOf(_moves[kept].target.Raw()).move = static_cast<uint32_t>(kept + 1);
-    }
-    ++kept;
-  }
-  _moves.erase(_moves.begin() + static_cast<long>(kept), _moves.end());
-}
-
-template <typename OnTween, typename OnMove>
-void TweenManager::InCreationOrder(OnTween onTween, OnMove onMove) {
-  // Both lists are in creation order; callbacks may add to them (left alone) but only _tweens may shrink.
-  const size_t tweens = _tweens.size();
-  const size_t moves = _moves.size();
-  size_t i = 0, j = 0;
-  for (;;) {
-    const bool tweenLeft = i < tweens && i < _tweens.size();
-    const bool moveLeft = j < moves;
-    if (tweenLeft && (!moveLeft || _tweens[i]->_serial < _moves[j].serial))
-      onTween(i++);
-    else if (moveLeft)
-      onMove(j++);
-    else
-      break;
-  }
-}
-
 void TweenManager::Update(float dt) {
   const int64_t frame = _frame ? *_frame : 0;
-  InCreationOrder(
-      [&](size_t i) {
-        auto tween = _tweens[i];
-        if (tween->nested || !tween->IsActive() || tween->createdFrame == frame) return;
-        tween->Advance(dt);
-      },
-      [&](size_t j) { AdvanceMove(j, dt, frame); });
-  Sweep([](const Tween& t) { return t.nested || !t.IsActive(); });
-  SweepMoves();
-}
-
-template <typename Done>
-void TweenManager::Sweep(Done done) {
-  size_t kept = 0;
-  for (auto& tween : _tweens)
-    if (done(*tween))
-      _retired.push_back(std::move(tween));
-    else
-      _tweens[kept++] = std::move(tween);
-  _tweens.resize(kept);
-  // Cleared once the list is whole again: dropping a tween's callbacks may run code that starts tweens.
-  for (size_t i = 0; i < _retired.size(); ++i) {
-    std::shared_ptr<Tween> tween = std::move(_retired[i]);
-    Unindex(*tween);
-    tween->_manager = nullptr;
-    if (tween.use_count() != 1 || _spare.size() >= kMaxSpare) continue;
-    tween->Clear();
-    _spare.push_back(std::move(tween));
-  }
-  _retired.clear();
-}
-
-template <typename Match>
-int TweenManager::KillWhere(Match match, bool complete) {
-  int n = 0;
-  // By index: a completion callback may start new tweens, which are left alone.
+  // By index, over the tweens listed now: a callback may start tweens, which begin next frame.
   const size_t count = _tweens.size();
-  for (size_t i = 0; i < count && i < _tweens.size(); ++i) {
-    Tween* t = _tweens[i].get();
-    if (t->IsActive() && match(*t)) {
-      auto keep = _tweens[i];
-      t->Kill(complete);
-      ++n;
-    }
+  for (size_t i = 0; i < count; ++i) {
+    // The list holds the tween until the sweep below, wherever new ones move the list.
+    Tween* tween = _tweens[i].get();
+    if (tween->nested || !tween->IsActive() || tween->createdFrame == frame) continue;
+    tween->Advance(dt);
   }
-  return n;
-}
-
-int TweenManager::Cancel(const std::string& id, bool complete) {
-  return KillWhere([&id](const Tween& t) { return t.Id() == id; }, complete);
+  std::erase_if(_tweens, [](const std::shared_ptr<Tween>& t) { return t->nested || !t->IsActive(); });
 }
 
 int TweenManager::CancelTarget(const GameObject* object, bool complete) {
-  if (!object || _byTarget.empty()) return 0;
+  if (!object) return 0;
   int n = 0;
-  const TargetSlot& slot = SlotOf(object);
-  Tween* first = slot.first;
-  LoneMove* move = MoveOf(slot);
-  if (!complete) {
-    // Killing without completion runs no code: the list stays as it is.
-    for (Tween* t = first; t; t = t->_nextOfTarget)
-      if (t->IsActive() && t->Targets(object)) {
-        t->Kill(false);
-        ++n;
-      }
-    if (move) {
-      move->active = false;
-      ++n;
-    }
-    return n;
-  }
-  // The move keeps its place in the list until the next frame's sweep; a newer one started by a completion
-  // marks it stopped.
-  const size_t moveIndex = move ? slot.move - 1 : 0;
-  const uint64_t moveSerial = move ? move->serial : 0;
-  bool movePending = move != nullptr;
-  const auto completeMove = [&] {
-    movePending = false;
-    if (!_moves[moveIndex].active) return;
-    CompleteMove(moveIndex);
+  // By index, over the tweens listed now: a completion may start new tweens, which are left alone.
+  const size_t count = _tweens.size();
+  for (size_t i = 0; i < count; ++i) {
+    Tween* tween = _tweens[i].get();
+    if (!tween->IsActive() || !tween->Targets(object)) continue;
+    tween->Kill(complete);
     ++n;
-  };
-  // Completions run code that may start or drop tweens: the matches are held first, then completed in the
-  // order they were made; tweens started meanwhile are left alone.
-  std::vector<std::shared_ptr<Tween>> matches;
-  for (Tween* t = first; t; t = t->_nextOfTarget)
-    if (t->IsActive() && t->Targets(object)) matches.push_back(t->shared_from_this());
-  std::sort(matches.begin(), matches.end(),
-            [](const auto& a, const auto& b) { return a->_serial < b->_serial; });
-  for (const auto& t : matches) {
-    if (movePending && moveSerial < t->_serial) completeMove();
-    if (t->IsActive() && t->Targets(object)) {
-      t->Kill(true);
-      ++n;
-    }
   }
-  if (movePending) completeMove();
   return n;
-}
-
-int TweenManager::CancelAll(bool complete) {
-  int n = 0;
-  InCreationOrder(
-      [&](size_t i) {
-        if (!_tweens[i]->IsActive()) return;
-        auto keep = _tweens[i];
-        keep->Kill(complete);
-        ++n;
-      },
-      [&](size_t j) {
-        if (!_moves[j].active) return;
-        ++n;
-        if (complete)
-          CompleteMove(j);
-        else
-          _moves[j].active = false;
-      });
-  Sweep([](const Tween& t) { return !t.IsActive(); });
-  return n;
-}
-
-bool TweenManager::IsTweening(const std::string& id) const {
-  return std::any_of(_tweens.begin(), _tweens.end(),
-                     [&](const auto& t) { return t->IsActive() && t->Id() == id; });
 }
 
 size_t TweenManager::ActiveCount() const {
   return static_cast<size_t>(
-      std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return t->IsActive(); }) +
-      std::count_if(_moves.begin(), _moves.end(), [](const LoneMove& m) { return m.active; }));
+      std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return t->IsActive(); }));
 }
-
-// ---- Shortcuts ----
-
-namespace Tweens {
-std::shared_ptr<Tween> Sequence() {
-  return World::Current().Tweens().Create();
-}
-std::shared_ptr<Tween> Move(GameObject* object, Vec3 to, float duration, Ease ease) {
-  auto t = Sequence();
-  t->SetEase(ease).Move(object, to, duration);
-  return t;
-}
-std::shared_ptr<Tween> MoveLocal(GameObject* object, Vec3 to, float duration, Ease ease) {
-  auto t = Sequence();
-  t->SetEase(ease).MoveLocal(object, to, duration);
-  return t;
-}
-std::shared_ptr<Tween> Scale(GameObject* object, Vec3 to, float duration, Ease ease) {
-  auto t = Sequence();
-  t->SetEase(ease).Scale(object, to, duration);
-  return t;
-}
-std::shared_ptr<Tween> Value(float from, float to, float duration, InlineFunction<void(float)> setter,
-                             Ease ease) {
-  auto t = Sequence();
-  t->SetEase(ease).Value(from, to, duration, std::move(setter));
-  return t;
-}
-std::shared_ptr<Tween> Delay(float seconds, InlineFunction<void()> fn) {
-  auto t = Sequence();
-  t->AppendInterval(seconds).AppendCallback(std::move(fn));
-  return t;
-}
-int Cancel(const std::string& id, bool complete) {
-  return World::Current().Tweens().Cancel(id, complete);
-}
-}  // namespace Tweens
 
 }  // namespace Brixel::Engine

@@ -61,7 +61,6 @@ void BuyLivesBar::OnBuyButtonPressed() {
 
 void BuyCoinsBar::Start() {
   Show(GameSettings::Instance().NumCoins());
-  _tweenId = "coins-bar-" + std::to_string(gameObject->Id());
   auto* manager = PuzzleMatchManager::Instance();
   if (!manager || !manager->coinsSystem) return;
   _coins = manager->coinsSystem->Ref<Brixel::Core::CoinsSystem>();
@@ -74,20 +73,23 @@ void BuyCoinsBar::OnDestroy() {
 
 // The number runs to the new balance, so that a gain is seen as it arrives; it always ends on the balance.
 void BuyCoinsBar::OnCoinsChanged(int numCoins) {
-  Tweens::Cancel(_tweenId);
+  if (_count) _count->Kill();
   const float from = static_cast<float>(_shown);
   Handle<BuyCoinsBar> self = Ref<BuyCoinsBar>();
-  auto tween = Tweens::Value(from, static_cast<float>(numCoins), countTime, [self](float value) {
-    if (BuyCoinsBar* bar = self.Get()) bar->Show(static_cast<int>(std::lround(value)));
-  });
-  tween->SetId(_tweenId).SetTarget(gameObject->Ref()).OnComplete([self, numCoins] {
-    if (BuyCoinsBar* bar = self.Get()) bar->Show(numCoins);
-  });
+  _count = gameObject->GetWorld().Tweens().Create();
+  _count->SetTarget(gameObject->Ref())
+      .Value(from, static_cast<float>(numCoins), countTime,
+             [self](float value) {
+               if (BuyCoinsBar* bar = self.Get()) bar->Show(static_cast<int>(std::lround(value)));
+             })
+      .OnComplete([self, numCoins] {
+        if (BuyCoinsBar* bar = self.Get()) bar->Show(numCoins);
+      });
 }
 
 void BuyCoinsBar::OnPointerDown(Brixel::Engine::PointerEventData& /*event*/) {
   // The count completes: its end shows the balance.
-  Tweens::Cancel(_tweenId, true);
+  if (_count) _count->Kill(true);
 }
 
 void BuyCoinsBar::Show(int coins) {

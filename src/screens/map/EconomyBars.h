@@ -1,9 +1,11 @@
 // The map's lives bar (count, time to the next life, the way to a refill) and coin bar (the balance).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Tween.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/Ui.h"
 #include "progress/CoinsSystem.h"
@@ -57,7 +59,8 @@ class BuyCoinsBar : public Brixel::Engine::Component, public Brixel::Engine::Poi
   Brixel::Engine::Handle<Brixel::Core::CoinsSystem> _coins;
   Brixel::Core::CoinsSystem::SubscriptionId _subscription = 0;
   int _shown = 0;
-  std::string _tweenId;
+  // The count running to the balance, if any.
+  std::shared_ptr<Brixel::Engine::Tween> _count;
 };
 
 }  // namespace Brixel::Game::Scenes

@@ -386,8 +386,8 @@ void LevelScene::Start() {
   if (played) {
     avatar->transform.SetPosition(spotOn(played));
     ScrollRect* scroll = scrollRect;
-    Tweens::Sequence()
-        ->SetTarget(avatar->Ref())
+    auto walk = world.Tweens().Create();
+    walk->SetTarget(avatar->Ref())
         .AppendInterval(kWalkDelay)
         .Move(avatar, spotOn(target), kWalkTime)
         .AppendCallback([walker, scroll] {
@@ -509,8 +509,8 @@ void CoinBurst::Play() {
     const Vec3 spread{(random.Value() - 0.5f) * 120 * scale, (random.Value() - 0.5f) * 60 * scale, 0};
     coin->transform().SetPosition(a + spread);
     GameObject* object = coin->gameObject;
-    Tweens::Sequence()
-        ->SetTarget(object->Ref())
+    auto flight = world.Tweens().Create();
+    flight->SetTarget(object->Ref())
         .AppendInterval(0.04f * static_cast<float>(i))
         .Move(object, b, flightTime)
         .AppendCallback([object] { object->GetWorld().Destroy(object); });

@@ -1,13 +1,11 @@
-// Tween values at known fractions, cancellation, groups and sequences, and death with the target.
+// Tween values at known fractions, stopping by handle and by target, groups and sequences, the order of a
+// frame's tweens, and death with the target.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/engine/InlineFunction.h"
 #include "platform/engine/Tween.h"
 #include "platform/engine/World.h"
 
@@ -32,52 +30,21 @@ TEST(EaseTest, KnownFractions) {
   EXPECT_GT(Evaluate(Ease::OutBack, 0.8f), 1.0f) << "overshoots";
 }
 
-TEST(InlineFunctionTest, KeepsSmallAndLargeCapturesThroughMovesAndFreesThemOnce) {
-  auto witness = std::make_shared<int>(0);
-  struct Big {
-    std::array<char, 64> pad{};
-  };
-  {
-    InlineFunction<int(int)> small = [witness](int v) { return v + 1; };
-    InlineFunction<int(int)> large = [witness, big = Big{}](int v) {
-      return v + static_cast<int>(big.pad.size());
-    };
-    EXPECT_EQ(witness.use_count(), 3);
-    InlineFunction<int(int)> movedSmall = std::move(small);
-    InlineFunction<int(int)> movedLarge;
-    movedLarge = std::move(large);
-    EXPECT_FALSE(small);
-    EXPECT_FALSE(large);
-    EXPECT_EQ(movedSmall(1), 2);
-    EXPECT_EQ(movedLarge(1), 65);
-    EXPECT_EQ(witness.use_count(), 3) << "moves neither copy nor drop the captures";
-    movedSmall = std::move(movedLarge);
-    EXPECT_EQ(witness.use_count(), 2) << "the overwritten callback's captures are gone";
-    EXPECT_EQ(movedSmall(0), 64);
-  }
-  EXPECT_EQ(witness.use_count(), 1);
-}
-
-TEST(InlineFunctionTest, AnEmptyStdFunctionOrANullPointerMakesAnEmptyCallback) {
-  EXPECT_FALSE(InlineFunction<void()>(std::function<void()>{}));
-  void (*none)() = nullptr;
-  EXPECT_FALSE(InlineFunction<void()>(none));
-  int calls = 0;
-  std::function<void()> fn = [&calls] { ++calls; };
-  InlineFunction<void()> wrapped(fn);
-  ASSERT_TRUE(wrapped);
-  wrapped();
-  EXPECT_EQ(calls, 1);
-}
-
 class TweenTest : public ::testing::Test {
  protected:
+  // A tween moving the object's local position to (x, 0, 0) over the time, linearly.
+  std::shared_ptr<Tween> Slide(GameObject* target, float x, float seconds) {
+    auto tween = world.Tweens().Create();
+    tween->SetEase(Ease::Linear).MoveLocal(target, {x, 0, 0}, seconds);
+    return tween;
+  }
+
   World world;
   GameObject* object = world.CreateObject("o");
 };
 
 TEST_F(TweenTest, MoveWithDefaultEaseIsQuadraticOut) {
-  auto t = Tweens::Sequence();
+  auto t = world.Tweens().Create();
   t->Move(object, {10, 0, 0}, 1.0f);  // default ease: quadratic out
   world.RunFrames(30);
   EXPECT_NEAR(object->transform.localPosition.x, 7.5f, 1e-3);
@@ -89,7 +56,7 @@ TEST_F(TweenTest, MoveWithDefaultEaseIsQuadraticOut) {
 TEST_F(TweenTest, SequenceCarriesLeftoverTimeAndGroupWaitsForAll) {
   int completed = 0;
   std::vector<float> a, b;
-  auto t = Tweens::Sequence();
+  auto t = world.Tweens().Create();
   t->SetEase(Ease::Linear)
       .Value(0, 1, 0.25f, [&](float v) { a.push_back(v); })
       .Value(
@@ -108,26 +75,44 @@ TEST_F(TweenTest, SequenceCarriesLeftoverTimeAndGroupWaitsForAll) {
   EXPECT_EQ(completed, 1);
 }
 
-TEST_F(TweenTest, CancelByIdWithAndWithoutCompletion) {
+TEST_F(TweenTest, ADelayHoldsTheFirstStepBack) {
+  auto t = Slide(object, 10, 0.5f);
+  t->SetDelay(0.25f);
+  world.RunFrames(15);
+  EXPECT_NEAR(object->transform.localPosition.x, 0, 1e-4) << "still waiting";
+  world.RunFrames(15);
+  EXPECT_NEAR(object->transform.localPosition.x, 5, 1e-3);
+  world.RunFrames(15);
+  EXPECT_TRUE(t->IsCompleted());
+}
+
+// A tween is stopped through its handle or through its target's tweens, with or without completing it.
+TEST_F(TweenTest, KillOrCancelTargetWithAndWithoutCompletion) {
   struct Case {
+    bool byTarget;
     bool complete;
     float expectedX;
     int expectedCallbacks;
   };
-  for (const Case& c : {Case{false, 2.5f, 0}, Case{true, 10.0f, 2}}) {
+  const Case cases[] = {
+      {false, false, 2.5f, 0}, {false, true, 10.0f, 2}, {true, false, 2.5f, 0}, {true, true, 10.0f, 2}};
+  for (const Case& c : cases) {
     object->transform.localPosition = {};
     int callbacks = 0;
-    auto t = Tweens::Sequence();
-    t->SetId("slide").SetEase(Ease::Linear).MoveLocal(object, {10, 0, 0}, 1.0f).AppendCallback([&] {
-      ++callbacks;
-    });
-    t->OnComplete([&] { ++callbacks; });
+    auto t = Slide(object, 10, 1.0f);
+    t->AppendCallback([&] { ++callbacks; }).OnComplete([&] { ++callbacks; });
     world.RunFrames(15);
-    EXPECT_EQ(world.Tweens().Cancel("slide", c.complete), 1);
+    if (c.byTarget)
+      EXPECT_EQ(world.Tweens().CancelTarget(object, c.complete), 1);
+    else
+      t->Kill(c.complete);
+    EXPECT_FALSE(t->IsActive());
+    EXPECT_EQ(t->IsCompleted(), c.complete);
     world.RunFrames(60);
-    EXPECT_NEAR(object->transform.localPosition.x, c.expectedX, 1e-3) << c.complete;
-    EXPECT_EQ(callbacks, c.expectedCallbacks) << c.complete;
-    EXPECT_FALSE(world.Tweens().IsTweening("slide"));
+    EXPECT_NEAR(object->transform.localPosition.x, c.expectedX, 1e-3) << c.byTarget << c.complete;
+    EXPECT_EQ(callbacks, c.expectedCallbacks) << c.byTarget << c.complete;
+    EXPECT_EQ(world.Tweens().CancelTarget(object), 0) << "stopped already";
+    EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
   }
 }
 
@@ -136,7 +121,9 @@ class TweenStarter : public Component {
  public:
   std::shared_ptr<Tween> made;
   void Update() override {
-    if (!made) made = Tweens::MoveLocal(gameObject, {6, 0, 0}, 0.5f, Ease::Linear);
+    if (made) return;
+    made = gameObject->GetWorld().Tweens().Create();
+    made->SetEase(Ease::Linear).MoveLocal(gameObject, {6, 0, 0}, 0.5f);
   }
 };
 
@@ -154,8 +141,8 @@ TEST_F(TweenTest, TweenMadeDuringFrameStartsNextFrame) {
 
 TEST_F(TweenTest, TweenDiesWithItsTarget) {
   bool completed = false;
-  auto t = Tweens::Move(object, {5, 0, 0}, 1.0f);
-  t->OnComplete([&] { completed = true; });
+  auto t = world.Tweens().Create();
+  t->Move(object, {5, 0, 0}, 1.0f).OnComplete([&] { completed = true; });
   world.RunFrames(10);
   world.Destroy(object);
   world.RunFrames(100);
@@ -164,60 +151,21 @@ TEST_F(TweenTest, TweenDiesWithItsTarget) {
   EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
 }
 
-TEST_F(TweenTest, CancelTargetKillsOnlyThatObjectsTweens) {
-  GameObject* other = world.CreateObject("other");
-  Tweens::Move(object, {5, 0, 0}, 1.0f);
-  auto keep = Tweens::Move(other, {5, 0, 0}, 1.0f);
-  EXPECT_EQ(world.Tweens().CancelTarget(object), 1);
-  EXPECT_TRUE(keep->IsActive());
-}
-
-// A finished tween that nobody holds is handed out again, and starts as a new one would.
-TEST_F(TweenTest, AReusedTweenKeepsNothingOfItsLastRun) {
-  GameObject* other = world.CreateObject("other");
-  int oldCallbacks = 0;
-  Tween* oldTween = nullptr;
-  {
-    auto t = Tweens::Sequence();
-    t->SetId("old").SetEase(Ease::Linear).MoveLocal(object, {10, 0, 0}, 0.25f).OnComplete([&] {
-      ++oldCallbacks;
-    });
-    oldTween = t.get();
-  }
-  world.RunFrames(20);
-  ASSERT_EQ(oldCallbacks, 1);
-  auto fresh = Tweens::Sequence();
-  ASSERT_EQ(fresh.get(), oldTween) << "the finished tween is reused";
-  fresh->MoveLocal(other, {8, 0, 0}, 1.0f);
-  EXPECT_FALSE(world.Tweens().IsTweening("old"));
-  EXPECT_EQ(world.Tweens().CancelTarget(object), 0) << "the old target is not the new tween's";
-  world.RunFrames(30);
-  EXPECT_NEAR(other->transform.localPosition.x, 6.0f, 1e-3) << "the default ease, not the old linear one";
-  world.RunFrames(30);
-  EXPECT_TRUE(fresh->IsCompleted());
-  EXPECT_EQ(oldCallbacks, 1);
-  EXPECT_FLOAT_EQ(object->transform.localPosition.x, 10);
-
-  auto held = Tweens::MoveLocal(object, {1, 0, 0}, 0.1f);
-  world.RunFrames(10);
-  ASSERT_TRUE(held->IsCompleted());
-  EXPECT_NE(Tweens::Sequence().get(), held.get()) << "a tween someone holds is never handed out again";
-  EXPECT_TRUE(held->IsCompleted());
-}
-
-// Enough objects to grow the index several times, a retargeted tween, and completions in creation order.
+// Among many objects' tweens, a retargeted tween, and completions in the order the tweens were made.
 TEST_F(TweenTest, CancelTargetFindsExactlyTheObjectsTweens) {
   std::vector<GameObject*> objects;
   std::vector<std::string> completed;
   for (int i = 0; i < 40; ++i) {
     objects.push_back(world.CreateObject("o" + std::to_string(i)));
     for (int k = 0; k < 2; ++k)
-      Tweens::MoveLocal(objects.back(), {1, 0, 0}, 1.0f)->OnComplete([&completed, i, k] {
+      Slide(objects.back(), 1, 1.0f)->OnComplete([&completed, i, k] {
         completed.push_back(std::to_string(i) + "." + std::to_string(k));
       });
   }
-  auto moved = Tweens::Value(0, 1, 1.0f, [](float) {});
-  moved->SetTarget(objects[3]->Ref()).OnComplete([&completed] { completed.push_back("value"); });
+  auto moved = world.Tweens().Create();
+  moved->Value(0, 1, 1.0f, [](float) {}).SetTarget(objects[3]->Ref()).OnComplete([&completed] {
+    completed.push_back("value");
+  });
   moved->SetTarget(objects[5]->Ref());
   world.Step();
   EXPECT_EQ(world.Tweens().CancelTarget(objects[3], true), 2);
@@ -231,9 +179,7 @@ TEST_F(TweenTest, CancelTargetFindsExactlyTheObjectsTweens) {
 
 TEST_F(TweenTest, ATweenStartedByACompletionDuringCancelTargetRuns) {
   std::shared_ptr<Tween> started;
-  Tweens::MoveLocal(object, {5, 0, 0}, 1.0f)->OnComplete([&] {
-    started = Tweens::MoveLocal(object, {9, 0, 0}, 0.5f, Ease::Linear);
-  });
+  Slide(object, 5, 1.0f)->OnComplete([&] { started = Slide(object, 9, 0.5f); });
   EXPECT_EQ(world.Tweens().CancelTarget(object, true), 1);
   ASSERT_TRUE(started);
   EXPECT_TRUE(started->IsActive());
@@ -242,185 +188,88 @@ TEST_F(TweenTest, ATweenStartedByACompletionDuringCancelTargetRuns) {
   EXPECT_FLOAT_EQ(object->transform.localPosition.x, 9);
 }
 
-TEST_F(TweenTest, ATweenHeldPastItsManagerCanStillBeSetUp) {
+// Tweens that end in one frame call back in the order they were made, whatever their objects.
+TEST_F(TweenTest, TweensOfOneFrameCallBackInCreationOrder) {
+  std::vector<std::string> order;
+  GameObject* other = world.CreateObject("other");
+  Slide(other, 1, 0.5f)->OnComplete([&] { order.push_back("1"); });
+  Slide(object, 1, 0.5f)->OnComplete([&] { order.push_back("2"); });
+  auto third = world.Tweens().Create();
+  third->Scale(other, {2, 2, 1}, 0.5f).OnComplete([&] { order.push_back("3"); });
+  world.RunFrames(31);
+  EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// A tween that lands starts the next one (a tile falling again): it moves from the following frame, and a
+// callback stopping a later tween of the same frame stops it for that frame too, calling it once at most.
+TEST_F(TweenTest, CallbacksDuringTheUpdateStartAndStopTweens) {
+  for (const bool complete : {false, true}) {
+    object->transform.localPosition = {};
+    GameObject* other = world.CreateObject("other");
+    std::vector<std::string> calls;
+    std::shared_ptr<Tween> again;
+    Slide(object, 1, 0.1f)->OnComplete([&] {
+      calls.push_back("landed");
+      world.Tweens().CancelTarget(other, complete);
+      again = Slide(object, 2, 0.1f);
+    });
+    Slide(other, 1, 1.0f)->OnComplete([&] { calls.push_back("other"); });
+    world.RunFrames(6);
+    ASSERT_TRUE(again);
+    EXPECT_FLOAT_EQ(object->transform.localPosition.x, 1) << "the new tween waits for the next frame";
+    world.RunFrames(6);
+    EXPECT_FLOAT_EQ(object->transform.localPosition.x, 2);
+    EXPECT_TRUE(again->IsCompleted());
+    world.RunFrames(60);
+    const std::vector<std::string> expected =
+        complete ? std::vector<std::string>{"landed", "other"} : std::vector<std::string>{"landed"};
+    EXPECT_EQ(calls, expected) << complete;
+    EXPECT_NEAR(other->transform.localPosition.x, complete ? 1.0f : 5.0f / 60, 1e-6)
+        << complete << ": five frames";
+    EXPECT_EQ(world.Tweens().ActiveCount(), 0u) << complete;
+  }
+}
+
+// A step's callback that completes its own tween: the rest jumps to its end once, and the update stops
+// there.
+TEST_F(TweenTest, ACallbackThatCompletesItsOwnTween) {
+  int completions = 0;
+  auto t = Slide(object, 1, 0.1f);
+  t->AppendCallback([&] { world.Tweens().CancelTarget(object, true); })
+      .MoveLocal(object, {7, 0, 0}, 1.0f)
+      .OnComplete([&] { ++completions; });
+  world.RunFrames(10);
+  EXPECT_TRUE(t->IsCompleted());
+  EXPECT_EQ(completions, 1);
+  EXPECT_FLOAT_EQ(object->transform.localPosition.x, 7);
+  world.RunFrames(10);
+  EXPECT_EQ(completions, 1);
+}
+
+// A component may keep its tween past the world that ran it.
+TEST_F(TweenTest, ATweenHeldPastItsManagerCanStillBeSetUpAndStopped) {
   std::shared_ptr<Tween> kept;
   {
     TweenManager manager;
     kept = manager.Create();
   }
-  kept->SetTarget(object->Ref()).Move(object, {1, 0, 0}, 1.0f);
-  EXPECT_EQ(kept->Target(), object);
+  kept->Move(object, {1, 0, 0}, 1.0f);
   EXPECT_TRUE(kept->IsActive());
+  kept->Kill(true);
+  EXPECT_TRUE(kept->IsCompleted());
+  EXPECT_FLOAT_EQ(object->transform.Position().x, 1);
 }
 
 TEST_F(TweenTest, NestedSequenceInsideGroup) {
   std::vector<std::string> order;
-  auto inner = Tweens::Sequence();
+  auto inner = world.Tweens().Create();
   inner->AppendInterval(0.1f).AppendCallback([&] { order.push_back("inner"); });
-  auto outer = Tweens::Sequence();
+  auto outer = world.Tweens().Create();
   outer->AppendInterval(0.2f).JoinTween(inner).AppendCallback([&] { order.push_back("outer"); });
   world.Advance(0.15);
   EXPECT_EQ(order, (std::vector<std::string>{"inner"}));
   world.Advance(0.1);
   EXPECT_EQ(order, (std::vector<std::string>{"inner", "outer"}));
-}
-
-// ---- Lone moves (TweenManager::Move) ----
-
-// Frame by frame where a Move tween with the same ease and time is, reading its start in its first frame.
-TEST_F(TweenTest, ALoneMoveGoesTheWayOfAMoveTween) {
-  for (const Ease ease : {Ease::InQuad, Ease::OutBack, Ease::Linear}) {
-    GameObject* lone = world.CreateObject("lone");
-    GameObject* tweened = world.CreateObject("tweened");
-    std::vector<GameObject*> arrived;
-    world.Tweens().Move(lone, {3, -8, 0}, 0.35f, ease, [&arrived](GameObject* o) { arrived.push_back(o); });
-    auto tween = Tweens::Move(tweened, {3, -8, 0}, 0.35f, ease);
-    // Set after the move was made: the start is read when the move first advances.
-    lone->transform.SetPosition({1, 2, 0});
-    tweened->transform.SetPosition({1, 2, 0});
-    for (int frame = 0; frame < 30; ++frame) {
-      world.Step();
-      const Vec3 a = lone->transform.Position(), b = tweened->transform.Position();
-      ASSERT_FLOAT_EQ(a.x, b.x) << static_cast<int>(ease) << " frame " << frame;
-      ASSERT_FLOAT_EQ(a.y, b.y) << static_cast<int>(ease) << " frame " << frame;
-      ASSERT_EQ(arrived.size(), tween->IsCompleted() ? 1u : 0u)
-          << static_cast<int>(ease) << " frame " << frame;
-    }
-    EXPECT_EQ(arrived, std::vector<GameObject*>{lone});
-    EXPECT_FLOAT_EQ(lone->transform.Position().y, -8);
-    EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
-  }
-}
-
-// The move takes its object over; other objects keep theirs.
-TEST_F(TweenTest, ALoneMoveStopsTheObjectsTweensAndItsOlderMove) {
-  GameObject* other = world.CreateObject("other");
-  std::vector<std::string> done;
-  world.Tweens().Move(object, {5, 0, 0}, 1.0f, Ease::Linear, [&](GameObject*) { done.push_back("old"); });
-  Tweens::Scale(object, {2, 2, 1}, 1.0f)->OnComplete([&] { done.push_back("scale"); });
-  world.Tweens().Move(other, {5, 0, 0}, 0.5f, Ease::Linear, [&](GameObject*) { done.push_back("other"); });
-  world.RunFrames(15);
-  EXPECT_EQ(world.Tweens().ActiveCount(), 3u);
-  world.Tweens().Move(object, {-4, 0, 0}, 0.5f, Ease::Linear, [&](GameObject*) { done.push_back("new"); });
-  EXPECT_EQ(world.Tweens().ActiveCount(), 2u) << "the scale and the older move stopped";
-  const float scaleAtTakeOver = object->transform.localScale.x;
-  world.RunFrames(60);
-  EXPECT_EQ(done, (std::vector<std::string>{"other", "new"}));
-  EXPECT_FLOAT_EQ(object->transform.Position().x, -4);
-  EXPECT_FLOAT_EQ(object->transform.localScale.x, scaleAtTakeOver);
-  EXPECT_FLOAT_EQ(other->transform.Position().x, 5);
-}
-
-TEST_F(TweenTest, ALoneMoveStopsWithCancelTargetOrCancelAllWithOrWithoutCompletion) {
-  struct Case {
-    const char* name;
-    bool all;
-    bool complete;
-  };
-  const Case cases[] = {{"target", false, false},
-                        {"target, completed", false, true},
-                        {"all", true, false},
-                        {"all, completed", true, true}};
-  for (const Case& c : cases) {
-    object->transform.SetPosition({});
-    int arrived = 0;
-    world.Tweens().Move(object, {10, 0, 0}, 1.0f, Ease::Linear, [&](GameObject*) { ++arrived; });
-    world.RunFrames(15);
-    const int stopped =
-        c.all ? world.Tweens().CancelAll(c.complete) : world.Tweens().CancelTarget(object, c.complete);
-    EXPECT_EQ(stopped, 1) << c.name;
-    EXPECT_EQ(world.Tweens().ActiveCount(), 0u) << c.name;
-    EXPECT_EQ(world.Tweens().CancelTarget(object), 0) << c.name << ": stopped already";
-    world.RunFrames(60);
-    EXPECT_NEAR(object->transform.Position().x, c.complete ? 10.0f : 2.5f, 1e-3) << c.name;
-    EXPECT_EQ(arrived, c.complete ? 1 : 0) << c.name;
-  }
-}
-
-// A callback that stops everything in the middle of a frame's update: the rest of that frame's tweens and
-// moves are stopped with it, each once, and the update neither runs past its lists nor calls anyone twice.
-TEST_F(TweenTest, ACallbackThatCancelsAllDuringTheUpdateStopsTheRestOnce) {
-  for (const bool complete : {false, true}) {
-    std::vector<std::string> calls;
-    Tweens::MoveLocal(object, {1, 0, 0}, 0.1f)->OnComplete([&] {
-      calls.push_back("first");
-      world.Tweens().CancelAll(complete);
-    });
-    GameObject* a = world.CreateObject("a");
-    world.Tweens().Move(a, {1, 0, 0}, 1.0f, Ease::Linear, [&](GameObject*) { calls.push_back("move"); });
-    Tweens::Scale(world.CreateObject("b"), {2, 2, 1}, 1.0f)->OnComplete([&] { calls.push_back("scale"); });
-    world.RunFrames(90);
-    const std::vector<std::string> expected =
-        complete ? std::vector<std::string>{"first", "move", "scale"} : std::vector<std::string>{"first"};
-    EXPECT_EQ(calls, expected) << complete;
-    EXPECT_EQ(world.Tweens().ActiveCount(), 0u) << complete;
-  }
-}
-
-TEST_F(TweenTest, ALoneMoveDiesWithItsTarget) {
-  bool arrived = false;
-  world.Tweens().Move(object, {5, 0, 0}, 0.5f, Ease::InQuad, [&](GameObject*) { arrived = true; });
-  world.RunFrames(10);
-  world.Destroy(object);
-  world.RunFrames(60);
-  EXPECT_FALSE(arrived);
-  EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
-}
-
-// Tweens and lone moves that end in one frame, or are completed together, call back in the order they were
-// made.
-TEST_F(TweenTest, TweensAndLoneMovesCallBackInCreationOrder) {
-  for (const bool cancelled : {false, true}) {
-    std::vector<std::string> order;
-    Tweens::MoveLocal(object, {1, 0, 0}, 0.5f)->OnComplete([&] { order.push_back("tween 1"); });
-    world.Tweens().Move(world.CreateObject("a"), {1, 0, 0}, 0.5f, Ease::InQuad,
-                        [&](GameObject*) { order.push_back("move 2"); });
-    Tweens::Scale(object, {2, 2, 1}, 0.5f)->OnComplete([&] { order.push_back("tween 3"); });
-    GameObject* b = world.CreateObject("b");
-    world.Tweens().Move(b, {1, 0, 0}, 0.5f, Ease::InQuad, [&](GameObject*) { order.push_back("move 4"); });
-    if (cancelled)
-      world.Tweens().CancelAll(true);
-    else
-      world.RunFrames(31);
-    EXPECT_EQ(order, (std::vector<std::string>{"tween 1", "move 2", "tween 3", "move 4"})) << cancelled;
-  }
-  // The completions of one object's tweens and move by CancelTarget, likewise.
-  std::vector<std::string> order;
-  Tweens::Scale(object, {2, 2, 1}, 1.0f)->OnComplete([&] { order.push_back("scale"); });
-  world.Tweens().Move(object, {1, 0, 0}, 1.0f, Ease::InQuad, [&](GameObject*) { order.push_back("move"); });
-  auto rotate = Tweens::Sequence();
-  rotate->Rotate(object, 90, 1.0f).OnComplete([&] { order.push_back("rotate"); });
-  EXPECT_EQ(world.Tweens().CancelTarget(object, true), 2) << "the move stopped the scale before it";
-  EXPECT_EQ(order, (std::vector<std::string>{"move", "rotate"}));
-}
-
-// Moves made in a callback (a tile that falls again when it lands) run; enough objects to grow the index,
-// and moves ending at different times so that the list closes its gaps while others still run.
-TEST_F(TweenTest, LoneMovesStartedByCallbacksAndAmongManyAreFoundAndRun) {
-  std::vector<GameObject*> objects;
-  std::vector<int> arrivals(40, 0);
-  for (int i = 0; i < 40; ++i) {
-    objects.push_back(world.CreateObject("o" + std::to_string(i)));
-    world.Tweens().Move(objects.back(), {static_cast<float>(i), 1, 0}, 0.1f * static_cast<float>(i % 4 + 1),
-                        Ease::Linear, [&arrivals, i](GameObject*) { ++arrivals[static_cast<size_t>(i)]; });
-  }
-  world.Tweens().Move(object, {0, 1, 0}, 0.1f, Ease::Linear, [this](GameObject* landed) {
-    world.Tweens().Move(landed, {0, 2, 0}, 0.1f, Ease::Linear, nullptr);
-  });
-  world.RunFrames(13);  // the two shorter quarters are over, and the object's second move too
-  EXPECT_FLOAT_EQ(object->transform.Position().y, 2) << "the move started on landing ran";
-  EXPECT_EQ(world.Tweens().ActiveCount(), 20u);
-  for (int i = 0; i < 40; i += 4) EXPECT_EQ(world.Tweens().CancelTarget(objects[static_cast<size_t>(i)]), 0);
-  for (int i = 3; i < 40; i += 4) EXPECT_EQ(world.Tweens().CancelTarget(objects[static_cast<size_t>(i)]), 1);
-  world.RunFrames(30);
-  for (int i = 0; i < 40; ++i) {
-    const bool cancelled = i % 4 == 3;
-    EXPECT_EQ(arrivals[static_cast<size_t>(i)], cancelled ? 0 : 1) << i;
-    EXPECT_NEAR(objects[static_cast<size_t>(i)]->transform.Position().y, cancelled ? 13.0f / 60 / 0.4f : 1.0f,
-                1e-4)
-        << i;
-  }
-  EXPECT_EQ(world.Tweens().ActiveCount(), 0u);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(AnimatorTest, BaseFollowsChangesMadeByOtherCode) {
   animator->Play("Hint");
   world.RunFrames(12);
   // A tween grows the object while it pulses: the pulse goes on around the new scale.
-  auto tween = Tweens::Scale(object, {4, 4, 1}, 3 * kStep, Ease::Linear);
+  world.Tweens().Create()->SetEase(Ease::Linear).Scale(object, {4, 4, 1}, 3 * kStep);
   world.RunFrames(6);
   EXPECT_GT(Scale().x, 4);
   animator->Play("Reset");
