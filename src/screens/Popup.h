@@ -8,7 +8,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/render/Animator.h"
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 #include "platform/ui/UiEvent.h"
 #include "screens/ScreenMarks.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 
 namespace Brixel::Game::Scenes {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/engine/Object.h"
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Sorting.h"
 

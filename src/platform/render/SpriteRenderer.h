@@ -7,7 +7,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/render/Bounds.h"
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Sorting.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 
 namespace Brixel::Engine {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Backend.h"
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

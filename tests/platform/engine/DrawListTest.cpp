@@ -10,7 +10,7 @@
 
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/engine/World.h"
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 
 namespace {
 
