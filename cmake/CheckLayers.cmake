@@ -31,10 +31,9 @@ set(allowed_app
 set(allowed_web
     "web;flow;game;screens;sim;progress;board;ads;analytics;${platform_below};system;webbackend;base")
 
-# The layer of a path below src/, by its folder: the first that matches. The draw list's header lives beside
-# the renderers but belongs to the engine, whose backend interface presents it.
+# The layer of a path below src/, by its folder: the first that matches.
 set(layer_folders
-    "platform/render/DrawList.h=engine" "platform/engine/=engine" "platform/resources/=resources"
+    "platform/engine/=engine" "platform/resources/=resources"
     "platform/render/=render" "platform/ui/=ui" "platform/audio/=audio" "platform/crypto/=crypto"
     "platform/store/=store" "platform/sdk/=sdk" "platform/backends/system/=system"
     "platform/backends/headless/=headless" "platform/backends/sdl/=sdl" "platform/backends/web/=webbackend"

@@ -1,12 +1,12 @@
 # Helper: what a library shows to those above it. Each library gets a folder of its own in the build tree,
-# holding links to its source folders (and FILES, single headers it owns in another folder) under their
-# paths below src/; that folder is its only public include folder. A library sees the folders of those it
-# links and its own, so an include of a layer above it does not compile.
+# holding links to its source folders under their paths below src/; that folder is its only public include
+# folder. A library sees the folders of those it links and its own, so an include of a layer above it does
+# not compile.
 function(brixel_export name)
-  cmake_parse_arguments(E "" "" "DIRS;FILES" ${ARGN})
+  cmake_parse_arguments(E "" "" "DIRS" ${ARGN})
   set(folder ${CMAKE_BINARY_DIR}/include/${name})
   file(REMOVE_RECURSE ${folder})
-  foreach(path ${E_DIRS} ${E_FILES})
+  foreach(path ${E_DIRS})
     get_filename_component(parent ${folder}/${path} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${path} ${folder}/${path} SYMBOLIC)
@@ -17,7 +17,7 @@ endfunction()
 # Helper: a static library made of every source file under one or more folders, but those under the
 # EXCLUDE folders (an implementation for another platform) and the EXCLUDE_FILES.
 function(brixel_layer name)
-  cmake_parse_arguments(L "" "" "DIRS;LIBS;EXCLUDE;EXCLUDE_FILES;FILES" ${ARGN})
+  cmake_parse_arguments(L "" "" "DIRS;LIBS;EXCLUDE;EXCLUDE_FILES" ${ARGN})
   set(sources)
   foreach(dir ${L_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
@@ -30,7 +30,7 @@ function(brixel_layer name)
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/${file})
   endforeach()
   add_library(${name} STATIC ${sources})
-  brixel_export(${name} DIRS ${L_DIRS} FILES ${L_FILES})
+  brixel_export(${name} DIRS ${L_DIRS})
   target_link_libraries(${name} PUBLIC ${L_LIBS})
 endfunction()
 

@@ -55,13 +55,12 @@ void AddScriptOptions(CLI::App& app, ScriptOptions& options) {
   app.add_option("script", options.scriptPath, "Script file; standard input when absent or \"-\"");
 }
 
-int RunScript(const ScriptOptions& options, std::istream& standardInput, std::ostream& out,
-              std::ostream& err) {
+namespace {
+
+// Overrides the game's configuration and, in a run of one level, its level, read with the same strict reader
+// as the game's resources; `levelResource` is the level's resource. 0 or kScriptLoadFailed.
+int LoadLevelAndConfig(const ScriptOptions& options, std::string& levelResource, std::ostream& err) {
   using Brixel::Core::FileUtils;
-  // Without a level the run is the whole game, from the launch on.
-  const bool wholeGame = options.levelPath.empty();
-  // The level and configuration, read with the same strict reader as the game's resources.
-  std::string levelResource;
   try {
     if (!options.configPath.empty()) {
       std::string text = FileUtils::ReadFile(options.configPath);
@@ -69,7 +68,7 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
                                                                         PrintableText(options.configPath));
       Resources::OverrideText(std::string(Brixel::Core::PuzzleMatchManager::kGameConfigurationPath), text);
     }
-    if (!wholeGame) {
+    if (!options.levelPath.empty()) {
       std::string text = FileUtils::ReadFile(options.levelPath);
       Level level = FileUtils::ParseJsonText<Level>(text, PrintableText(options.levelPath));
       levelResource = "Levels/" + std::to_string(level.id);
@@ -79,41 +78,110 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
     err << PrintableText(e.what(), 1000) << "\n";
     return kScriptLoadFailed;
   }
+  return 0;
+}
 
-  const bool fromStandardInput = options.scriptPath.empty() || options.scriptPath == "-";
-  const std::string scriptName = fromStandardInput ? "<stdin>" : PrintableText(options.scriptPath);
-  std::vector<ScriptCommand> commands;
+bool FromStandardInput(const ScriptOptions& options) {
+  return options.scriptPath.empty() || options.scriptPath == "-";
+}
+
+// Reads the script's commands from its file or standard input. 0 or kScriptFailed.
+int ReadCommands(const ScriptOptions& options, std::istream& standardInput, const std::string& scriptName,
+                 std::vector<ScriptCommand>& commands, std::ostream& err) {
   try {
-    if (fromStandardInput) {
+    if (FromStandardInput(options)) {
       commands = ParseScript(standardInput, scriptName);
-    } else {
-      // A pipe or a device is fine (`<(printf 'tap 1 1')`, /dev/null): the parser bounds what it reads.
-      std::error_code ec;
-      if (std::filesystem::is_directory(options.scriptPath, ec)) {
-        err << scriptName << ": is a folder, not a script\n";
-        return kScriptFailed;
-      }
-      std::ifstream file(options.scriptPath, std::ios::binary);
-      if (!file) {
-        err << scriptName << ": cannot be read\n";
-        return kScriptFailed;
-      }
-      commands = ParseScript(file, scriptName);
+      return 0;
     }
+    // A pipe or a device is fine (`<(printf 'tap 1 1')`, /dev/null): the parser bounds what it reads.
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.scriptPath, ec)) {
+      err << scriptName << ": is a folder, not a script\n";
+      return kScriptFailed;
+    }
+    std::ifstream file(options.scriptPath, std::ios::binary);
+    if (!file) {
+      err << scriptName << ": cannot be read\n";
+      return kScriptFailed;
+    }
+    commands = ParseScript(file, scriptName);
   } catch (const std::exception& e) {
     err << PrintableText(e.what(), 1000) << "\n";
     return kScriptFailed;
   }
+  return 0;
+}
 
-  // Every picture the script takes must have a place to go before the run starts.
-  for (const ScriptCommand& command : commands)
-    if (command.kind == ScriptCommand::Kind::Shot) {
-      if (const std::string problem = OutputProblem(command.name); !problem.empty()) {
-        err << scriptName << ":" << command.line << ": " << QuotedText(command.name, 200) << ": " << problem
-            << "\n";
-        return kScriptFailed;
-      }
+// Every picture the script takes must have a place to go before the run starts. 0 or kScriptFailed.
+int CheckShots(const std::vector<ScriptCommand>& commands, const std::string& scriptName, std::ostream& err) {
+  for (const ScriptCommand& command : commands) {
+    if (command.kind != ScriptCommand::Kind::Shot) continue;
+    if (const std::string problem = OutputProblem(command.name); !problem.empty()) {
+      err << scriptName << ":" << command.line << ": " << QuotedText(command.name, 200) << ": " << problem
+          << "\n";
+      return kScriptFailed;
     }
+  }
+  return 0;
+}
+
+// The run itself, in a headless world of its own on the store and calendar set up for it.
+int PlayCommands(const ScriptOptions& options, const std::string& levelResource, ManualClock& calendar,
+                 const std::vector<ScriptCommand>& commands, const std::string& scriptName, std::ostream& out,
+                 std::ostream& err) {
+  const bool wholeGame = options.levelPath.empty();
+  int width = 540, height = 960;
+  ParseScreenSize(options.screen, width, height);
+  HeadlessBackend backend(width, height);
+  World world(options.seed);
+  // Buttons block presses until a moment of their world's clock; an earlier run's block is not this one's.
+  AnimatedButton::ResetInputBlock();
+  world.SetBackend(&backend);
+  InstallRenderSystem(world);
+  InstallUiSystem(world);
+  InstallAudioSystem(world);
+  ScriptSetup setup;
+  setup.wholeGame = wholeGame;
+  setup.levelResource = levelResource;
+  setup.goalsPopup = options.goalsPopup;
+  // Scripted ads answer nothing on their own, so a run never depends on a worker thread's timing.
+  setup.ads = &Sdk::Ads::InstallScriptedAds(world);
+  setup.calendar = &calendar;
+  setup.shot = [&backend](const std::string& file) {
+    const std::string problem = OutputProblem(file);
+    return problem.empty() ? backend.SaveScreenshot(file) : problem;
+  };
+  if (wholeGame) {
+    RegisterGameFlow(world, GameFlowOptions{});
+  } else {
+    Brixel::Game::Scenes::GameSceneOptions sceneOptions;
+    sceneOptions.playStartsAtOnce = !options.goalsPopup;
+    Brixel::Game::Scenes::RegisterGameScene(world, sceneOptions);
+    Brixel::Core::LaunchSceneData launch;
+    launch.nextScene = std::string(Brixel::Game::Scenes::kGameSceneName);
+    Brixel::Core::RegisterLaunchScene(world, launch);
+  }
+  if (options.prepareWorld) options.prepareWorld(world);
+
+  ScriptSession session(world, backend.Input(), std::move(setup));
+  int status = session.Start(err);
+  if (status == 0) status = session.Run(commands, scriptName, out, err);
+  if (status == 0) status = session.Finish(scriptName, out, err);
+  world.SetBackend(nullptr);
+  return status;
+}
+
+}  // namespace
+
+int RunScript(const ScriptOptions& options, std::istream& standardInput, std::ostream& out,
+              std::ostream& err) {
+  std::string levelResource;
+  if (const int status = LoadLevelAndConfig(options, levelResource, err); status != 0) return status;
+  const std::string scriptName = FromStandardInput(options) ? "<stdin>" : PrintableText(options.scriptPath);
+  std::vector<ScriptCommand> commands;
+  if (const int status = ReadCommands(options, standardInput, scriptName, commands, err); status != 0)
+    return status;
+  if (const int status = CheckShots(commands, scriptName, err); status != 0) return status;
 
   // A data folder is written at the end, so no other copy of the game may have it meanwhile.
   std::unique_ptr<DataFolderLock> lock;
@@ -125,9 +193,6 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
       return kScriptLoadFailed;
     }
   }
-
-  int width = 540, height = 960;
-  ParseScreenSize(options.screen, width, height);
 
   // A fresh store in memory unless a data folder is given; a calendar clock that never moves.
   std::shared_ptr<KeyValueStore> store;
@@ -145,45 +210,7 @@ int RunScript(const ScriptOptions& options, std::istream& standardInput, std::os
       options.eventsFile.empty() ? std::filesystem::path() : std::filesystem::path(options.eventsFile),
       /*replace=*/true);
 
-  int status = 0;
-  {
-    HeadlessBackend backend(width, height);
-    World world(options.seed);
-    // Buttons block presses until a moment of their world's clock; an earlier run's block is not this one's.
-    AnimatedButton::ResetInputBlock();
-    world.SetBackend(&backend);
-    InstallRenderSystem(world);
-    InstallUiSystem(world);
-    InstallAudioSystem(world);
-    ScriptSetup setup;
-    setup.wholeGame = wholeGame;
-    setup.levelResource = levelResource;
-    setup.goalsPopup = options.goalsPopup;
-    // Scripted ads answer nothing on their own, so a run never depends on a worker thread's timing.
-    setup.ads = &Sdk::Ads::InstallScriptedAds(world);
-    setup.calendar = calendar.get();
-    setup.shot = [&backend](const std::string& file) {
-      const std::string problem = OutputProblem(file);
-      return problem.empty() ? backend.SaveScreenshot(file) : problem;
-    };
-    if (wholeGame) {
-      RegisterGameFlow(world, GameFlowOptions{});
-    } else {
-      Brixel::Game::Scenes::GameSceneOptions sceneOptions;
-      sceneOptions.playStartsAtOnce = !options.goalsPopup;
-      Brixel::Game::Scenes::RegisterGameScene(world, sceneOptions);
-      Brixel::Core::LaunchSceneData launch;
-      launch.nextScene = std::string(Brixel::Game::Scenes::kGameSceneName);
-      Brixel::Core::RegisterLaunchScene(world, launch);
-    }
-    if (options.prepareWorld) options.prepareWorld(world);
-
-    ScriptSession session(world, backend.Input(), std::move(setup));
-    status = session.Start(err);
-    if (status == 0) status = session.Run(commands, scriptName, out, err);
-    if (status == 0) status = session.Finish(scriptName, out, err);
-    world.SetBackend(nullptr);
-  }
+  int status = PlayCommands(options, levelResource, *calendar, commands, scriptName, out, err);
   if (const std::string problem = analytics.FinishEventsFile(); !problem.empty()) {
     err << "brixel script: " << PrintableText(problem, 1000) << "\n";
     if (status == 0) status = kScriptLoadFailed;

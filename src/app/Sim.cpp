@@ -225,12 +225,10 @@ static bool OutputsWritable(const SimOptions& options, std::ostream& err) {
   return true;
 }
 
-int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
-  if (!OutputsWritable(options, err)) return kBadInput;
-  Shard shard;
-  ParseShard(options.shard, shard);
-  GameConfiguration config;
-  std::vector<Level> levels;
+// The configuration and the levels to play, each level checked as the game checks it. False, told on `err`,
+// when one cannot be read or is not a level.
+static bool LoadSimInputs(const SimOptions& options, GameConfiguration& config, std::vector<Level>& levels,
+                          std::ostream& err) {
   try {
     if (!options.configPath.empty())
       config = FileUtils::ParseJsonText<GameConfiguration>(FileUtils::ReadFile(options.configPath),
@@ -246,36 +244,72 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     }
   } catch (const std::exception& e) {
     err << "brixel sim: " << Brixel::Engine::PrintableText(e.what(), 1000) << "\n";
-    return kBadInput;
+    return false;
   }
+  return true;
+}
+
+// The folder --record writes the plays into: made, and found to take a file, before the plays.
+static bool RecordFolderReady(const SimOptions& options, std::ostream& err) {
+  // A bought continue is a press on a popup at a moment the script cannot give exactly.
+  if (options.continues > 0) {
+    err << "brixel sim: --record replays plays without continues: leave --continues at 0\n";
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(options.recordDir, ec);
+  if (ec || !std::filesystem::is_directory(options.recordDir)) {
+    err << "brixel sim: --record " << Brixel::Engine::PrintableText(options.recordDir)
+        << ": cannot make the folder\n";
+    return false;
+  }
+  const auto problem =
+      Brixel::Engine::OutputProblem(std::filesystem::path(options.recordDir) / "level1-play0.txt");
+  if (!problem.empty()) {
+    err << "brixel sim: --record " << Brixel::Engine::PrintableText(options.recordDir) << ": " << problem
+        << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Plays of one level: the share of the runs from `first`, `count` of them. With --record each play is
+// written as a script; the first failure to write one is left on `recordProblem`.
+static LevelStats PlaySimLevel(const SimOptions& options, const Level& level, const GameConfiguration& config,
+                               const Brixel::Sim::RoundOptions& round, int first, int count, int jobs,
+                               const std::function<void(int)>& progress, std::string& recordProblem) {
+  std::mutex recordMutex;
+  const std::string levelPath = LevelPathOf(options.level, level.id);
+  auto record = [&](int play, const Brixel::Sim::RoundResult& result) {
+    const auto file = std::filesystem::path(options.recordDir) /
+                      ("level" + std::to_string(level.id) + "-play" + std::to_string(play) + ".txt");
+    const std::string configArgument = options.configPath.empty() ? "" : " --config " + options.configPath;
+    const std::string problem = Brixel::Engine::ReplaceFile(
+        file, Brixel::Sim::ScriptOf(result, level.width, levelPath + configArgument,
+                                    Brixel::Sim::GameSeedOf(options.seed, play)));
+    std::lock_guard lock(recordMutex);
+    if (!problem.empty() && recordProblem.empty())
+      recordProblem = Brixel::Engine::PrintableText(file.string()) + ": " + problem;
+  };
+  return Brixel::Sim::PlayLevel(
+      level, config, options.seed, first, count, jobs, round, progress,
+      round.recordMoves ? std::function<void(int, const Brixel::Sim::RoundResult&)>(record) : nullptr);
+}
+
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+  if (!OutputsWritable(options, err)) return kBadInput;
+  Shard shard;
+  ParseShard(options.shard, shard);
+  GameConfiguration config;
+  std::vector<Level> levels;
+  if (!LoadSimInputs(options, config, levels, err)) return kBadInput;
 
   Brixel::Sim::RoundOptions round;
   round.bot = *Brixel::Sim::BotNamed(options.bot);
   round.continues = options.continues;
   round.thinkTime = options.thinkTime;
   round.recordMoves = !options.recordDir.empty();
-  if (round.recordMoves) {
-    // A bought continue is a press on a popup at a moment the script cannot give exactly.
-    if (options.continues > 0) {
-      err << "brixel sim: --record replays plays without continues: leave --continues at 0\n";
-      return kBadInput;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(options.recordDir, ec);
-    if (ec || !std::filesystem::is_directory(options.recordDir)) {
-      err << "brixel sim: --record " << Brixel::Engine::PrintableText(options.recordDir)
-          << ": cannot make the folder\n";
-      return kBadInput;
-    }
-    // Found before the plays, not after them: a folder that takes no file.
-    const auto problem =
-        Brixel::Engine::OutputProblem(std::filesystem::path(options.recordDir) / "level1-play0.txt");
-    if (!problem.empty()) {
-      err << "brixel sim: --record " << Brixel::Engine::PrintableText(options.recordDir) << ": " << problem
-          << "\n";
-      return kBadInput;
-    }
-  }
+  if (round.recordMoves && !RecordFolderReady(options, err)) return kBadInput;
   const int first = static_cast<int>(static_cast<long long>(options.runs) * (shard.index - 1) / shard.count);
   const int end = static_cast<int>(static_cast<long long>(options.runs) * shard.index / shard.count);
   const int jobs =
@@ -296,25 +330,10 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     if (auto why = Brixel::Sim::WhyUnwinnable(levels[i]))
       err << "brixel sim: level " << levels[i].id << " cannot be won: " << *why << "\n";
     const auto start = std::chrono::steady_clock::now();
-    // The first failure to write a play, told once the level's plays are over.
-    std::mutex recordMutex;
     std::string recordProblem;
-    const std::string levelPath = LevelPathOf(options.level, levels[i].id);
-    auto record = [&](int play, const Brixel::Sim::RoundResult& result) {
-      const auto file = std::filesystem::path(options.recordDir) /
-                        ("level" + std::to_string(levels[i].id) + "-play" + std::to_string(play) + ".txt");
-      const std::string configArgument = options.configPath.empty() ? "" : " --config " + options.configPath;
-      const std::string problem = Brixel::Engine::ReplaceFile(
-          file, Brixel::Sim::ScriptOf(result, levels[i].width, levelPath + configArgument,
-                                      Brixel::Sim::GameSeedOf(options.seed, play)));
-      std::lock_guard lock(recordMutex);
-      if (!problem.empty() && recordProblem.empty())
-        recordProblem = Brixel::Engine::PrintableText(file.string()) + ": " + problem;
-    };
-    results.push_back(Brixel::Sim::PlayLevel(
-        levels[i], config, options.seed, first, end - first, jobs, round,
-        [&](int done) { progress.Update(static_cast<int>(i), done); },
-        round.recordMoves ? std::function<void(int, const Brixel::Sim::RoundResult&)>(record) : nullptr));
+    results.push_back(PlaySimLevel(
+        options, levels[i], config, round, first, end - first, jobs,
+        [&](int done) { progress.Update(static_cast<int>(i), done); }, recordProblem));
     if (!recordProblem.empty()) {
       err << "brixel sim: --record " << recordProblem << "\n";
       return kBadInput;

@@ -14,7 +14,9 @@
 namespace Brixel::App {
 
 struct ScriptCommand {
-  enum class Kind { Tap, Press, Wait, Background, Ads, Set, Shot, Dump, Key, Wheel } kind = Kind::Dump;
+  // The parser and the session each have a table with a row per kind, in this order; Dump stays last.
+  enum class Kind { Tap, Press, Key, Wheel, Wait, Background, Ads, Set, Shot, Dump } kind = Kind::Dump;
+  static constexpr std::size_t kKinds = static_cast<std::size_t>(Kind::Dump) + 1;
   // How the next full-screen advertisement ends.
   enum class AdEnd { Watch, Close, Fail };
   // What a set command writes.

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <utility>
 
 #include "ads/AdManager.h"
 #include "analytics/FirebaseApp.h"
@@ -190,57 +192,78 @@ nlohmann::ordered_json LevelsJson(const World& world) {
   return levels;
 }
 
-// The state of the run. A run of one level prints the fields it always printed; a run of the game adds the
-// scene that is showing, and the board's fields only while a level is played.
-nlohmann::ordered_json StateJson(const World& world, const BaseScene& active, bool wholeGame) {
+// What a cell of the board holds: the kind of its block or booster, or null.
+nlohmann::ordered_json TileJson(const GameObject* tile) {
   using namespace Brixel::Game::Common;
-  nlohmann::ordered_json state;
-  if (wholeGame) state["scene"] = active.Marks().ClassName();
-  const auto* scene = dynamic_cast<const GameScene*>(&active);
-  if (scene) {
-    state["level"] = scene->level.id;
-    state["width"] = scene->level.width;
-    state["height"] = scene->level.height;
-    auto cells = nlohmann::ordered_json::array();
-    const auto& blockers = scene->Blockers();
-    for (size_t i = 0; i < scene->tileEntities.size(); ++i) {
-      nlohmann::ordered_json cell;
-      GameObject* tile = scene->tileEntities[i];
-      if (!tile)
-        cell["tile"] = nullptr;
-      else if (auto* block = tile->GetComponent<Block>())
-        cell["tile"] = std::string(ToString(block->type));
-      else if (auto* booster = tile->GetComponent<Booster>())
-        cell["tile"] = std::string(ToString(booster->type));
-      else
-        cell["tile"] = nullptr;
-      auto list = nlohmann::ordered_json::array();
-      if (i < blockers.size() && blockers[i])
-        for (GameObject* overlay : *blockers[i])
-          if (auto* b = overlay ? overlay->GetComponent<Blocker>() : nullptr)
-            list.push_back(std::string(ToString(b->type)));
-      cell["blockers"] = list;
-      cells.push_back(cell);
-    }
-    state["cells"] = cells;
-    const auto& game = scene->gameState();
-    state["score"] = game.score;
-    state["limit"] = scene->CurrentLimit();
-    state["limitType"] = std::string(ToString(scene->level.limitType));
-    nlohmann::ordered_json blocks, overlays;
-    for (const auto& e : kBlockTypeNames) {
-      auto it = game.collectedBlocks.find(e.value);
-      blocks[std::string(e.name)] = it == game.collectedBlocks.end() ? 0 : it->second;
-    }
-    for (const auto& e : kBlockerTypeNames) {
-      auto it = game.collectedBlockers.find(e.value);
-      overlays[std::string(e.name)] = it == game.collectedBlockers.end() ? 0 : it->second;
-    }
-    state["collectedBlocks"] = blocks;
-    state["collectedBlockers"] = overlays;
-    state["gameStarted"] = scene->GameStarted();
-    state["gameFinished"] = scene->GameFinished();
+  if (!tile) return nullptr;
+  if (const auto* block = tile->GetComponent<Block>()) return std::string(ToString(block->type));
+  if (const auto* booster = tile->GetComponent<Booster>()) return std::string(ToString(booster->type));
+  return nullptr;
+}
+
+// Each cell of the board: its tile and the kinds of the overlays on it.
+nlohmann::ordered_json CellsJson(const GameScene& scene) {
+  using namespace Brixel::Game::Common;
+  auto cells = nlohmann::ordered_json::array();
+  const auto& blockers = scene.Blockers();
+  for (size_t i = 0; i < scene.tileEntities.size(); ++i) {
+    nlohmann::ordered_json cell;
+    cell["tile"] = TileJson(scene.tileEntities[i]);
+    auto list = nlohmann::ordered_json::array();
+    if (i < blockers.size() && blockers[i])
+      for (GameObject* overlay : *blockers[i])
+        if (auto* b = overlay ? overlay->GetComponent<Blocker>() : nullptr)
+          list.push_back(std::string(ToString(b->type)));
+    cell["blockers"] = list;
+    cells.push_back(cell);
   }
+  return cells;
+}
+
+// How many of each kind of the table were collected, 0 for those none were.
+template <typename Names, typename Counts>
+nlohmann::ordered_json CountsJson(const Names& names, const Counts& counts) {
+  nlohmann::ordered_json json;
+  for (const auto& e : names) {
+    auto it = counts.find(e.value);
+    json[std::string(e.name)] = it == counts.end() ? 0 : it->second;
+  }
+  return json;
+}
+
+// The board and the play of the level so far.
+void AddBoard(nlohmann::ordered_json& state, const GameScene& scene) {
+  using namespace Brixel::Game::Common;
+  state["level"] = scene.level.id;
+  state["width"] = scene.level.width;
+  state["height"] = scene.level.height;
+  state["cells"] = CellsJson(scene);
+  const auto& game = scene.gameState();
+  state["score"] = game.score;
+  state["limit"] = scene.CurrentLimit();
+  state["limitType"] = std::string(ToString(scene.level.limitType));
+  state["collectedBlocks"] = CountsJson(kBlockTypeNames, game.collectedBlocks);
+  state["collectedBlockers"] = CountsJson(kBlockerTypeNames, game.collectedBlockers);
+  state["gameStarted"] = scene.GameStarted();
+  state["gameFinished"] = scene.GameFinished();
+}
+
+// The level's saved record, the booster being placed, the hint's cells and the continues taken.
+void AddLevel(nlohmann::ordered_json& state, const GameScene& scene) {
+  const auto& settings = Brixel::Core::GameSettings::Instance();
+  state["stars"] = settings.GetLevelStars(scene.level.id);
+  state["bestScore"] = settings.GetLevelScore(scene.level.id);
+  state["boosterMode"] = scene.BoosterMode();
+  auto hint = nlohmann::ordered_json::array();
+  if (const auto* round = scene.Round())
+    for (int index : round->Hint()) hint.push_back({index % scene.level.width, index / scene.level.width});
+  state["hint"] = hint;
+  state["reviveTimes"] = scene.Round() ? scene.Round()->ReviveTimes() : 0;
+}
+
+// The player's progress and what is on top of the scene: its open popups and the buttons to press.
+void AddPlayer(nlohmann::ordered_json& state, const World& world, const BaseScene& active, bool wholeGame) {
+  using namespace Brixel::Game::Common;
   auto& settings = Brixel::Core::GameSettings::Instance();
   state["nextLevel"] = settings.NextLevel();
   auto popups = nlohmann::ordered_json::array();
@@ -257,17 +280,17 @@ nlohmann::ordered_json StateJson(const World& world, const BaseScene& active, bo
   nlohmann::ordered_json boosters;
   for (const auto& e : kBoosterTypeNames) boosters[std::string(e.name)] = settings.GetNumBoosters(e.value);
   state["boosters"] = boosters;
-  if (scene) {
-    state["stars"] = settings.GetLevelStars(scene->level.id);
-    state["bestScore"] = settings.GetLevelScore(scene->level.id);
-    state["boosterMode"] = scene->BoosterMode();
-    auto hint = nlohmann::ordered_json::array();
-    if (const auto* round = scene->Round())
-      for (int index : round->Hint())
-        hint.push_back({index % scene->level.width, index / scene->level.width});
-    state["hint"] = hint;
-    state["reviveTimes"] = scene->Round() ? scene->Round()->ReviveTimes() : 0;
-  }
+}
+
+// The state of the run. A run of one level prints the fields it always printed; a run of the game adds the
+// scene that is showing, and the board's fields only while a level is played.
+nlohmann::ordered_json StateJson(const World& world, const BaseScene& active, bool wholeGame) {
+  nlohmann::ordered_json state;
+  if (wholeGame) state["scene"] = active.Marks().ClassName();
+  const auto* scene = dynamic_cast<const GameScene*>(&active);
+  if (scene) AddBoard(state, *scene);
+  AddPlayer(state, world, active, wholeGame);
+  if (scene) AddLevel(state, *scene);
   if (dynamic_cast<const Brixel::Game::Scenes::LevelScene*>(&active)) state["levels"] = LevelsJson(world);
   state["controls"] = ControlsJson(world, active);
   state["banner"] = BannerJson(world);
@@ -385,231 +408,271 @@ std::optional<std::string> ScriptSession::State() const {
   return StateJson(_world, *scene, _setup.wholeGame).dump();
 }
 
+std::string ScriptSession::NoScene() const {
+  return _setup.wholeGame ? "no scene is showing" : "the game scene has closed";
+}
+
+ScriptSession::Runner ScriptSession::RunnerOf(ScriptCommand::Kind kind) {
+  using Kind = ScriptCommand::Kind;
+  // One row per command of the script, in the order of its kinds.
+  static constexpr std::pair<Kind, Runner> kRunners[] = {
+      {Kind::Tap, &ScriptSession::Tap},      {Kind::Press, &ScriptSession::Press},
+      {Kind::Key, &ScriptSession::PressKey}, {Kind::Wheel, &ScriptSession::Wheel},
+      {Kind::Wait, &ScriptSession::Wait},    {Kind::Background, &ScriptSession::Background},
+      {Kind::Ads, &ScriptSession::Ads},      {Kind::Set, &ScriptSession::Set},
+      {Kind::Shot, &ScriptSession::Shot},    {Kind::Dump, &ScriptSession::Dump},
+  };
+  static_assert(std::size(kRunners) == ScriptCommand::kKinds, "a row for every kind of command");
+  static_assert(
+      [] {
+        for (std::size_t i = 0; i < std::size(kRunners); ++i)
+          if (static_cast<std::size_t>(kRunners[i].first) != i) return false;
+        return true;
+      }(),
+      "the rows in the order of the kinds");
+  return kRunners[static_cast<std::size_t>(kind)].second;
+}
+
 int ScriptSession::Run(const std::vector<ScriptCommand>& commands, const std::string& scriptName,
                        std::ostream& out, std::ostream& err) {
-  const bool wholeGame = _setup.wholeGame;
-  UiSystem* ui = _world.GetSystem<UiSystem>();
-  int status = 0;
-  auto fail = [&](const ScriptCommand& command, const std::string& why) {
-    err << scriptName << ":" << command.line << ": " << why << "\n";
-    status = kScriptFailed;
-  };
-  // A player's next press waits until the buttons take presses again.
-  const auto awaitButtons = [&] {
-    for (int i = 0; AnimatedButton::InputBlocked() && i <= AnimatedButton::kBlockTime / World::kFixedStep;
-         ++i)
-      Frame();
-  };
-  // After a press: the listeners run once its animation has begun, an ad they asked for ends first, and a
-  // press that changes scenes is done once the new scene shows.
-  const auto settlePress = [&](int loads) {
-    Advance(AnimatedButton::kClickDelay);
-    Frame();
-    AwaitAd();
-    if (wholeGame &&
-        (Brixel::Game::Scenes::Transition::canvasObject.Get() || _world.SceneLoadCount() != loads))
-      AwaitScene();
-  };
   for (const auto& command : commands) {
-    if (status != 0) break;
     BaseScene* scene = Current();
-    if (!scene) {
-      fail(command, wholeGame ? "no scene is showing" : "the game scene has closed");
-      break;
-    }
-    auto* game = dynamic_cast<GameScene*>(scene);
-    switch (command.kind) {
-      case ScriptCommand::Kind::Tap: {
-        if (!game) {
-          fail(command, "there is no board to tap: the " + scene->Marks().ClassName() + " is showing");
-          break;
-        }
-        const int w = game->level.width, h = game->level.height;
-        const auto point = CellPoint(command.x, command.y);
-        if (!point) {
-          fail(command, "cell (" + std::to_string(command.x) + ", " + std::to_string(command.y) +
-                            ") is outside the " + std::to_string(w) + " x " + std::to_string(h) + " board");
-          break;
-        }
-        // A tap spans a press frame and a release frame.
-        _input.PushTap(point->x, point->y);
-        Frames(2);
-        break;
-      }
-      case ScriptCommand::Kind::Press: {
-        awaitButtons();
-        GameObject* button = nullptr;
-        std::string names;
-        for (GameObject* candidate : ButtonsOnTop(_world, *scene, wholeGame)) {
-          if (!button && candidate->name == command.name) button = candidate;
-          names += (names.empty() ? "" : ", ") + PrintableText(candidate->name, 80);
-        }
-        if (!button) {
-          const std::string where = OpenPopups(*scene).empty() ? "in the scene" : "in the topmost popup";
-          fail(command, "there is no button " + QuotedText(command.name, 80) + " to press " + where + " (" +
-                            (names.empty() ? "none is there" : "there are " + names) + ")");
-          break;
-        }
-        const ScreenRect rect = button->GetComponent<RectTransform>()->GetScreenRect();
-        const float x = rect.x + rect.w / 2, y = rect.y + rect.h / 2;
-        // A popup that has just closed still darkens the screen for a moment, and a press would land on its
-        // panel: in the game a player waits until the button can be reached.
-        const auto reached = [&] {
-          for (const GameObject* hit = ui ? ui->RaycastTop({x, y}) : nullptr; hit; hit = hit->Parent())
-            if (hit == button) return true;
-          return false;
-        };
-        for (int i = 0; wholeGame && !reached() && i < kPressReachLimit / World::kFixedStep; ++i) Frame();
-        const int loads = _world.SceneLoadCount();
-        _input.PushTap(x, y);
-        Frames(2);
-        settlePress(loads);
-        break;
-      }
-      case ScriptCommand::Kind::Key: {
-        // The key does what a button of the screen does, so it waits and settles as a press.
-        awaitButtons();
-        const int loads = _world.SceneLoadCount();
-        _input.PushKey(command.key);
-        Frame();
-        settlePress(loads);
-        break;
-      }
-      case ScriptCommand::Kind::Wheel:
-        // With the pointer in the middle of the window, over the map's levels.
-        _input.PushWheel(static_cast<float>(command.notches), static_cast<float>(_world.ScreenWidth()) / 2,
-                         static_cast<float>(_world.ScreenHeight()) / 2);
-        Frames(2);
-        break;
-      case ScriptCommand::Kind::Wait:
-        Advance(command.seconds);
-        break;
-      case ScriptCommand::Kind::Background:
-        if (!_setup.calendar) {
-          fail(command, "background needs a calendar the run moves, and this run has the real one");
-          break;
-        }
-        // Leaving and coming back as the desktop and mobile backends report it: focus goes before the pause,
-        // and comes back after it. No game time passes meanwhile, only calendar time.
-        _input.PushFocus(false);
-        _input.PushPause(true);
-        Frame();
-        _setup.calendar->AdvanceSeconds(command.seconds);
-        _input.PushPause(false);
-        _input.PushFocus(true);
-        Frame();
-        AwaitAd();
-        break;
-      case ScriptCommand::Kind::Ads: {
-        if (!_setup.ads) {
-          fail(command, "ads lines need the scripted ads, and this run shows the game's own");
-          break;
-        }
-        using Sdk::Ads::ShowOutcome;
-        switch (command.adEnd) {
-          case ScriptCommand::AdEnd::Watch:
-            _setup.ads->EndNextShow(ShowOutcome::Watch, command.seconds);
-            _adSeconds = std::max(_adSeconds, command.seconds);
-            break;
-          case ScriptCommand::AdEnd::Close:
-            _setup.ads->EndNextShow(ShowOutcome::Close, command.seconds);
-            _adSeconds = std::max(_adSeconds, command.seconds);
-            break;
-          case ScriptCommand::AdEnd::Fail:
-            _setup.ads->EndNextShow(ShowOutcome::Fail);
-            break;
-        }
-        break;
-      }
-      case ScriptCommand::Kind::Set: {
-        auto& settings = Brixel::Core::GameSettings::Instance();
-        auto* manager = Brixel::Core::PuzzleMatchManager::Instance();
-        switch (command.value) {
-          case ScriptCommand::Value::Coins: {
-            // Through the coin system, so that every coin display hears of the new balance.
-            const int now = settings.NumCoins();
-            if (manager && manager->coinsSystem) {
-              if (command.amount >= now)
-                manager->coinsSystem->BuyCoins(command.amount - now);
-              else
-                manager->coinsSystem->SpendCoins(now - command.amount);
-            } else {
-              settings.SetNumCoins(command.amount);
-            }
-            break;
-          }
-          case ScriptCommand::Value::Lives: {
-            const int cap = manager ? manager->gameConfig.maxLives : 0;
-            if (command.amount > cap) {
-              fail(command, "set lives " + std::to_string(command.amount) + ": at most " +
-                                std::to_string(cap) + " lives, the configuration's maxLives");
-              break;
-            }
-            settings.SetNumLives(command.amount);
-            // The countdown to the next life runs exactly while lives are missing.
-            if (auto* lives = manager ? manager->livesSystem : nullptr) {
-              if (command.amount >= cap)
-                lives->StopCountdown();
-              else if (!lives->RunningCountdown())
-                lives->CheckLives();
-            }
-            break;
-          }
-          case ScriptCommand::Value::Booster:
-            settings.SetNumBoosters(command.booster, command.amount);
-            if (game) game->SetPurchasableBoostersData();
-            break;
-        }
-        break;
-      }
-      case ScriptCommand::Kind::Shot:
-        if (const std::string problem = _setup.shot ? _setup.shot(command.name) : "no pictures in this run";
-            !problem.empty())
-          fail(command, QuotedText(command.name, 200) + ": " + problem);
-        break;
-      case ScriptCommand::Kind::Dump:
-        out << StateJson(_world, *scene, wholeGame).dump() << "\n";
-        break;
+    const std::string why = scene ? (this->*RunnerOf(command.kind))({command, *scene, out}) : NoScene();
+    if (!why.empty()) {
+      err << scriptName << ":" << command.line << ": " << why << "\n";
+      return kScriptFailed;
     }
   }
-  return status;
+  return 0;
+}
+
+std::string ScriptSession::Tap(const Step& step) {
+  const auto* game = dynamic_cast<const GameScene*>(&step.scene);
+  if (!game) return "there is no board to tap: the " + step.scene.Marks().ClassName() + " is showing";
+  const ScriptCommand& command = step.command;
+  const auto point = CellPoint(command.x, command.y);
+  if (!point)
+    return "cell (" + std::to_string(command.x) + ", " + std::to_string(command.y) + ") is outside the " +
+           std::to_string(game->level.width) + " x " + std::to_string(game->level.height) + " board";
+  // A tap spans a press frame and a release frame.
+  _input.PushTap(point->x, point->y);
+  Frames(2);
+  return {};
+}
+
+std::string ScriptSession::Press(const Step& step) {
+  AwaitButtons();
+  const std::string& name = step.command.name;
+  GameObject* button = nullptr;
+  std::string names;
+  for (GameObject* candidate : ButtonsOnTop(_world, step.scene, _setup.wholeGame)) {
+    if (!button && candidate->name == name) button = candidate;
+    names += (names.empty() ? "" : ", ") + PrintableText(candidate->name, 80);
+  }
+  if (!button) {
+    const std::string where = OpenPopups(step.scene).empty() ? "in the scene" : "in the topmost popup";
+    return "there is no button " + QuotedText(name, 80) + " to press " + where + " (" +
+           (names.empty() ? "none is there" : "there are " + names) + ")";
+  }
+  const ScreenRect rect = button->GetComponent<RectTransform>()->GetScreenRect();
+  const Vec2 point{rect.x + rect.w / 2, rect.y + rect.h / 2};
+  AwaitReach(*button, point);
+  const int loads = _world.SceneLoadCount();
+  _input.PushTap(point.x, point.y);
+  Frames(2);
+  SettlePress(loads);
+  return {};
+}
+
+std::string ScriptSession::PressKey(const Step& step) {
+  // The key does what a button of the screen does, so it waits and settles as a press.
+  AwaitButtons();
+  const int loads = _world.SceneLoadCount();
+  _input.PushKey(step.command.key);
+  Frame();
+  SettlePress(loads);
+  return {};
+}
+
+std::string ScriptSession::Wheel(const Step& step) {
+  // With the pointer in the middle of the window, over the map's levels.
+  _input.PushWheel(static_cast<float>(step.command.notches), static_cast<float>(_world.ScreenWidth()) / 2,
+                   static_cast<float>(_world.ScreenHeight()) / 2);
+  Frames(2);
+  return {};
+}
+
+std::string ScriptSession::Wait(const Step& step) {
+  Advance(step.command.seconds);
+  return {};
+}
+
+std::string ScriptSession::Background(const Step& step) {
+  if (!_setup.calendar) return "background needs a calendar the run moves, and this run has the real one";
+  // Leaving and coming back as the desktop and mobile backends report it: focus goes before the pause, and
+  // comes back after it. No game time passes meanwhile, only calendar time.
+  _input.PushFocus(false);
+  _input.PushPause(true);
+  Frame();
+  _setup.calendar->AdvanceSeconds(step.command.seconds);
+  _input.PushPause(false);
+  _input.PushFocus(true);
+  Frame();
+  AwaitAd();
+  return {};
+}
+
+std::string ScriptSession::Ads(const Step& step) {
+  if (!_setup.ads) return "ads lines need the scripted ads, and this run shows the game's own";
+  using Sdk::Ads::ShowOutcome;
+  const ScriptCommand& command = step.command;
+  switch (command.adEnd) {
+    case ScriptCommand::AdEnd::Watch:
+      _setup.ads->EndNextShow(ShowOutcome::Watch, command.seconds);
+      _adSeconds = std::max(_adSeconds, command.seconds);
+      break;
+    case ScriptCommand::AdEnd::Close:
+      _setup.ads->EndNextShow(ShowOutcome::Close, command.seconds);
+      _adSeconds = std::max(_adSeconds, command.seconds);
+      break;
+    case ScriptCommand::AdEnd::Fail:
+      _setup.ads->EndNextShow(ShowOutcome::Fail);
+      break;
+  }
+  return {};
+}
+
+std::string ScriptSession::Set(const Step& step) {
+  const ScriptCommand& command = step.command;
+  switch (command.value) {
+    case ScriptCommand::Value::Coins:
+      SetCoins(command.amount);
+      break;
+    case ScriptCommand::Value::Lives:
+      return SetLives(command.amount);
+    case ScriptCommand::Value::Booster:
+      Brixel::Core::GameSettings::Instance().SetNumBoosters(command.booster, command.amount);
+      if (auto* game = dynamic_cast<GameScene*>(&step.scene)) game->SetPurchasableBoostersData();
+      break;
+  }
+  return {};
+}
+
+void ScriptSession::SetCoins(int amount) {
+  auto& settings = Brixel::Core::GameSettings::Instance();
+  auto* manager = Brixel::Core::PuzzleMatchManager::Instance();
+  if (!manager || !manager->coinsSystem) {
+    settings.SetNumCoins(amount);
+    return;
+  }
+  // Through the coin system, so that every coin display hears of the new balance.
+  const int now = settings.NumCoins();
+  if (amount >= now)
+    manager->coinsSystem->BuyCoins(amount - now);
+  else
+    manager->coinsSystem->SpendCoins(now - amount);
+}
+
+std::string ScriptSession::SetLives(int amount) {
+  auto* manager = Brixel::Core::PuzzleMatchManager::Instance();
+  const int cap = manager ? manager->gameConfig.maxLives : 0;
+  if (amount > cap)
+    return "set lives " + std::to_string(amount) + ": at most " + std::to_string(cap) +
+           " lives, the configuration's maxLives";
+  Brixel::Core::GameSettings::Instance().SetNumLives(amount);
+  // The countdown to the next life runs exactly while lives are missing.
+  auto* lives = manager ? manager->livesSystem : nullptr;
+  if (!lives) return {};
+  if (amount >= cap)
+    lives->StopCountdown();
+  else if (!lives->RunningCountdown())
+    lives->CheckLives();
+  return {};
+}
+
+std::string ScriptSession::Shot(const Step& step) {
+  const std::string& file = step.command.name;
+  const std::string problem = _setup.shot ? _setup.shot(file) : "no pictures in this run";
+  return problem.empty() ? problem : QuotedText(file, 200) + ": " + problem;
+}
+
+std::string ScriptSession::Dump(const Step& step) {
+  step.out << StateJson(_world, step.scene, _setup.wholeGame).dump() << "\n";
+  return {};
+}
+
+// A player's next press waits until the buttons take presses again.
+void ScriptSession::AwaitButtons() {
+  for (int i = 0; AnimatedButton::InputBlocked() && i <= AnimatedButton::kBlockTime / World::kFixedStep; ++i)
+    Frame();
+}
+
+// A popup that has just closed still darkens the screen for a moment, and a press would land on its panel:
+// in the game a player waits until the button can be reached.
+void ScriptSession::AwaitReach(const GameObject& button, Vec2 point) {
+  if (!_setup.wholeGame) return;
+  const UiSystem* ui = _world.GetSystem<UiSystem>();
+  const auto reached = [&] {
+    for (const GameObject* hit = ui ? ui->RaycastTop(point) : nullptr; hit; hit = hit->Parent())
+      if (hit == &button) return true;
+    return false;
+  };
+  for (int i = 0; !reached() && i < kPressReachLimit / World::kFixedStep; ++i) Frame();
+}
+
+// After a press: the listeners run once its animation has begun, an ad they asked for ends first, and a
+// press that changes scenes is done once the new scene shows.
+void ScriptSession::SettlePress(int loads) {
+  Advance(AnimatedButton::kClickDelay);
+  Frame();
+  AwaitAd();
+  if (_setup.wholeGame &&
+      (Brixel::Game::Scenes::Transition::canvasObject.Get() || _world.SceneLoadCount() != loads))
+    AwaitScene();
+}
+
+// Lets the board's falls end.
+void ScriptSession::SettleBoard(const GameScene* game) {
+  double settled = 0;
+  while (game && game->PendingGravityRoutines() > 0 && settled < kSettleLimit) {
+    Frame();
+    settled += World::kFixedStep;
+  }
+}
+
+// A popup that is open or about to open runs its own timed steps: an auto-closing one closes, one the
+// level's end leads to opens. The wait ends once nothing is pending for a few frames.
+void ScriptSession::SettlePopups(const BaseScene& scene, const GameScene* game) {
+  const auto pending = [&] {
+    return (game && (game->PendingGravityRoutines() > 0 || game->PendingPopupRoutines() > 0)) ||
+           PopupRoutinesRunning(_world, scene) || AdShowInProgress() ||
+           (_setup.wholeGame && Brixel::Game::Scenes::Transition::canvasObject.Get());
+  };
+  if (!pending() && OpenPopups(scene).empty()) return;
+  double waited = 0;
+  int quiet = 0;
+  while (waited < kPopupSettleLimit && _sceneRef.Get()) {
+    quiet = pending() ? 0 : quiet + 1;
+    if (quiet > kQuietFrames) break;
+    Frame();
+    waited += World::kFixedStep;
+  }
 }
 
 int ScriptSession::Finish(const std::string& scriptName, std::ostream& out, std::ostream& err) {
   const bool wholeGame = _setup.wholeGame;
-  const std::string closed = wholeGame ? "no scene is showing" : "the game scene has closed";
   if (wholeGame) {
     BaseScene* scene = Current();
     _sceneRef = scene ? scene->Ref<BaseScene>() : Handle<BaseScene>();
   }
   BaseScene* scene = _sceneRef.Get();
   if (!scene) {
-    err << scriptName << ": " << closed << "\n";
+    err << scriptName << ": " << NoScene() << "\n";
     return kScriptFailed;
   }
-  auto* game = dynamic_cast<GameScene*>(scene);
-  double settled = 0;
-  while (game && game->PendingGravityRoutines() > 0 && settled < kSettleLimit) {
-    Frame();
-    settled += World::kFixedStep;
-  }
-  // A popup that is open or about to open runs its own timed steps: an auto-closing one closes, one the
-  // level's end leads to opens. The wait ends once nothing is pending for a few frames.
-  auto pending = [&] {
-    return (game && (game->PendingGravityRoutines() > 0 || game->PendingPopupRoutines() > 0)) ||
-           PopupRoutinesRunning(_world, *scene) || AdShowInProgress() ||
-           (wholeGame && Brixel::Game::Scenes::Transition::canvasObject.Get());
-  };
-  if (pending() || !OpenPopups(*scene).empty()) {
-    double waited = 0;
-    int quiet = 0;
-    while (waited < kPopupSettleLimit && _sceneRef.Get()) {
-      quiet = pending() ? 0 : quiet + 1;
-      if (quiet > kQuietFrames) break;
-      Frame();
-      waited += World::kFixedStep;
-    }
-  }
+  const auto* game = dynamic_cast<const GameScene*>(scene);
+  SettleBoard(game);
+  SettlePopups(*scene, game);
   // In the game, where a popup's end led to another scene, that scene is the one to show.
   if (wholeGame && !_sceneRef.Get()) {
     AwaitScene();
@@ -617,7 +680,7 @@ int ScriptSession::Finish(const std::string& scriptName, std::ostream& out, std:
   }
   BaseScene* shown = _sceneRef.Get();
   if (!shown) {
-    err << scriptName << ": " << closed << "\n";
+    err << scriptName << ": " << NoScene() << "\n";
     return kScriptFailed;
   }
   out << StateJson(_world, *shown, wholeGame).dump() << "\n";

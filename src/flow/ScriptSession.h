@@ -18,6 +18,9 @@
 namespace Brixel::Engine::Sdk::Ads {
 class ScriptedAds;
 }
+namespace Brixel::Game::Scenes {
+class GameScene;
+}
 
 namespace Brixel::App {
 
@@ -63,12 +66,43 @@ class ScriptSession {
   std::optional<Engine::Vec2> CellPoint(int x, int y) const;
 
  private:
+  // A command of the script, the scene it is given to, and where a `dump` prints.
+  struct Step {
+    const ScriptCommand& command;
+    Brixel::Game::Scenes::BaseScene& scene;
+    std::ostream& out;
+  };
+  // What runs a command: empty when it was done, otherwise why not.
+  using Runner = std::string (ScriptSession::*)(const Step& step);
+  static Runner RunnerOf(ScriptCommand::Kind kind);
+
+  std::string Tap(const Step& step);
+  std::string Press(const Step& step);
+  std::string PressKey(const Step& step);
+  std::string Wheel(const Step& step);
+  std::string Wait(const Step& step);
+  std::string Background(const Step& step);
+  std::string Ads(const Step& step);
+  std::string Set(const Step& step);
+  std::string Shot(const Step& step);
+  std::string Dump(const Step& step);
+  void SetCoins(int amount);
+  std::string SetLives(int amount);
+
   Brixel::Game::Scenes::BaseScene* Current() const;
+  // Why there is no scene to run a command on.
+  std::string NoScene() const;
   void Frame();
   void Frames(int count);
   void Advance(double seconds);
   void AwaitScene();
   void AwaitAd();
+  void AwaitButtons();
+  void AwaitReach(const Engine::GameObject& button, Engine::Vec2 point);
+  void SettlePress(int loads);
+  void SettleBoard(const Brixel::Game::Scenes::GameScene* game);
+  void SettlePopups(const Brixel::Game::Scenes::BaseScene& scene,
+                    const Brixel::Game::Scenes::GameScene* game);
 
   Engine::World& _world;
   Engine::InputQueue& _input;

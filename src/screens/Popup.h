@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/DrawList.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/render/Animator.h"
-#include "platform/render/DrawList.h"
 #include "platform/ui/UiEvent.h"
 #include "screens/ScreenMarks.h"
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "platform/engine/DrawList.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
-#include "platform/render/DrawList.h"
 
 namespace Brixel::Game::Scenes {
 

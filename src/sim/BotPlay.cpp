@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace Brixel::Sim {
 
@@ -21,68 +22,92 @@ constexpr int64_t kScriptStartFrame = 1;
 // Waiting for a regeneration ends after this long at most (an idle board is regenerated within 7 s).
 constexpr double kRegenerationWait = 60;
 
+// A round as the bot plays it, and what it keeps of the play.
+class BotPlayer {
+ public:
+  BotPlayer(Round round, uint64_t botSeed, const RoundOptions& options)
+      : _round(std::move(round)), _bot(botSeed), _options(options) {}
+
+  RoundResult Play() {
+    Watch(_round.Start().events);
+    // The bot looks at the board a moment before its first tap, as a player does.
+    Watch(_round.AdvanceFrames(kLookFrames));
+    bool playing = true;
+    while (playing && _result.taps < _options.maxTaps) playing = Turn();
+    // The award runs to its end, and the last falls land.
+    for (double waited = 0; waited < 600 && !_round.Settled(); waited += kLookFrames * Round::kFrame)
+      Watch(_round.AdvanceFrames(kLookFrames, false));
+    _result.won = _round.Phase() == RoundPhase::Won;
+    if (!_result.won) _result.limitLeft = 0;
+    _result.score = _round.State().score;
+    _result.stars = _round.Stars();
+    _result.endFrame = _round.Frame();
+    return _result;
+  }
+
+ private:
+  void Watch(const RoundEvents& events) {
+    for (const auto& e : events) {
+      if (e.type == RoundEvent::Type::Limit) _limit = e.limit;
+      if (e.type == RoundEvent::Type::Regenerated) _regenerated = true;
+      if (e.type == RoundEvent::Type::Phase &&
+          (e.phase == RoundPhase::Awarding || e.phase == RoundPhase::Won) && !_result.won) {
+        _result.won = true;
+        _result.limitLeft = _limit;
+      }
+    }
+  }
+
+  // One turn of the bot: a continue, a tap, or a wait for the board to be made again. False when the play is
+  // over.
+  bool Turn() {
+    if (_round.Phase() == RoundPhase::OutOfLimit) return Continue();
+    if (!_round.InPlay()) return false;
+    // On a time level the clock runs while the bot thinks.
+    if (_round.TimeLevel()) Watch(_round.Advance(_options.thinkTime));
+    // The game's taps hit what is drawn: the bot taps once the falls have landed.
+    while (_round.InPlay() && _round.PendingGravity() > 0) Watch(_round.AdvanceFrames(kLookFrames));
+    if (!_round.InPlay()) return true;
+    const int idx = ChooseTap(_options.bot, _round, _bot, _options.budget);
+    if (idx < 0) return AwaitRegeneration();
+    // A press made with the last move still falling is not a move; the bot waited, so the limit is there.
+    if (_options.recordMoves) _result.moves.push_back({_round.Frame(), idx});
+    ++_result.taps;
+    Watch(_round.Tap(idx).events);
+    Watch(_round.AdvanceFrames(kTapFrames - 1));
+    return true;
+  }
+
+  bool Continue() {
+    if (_result.continuesUsed >= _options.continues) return false;
+    _result.coinsSpent += _round.ContinuePrice();
+    ++_result.continuesUsed;
+    Watch(_round.Continue().events);
+    return true;
+  }
+
+  // No group left: the idle hint search finds none, and the board is made again.
+  bool AwaitRegeneration() {
+    _regenerated = false;
+    for (double waited = 0; !_regenerated && _round.InPlay() && waited < kRegenerationWait;
+         waited += kLookFrames * Round::kFrame)
+      Watch(_round.AdvanceFrames(kLookFrames));
+    return _regenerated && ++_result.regenerations <= 1000;
+  }
+
+  Round _round;
+  Engine::Random _bot;
+  const RoundOptions& _options;
+  RoundResult _result;
+  // The limit left at the win, before an award turns it into boosters; whether the board was made again.
+  int _limit = 0;
+  bool _regenerated = false;
+};
+
 }  // namespace
 
 RoundResult PlayRound(Round round, uint64_t botSeed, const RoundOptions& options) {
-  RoundResult result;
-  Engine::Random bot(botSeed);
-  // The limit left at the win, before an award turns it into boosters; whether the board was made again.
-  int limit = 0;
-  bool regenerated = false;
-  auto watch = [&](const RoundEvents& events) {
-    for (const auto& e : events) {
-      if (e.type == RoundEvent::Type::Limit) limit = e.limit;
-      if (e.type == RoundEvent::Type::Regenerated) regenerated = true;
-      if (e.type == RoundEvent::Type::Phase &&
-          (e.phase == RoundPhase::Awarding || e.phase == RoundPhase::Won) && !result.won) {
-        result.won = true;
-        result.limitLeft = limit;
-      }
-    }
-  };
-  watch(round.Start().events);
-  // The bot looks at the board a moment before its first tap, as a player does.
-  watch(round.AdvanceFrames(kLookFrames));
-  while (result.taps < options.maxTaps) {
-    if (round.Phase() == RoundPhase::OutOfLimit) {
-      if (result.continuesUsed >= options.continues) break;
-      result.coinsSpent += round.ContinuePrice();
-      ++result.continuesUsed;
-      watch(round.Continue().events);
-      continue;
-    }
-    if (!round.InPlay()) break;
-    // On a time level the clock runs while the bot thinks.
-    if (round.TimeLevel()) watch(round.Advance(options.thinkTime));
-    // The game's taps hit what is drawn: the bot taps once the falls have landed.
-    while (round.InPlay() && round.PendingGravity() > 0) watch(round.AdvanceFrames(kLookFrames));
-    if (!round.InPlay()) continue;
-    const int idx = ChooseTap(options.bot, round, bot, options.budget);
-    if (idx < 0) {
-      // No group left: the idle hint search finds none, and the board is made again.
-      regenerated = false;
-      for (double waited = 0; !regenerated && round.InPlay() && waited < kRegenerationWait;
-           waited += kLookFrames * Round::kFrame)
-        watch(round.AdvanceFrames(kLookFrames));
-      if (!regenerated) break;
-      if (++result.regenerations > 1000) break;
-      continue;
-    }
-    // A press made with the last move still falling is not a move; the bot waited, so the limit is there.
-    if (options.recordMoves) result.moves.push_back({round.Frame(), idx});
-    ++result.taps;
-    watch(round.Tap(idx).events);
-    watch(round.AdvanceFrames(kTapFrames - 1));
-  }
-  // The award runs to its end, and the last falls land.
-  for (double waited = 0; waited < 600 && !round.Settled(); waited += kLookFrames * Round::kFrame)
-    watch(round.AdvanceFrames(kLookFrames, false));
-  result.won = round.Phase() == RoundPhase::Won;
-  if (!result.won) result.limitLeft = 0;
-  result.score = round.State().score;
-  result.stars = round.Stars();
-  result.endFrame = round.Frame();
-  return result;
+  return BotPlayer(std::move(round), botSeed, options).Play();
 }
 
 std::string ScriptOf(const RoundResult& play, int width, const std::string& levelPath, uint64_t seed) {

@@ -50,30 +50,45 @@ std::vector<int> Candidates(const BoardModel& board) {
   return out;
 }
 
-double GoalProgress(const BoardModel& board) {
+namespace {
+
+// A share of an amount, from 0 to 1; a goal of nothing is met.
+double Share(double got, int amount) {
+  return amount > 0 ? std::min(1.0, got / amount) : 1;
+}
+
+double BlockGoalPart(const BoardModel& board, const Game::Common::CollectBlockGoal& goal) {
+  const auto& collected = board.gameState.collectedBlocks;
+  auto it = collected.find(goal.blockType);
+  double got = it == collected.end() ? 0 : it->second;
+  // A stone that has taken a hit shows its crack: a player counts it as partly broken.
+  const int sustainability = Game::Common::KindInfo(goal.blockType).sustainability;
+  if (sustainability > 1)
+    for (const auto& cell : board.cells)
+      if (cell.tile.IsBlock(goal.blockType)) got += static_cast<double>(cell.damage) / sustainability;
+  return Share(got, goal.amount);
+}
+
+// How far one goal is met, from 0 to 1.
+double GoalPart(const BoardModel& board, const Game::Common::Goal& goal) {
   using namespace Game::Common;
   const GameState& state = board.gameState;
-  double progress = 0;
-  for (const auto& goal : board.level().goals) {
-    double part = 1;
-    if (const auto* score = dynamic_cast<const ReachScoreGoal*>(goal.get())) {
-      part = score->score > 0 ? std::min(1.0, static_cast<double>(state.score) / score->score) : 1;
-    } else if (const auto* block = dynamic_cast<const CollectBlockGoal*>(goal.get())) {
-      auto it = state.collectedBlocks.find(block->blockType);
-      double got = it == state.collectedBlocks.end() ? 0 : it->second;
-      // A stone that has taken a hit shows its crack: a player counts it as partly broken.
-      const int sustainability = KindInfo(block->blockType).sustainability;
-      if (sustainability > 1)
-        for (const auto& cell : board.cells)
-          if (cell.tile.IsBlock(block->blockType)) got += static_cast<double>(cell.damage) / sustainability;
-      part = block->amount > 0 ? std::min(1.0, got / block->amount) : 1;
-    } else if (const auto* blocker = dynamic_cast<const CollectBlockerGoal*>(goal.get())) {
-      auto it = state.collectedBlockers.find(blocker->blockerType);
-      const int got = it == state.collectedBlockers.end() ? 0 : it->second;
-      part = blocker->amount > 0 ? std::min(1.0, static_cast<double>(got) / blocker->amount) : 1;
-    }
-    progress += part;
+  if (const auto* score = dynamic_cast<const ReachScoreGoal*>(&goal))
+    return Share(static_cast<double>(state.score), score->score);
+  if (const auto* block = dynamic_cast<const CollectBlockGoal*>(&goal)) return BlockGoalPart(board, *block);
+  if (const auto* blocker = dynamic_cast<const CollectBlockerGoal*>(&goal)) {
+    auto it = state.collectedBlockers.find(blocker->blockerType);
+    const int got = it == state.collectedBlockers.end() ? 0 : it->second;
+    return Share(static_cast<double>(got), blocker->amount);
   }
+  return 1;
+}
+
+}  // namespace
+
+double GoalProgress(const BoardModel& board) {
+  double progress = 0;
+  for (const auto& goal : board.level().goals) progress += GoalPart(board, *goal);
   return progress;
 }
 
@@ -209,6 +224,7 @@ int ChooseTap(BotKind kind, const Game::Common::Round& round, Engine::Random& bo
       return Greedy(board, candidates);
     case BotKind::Search: {
       std::vector<std::pair<double, int>> ranked;
+      ranked.reserve(candidates.size());
       for (int idx : candidates) ranked.push_back({TapValue(board, idx), idx});
       std::stable_sort(ranked.begin(), ranked.end(),
                        [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -57,6 +57,48 @@ uint64_t BotSeedOf(uint64_t seed, int level, int play) {
   return z ^ (z >> 31);
 }
 
+namespace {
+
+// What a level's plays sum up to, counted on each thread apart.
+struct PlayCounts {
+  int wins = 0;
+  std::array<int, 4> stars{};
+  int continuesUsed = 0;
+  int64_t coinsSpent = 0;
+
+  void Add(const RoundResult& r) {
+    wins += r.won;
+    ++stars[static_cast<size_t>(std::clamp(r.stars, 0, 3))];
+    continuesUsed += r.continuesUsed;
+    coinsSpent += r.coinsSpent;
+  }
+  void AddTo(LevelStats& stats) const {
+    stats.wins += wins;
+    for (size_t s = 0; s < 4; ++s) stats.stars[s] += stars[s];
+    stats.continuesUsed += continuesUsed;
+    stats.coinsSpent += coinsSpent;
+  }
+};
+
+// Runs work(t) on up to `threads` threads numbered from 0, this one being 0, as many as the system gives.
+template <typename Work>
+void OnThreads(int threads, Work& work) {
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back(std::ref(work), t);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones started and this one play the rest
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+  }
+  work(0);
+  for (auto& thread : pool) thread.join();
+}
+
+}  // namespace
+
 LevelStats PlayLevel(const Game::Common::Level& level, const Game::Common::GameConfiguration& config,
                      uint64_t seed, int first, int count, int jobs, const RoundOptions& options,
                      const std::function<void(int)>& progress,
@@ -71,17 +113,13 @@ LevelStats PlayLevel(const Game::Common::Level& level, const Game::Common::GameC
   stats.scores.resize(plays);
   stats.limitLeft.resize(plays);
   std::vector<uint8_t> won(plays);
-  struct Counts {
-    int wins = 0;
-    std::array<int, 4> stars{};
-    int continuesUsed = 0;
-    int64_t coinsSpent = 0;
-  };
+  const int threads = std::max(1, std::min(jobs, count));
+  std::vector<PlayCounts> counts(static_cast<size_t>(threads));
   std::atomic<int> next{0};
   std::atomic<int> done{0};
   std::mutex failureMutex;
   std::exception_ptr failure;
-  auto worker = [&](Counts& counts) {
+  auto worker = [&](int thread) {
     try {
       while (true) {
         const int i = next.fetch_add(1);
@@ -94,10 +132,7 @@ LevelStats PlayLevel(const Game::Common::Level& level, const Game::Common::GameC
         stats.scores[static_cast<size_t>(i)] = r.score;
         stats.limitLeft[static_cast<size_t>(i)] = r.limitLeft;
         won[static_cast<size_t>(i)] = r.won;
-        counts.wins += r.won;
-        ++counts.stars[static_cast<size_t>(std::clamp(r.stars, 0, 3))];
-        counts.continuesUsed += r.continuesUsed;
-        counts.coinsSpent += r.coinsSpent;
+        counts[static_cast<size_t>(thread)].Add(r);
         const int finished = done.fetch_add(1) + 1;
         if (progress) progress(finished);
       }
@@ -108,28 +143,9 @@ LevelStats PlayLevel(const Game::Common::Level& level, const Game::Common::GameC
       if (!failure) failure = std::current_exception();
     }
   };
-  const int threads = std::max(1, std::min(jobs, count));
-  std::vector<Counts> counts(static_cast<size_t>(threads));
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) {
-    try {
-      pool.emplace_back(worker, std::ref(counts[static_cast<size_t>(t)]));
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the ones started and this one play the rest
-    } catch (const std::bad_alloc&) {
-      break;
-    }
-  }
-  worker(counts[0]);
-  for (auto& thread : pool) thread.join();
+  OnThreads(threads, worker);
   if (failure) std::rethrow_exception(failure);
-
-  for (const Counts& c : counts) {
-    stats.wins += c.wins;
-    for (size_t s = 0; s < 4; ++s) stats.stars[s] += c.stars[s];
-    stats.continuesUsed += c.continuesUsed;
-    stats.coinsSpent += c.coinsSpent;
-  }
+  for (const PlayCounts& c : counts) c.AddTo(stats);
   stats.won.assign(won.begin(), won.end());
   return stats;
 }

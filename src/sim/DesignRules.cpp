@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "board/BoardModel.h"
 #include "board/Goal.h"
@@ -30,12 +32,16 @@ std::string GoalPlace(size_t i) {
   return "goals[" + std::to_string(i) + "]";
 }
 
-void GoalsThatCannotBeMet(const Level& level, const GameConfiguration& config,
-                          std::vector<DesignProblem>& out) {
+// The blocks of each kind the board starts with.
+std::map<BlockType, int> BlocksOnBoard(const Level& level) {
   std::map<BlockType, int> onBoard;
   for (const auto& tile : level.tiles)
     if (const auto* block = dynamic_cast<const BlockTile*>(tile.get())) ++onBoard[block->type];
-  // The overlays the board starts with, counted as their breaking counts them.
+  return onBoard;
+}
+
+// The overlays the board starts with, counted as their breaking counts them.
+std::map<BlockerType, int> LayersOnBoard(const Level& level, const GameConfiguration& config) {
   Engine::Random random(1);
   const BoardModel board(level, config, random);
   std::map<BlockerType, int> layers;
@@ -45,25 +51,33 @@ void GoalsThatCannotBeMet(const Level& level, const GameConfiguration& config,
       ++layers[type];
       if (type == BlockerType::IceX2) ++layers[BlockerType::Ice];
     }
+  return layers;
+}
+
+// Why a goal of collecting blocks cannot be met with the `have` on the board and those that come, or nothing.
+std::optional<std::string> UnmetBlockGoal(const Level& level, const CollectBlockGoal& collect, int have) {
+  const BlockType kind = collect.blockType;
+  if (have >= collect.amount) return std::nullopt;
+  const std::string asked = "asks for " + std::to_string(collect.amount) + " " + std::string(ToString(kind));
+  if (IsCollectableType(kind)) {
+    if (level.collectableChance > 0) return std::nullopt;
+    return asked + " but the board holds " + std::to_string(have) +
+           " and collectableChance is 0, so no more come";
+  }
+  for (ColorBlockType color : level.availableColors)
+    if (BlockOfColor(color) == kind) return std::nullopt;
+  return asked + ", which is not in availableColors, and the board holds " + std::to_string(have);
+}
+
+void GoalsThatCannotBeMet(const Level& level, const GameConfiguration& config,
+                          std::vector<DesignProblem>& out) {
+  std::map<BlockType, int> onBoard = BlocksOnBoard(level);
+  std::map<BlockerType, int> layers = LayersOnBoard(level, config);
   for (size_t i = 0; i < level.goals.size(); ++i) {
     const Goal* goal = level.goals[i].get();
     if (const auto* collect = dynamic_cast<const CollectBlockGoal*>(goal)) {
-      const BlockType kind = collect->blockType;
-      const int have = onBoard[kind];
-      if (IsCollectableType(kind)) {
-        if (level.collectableChance <= 0 && have < collect->amount)
-          out.push_back({GoalPlace(i), "asks for " + std::to_string(collect->amount) + " " +
-                                           std::string(ToString(kind)) + " but the board holds " +
-                                           std::to_string(have) +
-                                           " and collectableChance is 0, so no more come"});
-        continue;
-      }
-      bool refilled = false;
-      for (ColorBlockType color : level.availableColors) refilled = refilled || BlockOfColor(color) == kind;
-      if (!refilled && have < collect->amount)
-        out.push_back({GoalPlace(i),
-                       "asks for " + std::to_string(collect->amount) + " " + std::string(ToString(kind)) +
-                           ", which is not in availableColors, and the board holds " + std::to_string(have)});
+      if (auto why = UnmetBlockGoal(level, *collect, onBoard[collect->blockType]))
+        out.push_back({GoalPlace(i), *why});
     } else if (const auto* blocker = dynamic_cast<const CollectBlockerGoal*>(goal)) {
       const int have = layers[blocker->blockerType];
       if (have < blocker->amount)

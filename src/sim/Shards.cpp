@@ -94,9 +94,9 @@ class ShardReader {
   LevelStats Level(const json& entry, const std::string& where, const RunHead& head) const {
     const json expectedKeys = ToJson(LevelStats{});
     if (!entry.is_object()) Fail(where, "is " + Shown(entry) + ", not an object");
+    const auto field = [&where](const std::string& key) { return where + "." + key; };
     for (const auto& [key, value] : expectedKeys.items())
-      if (!entry.contains(key)) Fail(where + "." + key, "is missing");
-    const auto field = [&where](const char* key) { return where + "." + key; };
+      if (!entry.contains(key)) Fail(field(key), "is missing");
     LevelStats stats;
     stats.level = Int(entry["level"], field("level"), 0, INT_MAX);
     stats.firstPlay = Int(entry["firstPlay"], field("firstPlay"), 0, head.runs);
@@ -145,9 +145,9 @@ class ShardReader {
     const json figures = ToJson(stats);
     for (const auto& [key, value] : entry.items()) {
       if (!figures.contains(key))
-        Fail(where + "." + Brixel::Engine::PrintableText(key, 40), "is not a member of a sim report");
+        Fail(field(Brixel::Engine::PrintableText(key, 40)), "is not a member of a sim report");
       if (figures[key] != value)
-        Fail(where + "." + key, "is " + Shown(value) + ", but the plays give " + Shown(figures[key]));
+        Fail(field(key), "is " + Shown(value) + ", but the plays give " + Shown(figures[key]));
     }
     return stats;
   }
@@ -183,22 +183,55 @@ LevelStats ReadLevelEntry(const nlohmann::json& entry, const RunHead& head, cons
   return ShardReader(name).Level(entry, "level", head);
 }
 
+namespace {
+
+// A level's parts, each with the name of the shard it came from.
+using LevelParts = std::vector<std::pair<LevelStats, const std::string*>>;
+
+// Shards of one run were asked the same: a shard whose head differs from the first's is of another run.
+void CheckSameRun(const Shard& shard, const RunHead& head, const std::string& first) {
+  const auto differs = [&](const char* field) {
+    throw std::invalid_argument(shard.name + ": " + field + ": differs from " + first +
+                                " (shards of one run are asked the same)");
+  };
+  if (shard.head.bot != head.bot) differs("bot");
+  if (shard.head.seed != head.seed) differs("seed");
+  if (shard.head.runs != head.runs) differs("runs");
+  if (shard.head.continues != head.continues) differs("continues");
+}
+
+// The parts of one level, in the order of their plays, must hold each of the run's plays once.
+void CheckEveryPlayOnce(int level, const LevelParts& parts, int runs) {
+  const std::string where = "level " + std::to_string(level) + ": ";
+  int next = 0;
+  const std::string* previous = nullptr;
+  for (const auto& [stats, name] : parts) {
+    if (stats.firstPlay > next)
+      throw std::invalid_argument(where + "plays " + std::to_string(next) + " to " +
+                                  std::to_string(stats.firstPlay - 1) +
+                                  " are in no shard (a shard of the run is missing)");
+    if (stats.firstPlay < next)
+      throw std::invalid_argument(where + "play " + std::to_string(stats.firstPlay) + " is in both " +
+                                  *previous + " and " + *name + " (a shard is given twice)");
+    next = stats.firstPlay + stats.plays;
+    previous = name;
+  }
+  if (next < runs)
+    throw std::invalid_argument(where + "plays " + std::to_string(next) + " to " + std::to_string(runs - 1) +
+                                " of the " + std::to_string(runs) +
+                                " runs are in no shard (a shard of the run is missing)");
+}
+
+}  // namespace
+
 std::pair<RunHead, std::vector<LevelStats>> MergeShards(std::vector<Shard> shards) {
   if (shards.empty()) throw std::invalid_argument("no shard to merge");
   const RunHead head = shards.front().head;
   const std::string& first = shards.front().name;
-  // Each level's parts, with the file each came from.
   std::vector<int> order;
-  std::map<int, std::vector<std::pair<LevelStats, const std::string*>>> parts;
+  std::map<int, LevelParts> parts;
   for (Shard& shard : shards) {
-    const auto differs = [&](const char* field) {
-      throw std::invalid_argument(shard.name + ": " + field + ": differs from " + first +
-                                  " (shards of one run are asked the same)");
-    };
-    if (shard.head.bot != head.bot) differs("bot");
-    if (shard.head.seed != head.seed) differs("seed");
-    if (shard.head.runs != head.runs) differs("runs");
-    if (shard.head.continues != head.continues) differs("continues");
+    CheckSameRun(shard, head, first);
     for (LevelStats& stats : shard.levels) {
       if (!parts.count(stats.level)) order.push_back(stats.level);
       parts[stats.level].emplace_back(std::move(stats), &shard.name);
@@ -209,25 +242,9 @@ std::pair<RunHead, std::vector<LevelStats>> MergeShards(std::vector<Shard> shard
     auto& list = parts[level];
     std::stable_sort(list.begin(), list.end(),
                      [](const auto& a, const auto& b) { return a.first.firstPlay < b.first.firstPlay; });
-    const std::string where = "level " + std::to_string(level) + ": ";
-    int next = 0;
-    const std::string* previous = nullptr;
-    for (const auto& [stats, name] : list) {
-      if (stats.firstPlay > next)
-        throw std::invalid_argument(where + "plays " + std::to_string(next) + " to " +
-                                    std::to_string(stats.firstPlay - 1) +
-                                    " are in no shard (a shard of the run is missing)");
-      if (stats.firstPlay < next)
-        throw std::invalid_argument(where + "play " + std::to_string(stats.firstPlay) + " is in both " +
-                                    *previous + " and " + *name + " (a shard is given twice)");
-      next = stats.firstPlay + stats.plays;
-      previous = name;
-    }
-    if (next < head.runs)
-      throw std::invalid_argument(where + "plays " + std::to_string(next) + " to " +
-                                  std::to_string(head.runs - 1) + " of the " + std::to_string(head.runs) +
-                                  " runs are in no shard (a shard of the run is missing)");
+    CheckEveryPlayOnce(level, list, head.runs);
     std::vector<LevelStats> joined;
+    joined.reserve(list.size());
     for (auto& part : list) joined.push_back(std::move(part.first));
     merged.push_back(Merge(std::move(joined)));
   }

@@ -11,8 +11,8 @@
 
 #include "app/Commands.h"
 #include "app/ScriptRun.h"
+#include "platform/engine/DrawList.h"
 #include "platform/engine/World.h"
-#include "platform/render/DrawList.h"
 #include "platform/sdk/ads/HouseAds.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 
 namespace Brixel::Engine {
 

@@ -1,8 +1,8 @@
 // The orthographic camera: what part of the world the screen shows, and conversions between the spaces.
 #pragma once
 
+#include "platform/engine/DrawList.h"
 #include "platform/engine/Object.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Sorting.h"
 

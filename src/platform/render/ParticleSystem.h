@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/DrawList.h"
 #include "platform/engine/Object.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Sorting.h"
 #include "platform/render/SpriteRenderer.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/DrawList.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Bounds.h"
-#include "platform/render/DrawList.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Sorting.h"
 

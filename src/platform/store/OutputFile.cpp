@@ -63,7 +63,7 @@ std::string OutputProblem(const fs::path& given) {
   return {};
 }
 
-ReplacementFile::ReplacementFile(fs::path path) : _path(Resolved(path)) {
+ReplacementFile::ReplacementFile(const fs::path& path) : _path(Resolved(path)) {
   _fd = MakeTemporary(_path, _temporary);
   if (_fd < 0) {
     _problem = "cannot make a file in its folder (" + ErrnoText(errno) + ")";

@@ -19,7 +19,7 @@ std::string OutputProblem(const std::filesystem::path& path);
 // untouched; the temporary file goes when the object does, unless committed.
 class ReplacementFile {
  public:
-  explicit ReplacementFile(std::filesystem::path path);
+  explicit ReplacementFile(const std::filesystem::path& path);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;

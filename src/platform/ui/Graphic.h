@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Brixel::Engine {

@@ -5,9 +5,9 @@
 #include <array>
 #include <optional>
 
+#include "platform/engine/DrawList.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-#include "platform/render/DrawList.h"
 
 namespace Brixel::Engine {
 

@@ -255,41 +255,10 @@ GameObject* UiSystem::RaycastTop(Vec2 screenPoint) const {
 bool UiSystem::OnInput(const InputEvent& event) {
   Vec2 p{event.x, event.y};
   switch (event.kind) {
-    case InputEvent::Kind::PointerDown: {
-      if (_pressing) Release(_event.position, false);  // a release that never came
-      GameObject* hit = RaycastTop(p);
-      if (!hit) return false;
-      _world.GetInput().SetPressTakenByUi(true);
-      _pressing = true;
-      _dragging = false;
-      _event = PointerEventData{};
-      _event.position = _event.pressPosition = p;
-
-      // The press goes to the nearest object that handles presses, else to the nearest that handles
-      // clicks; a drag goes to the nearest drag handler (a scroll view around a button, for instance).
-      GameObject* press = nullptr;
-      for (GameObject* o = hit; o && !press; o = o->Parent())
-        if (ExecuteOn<PointerDownHandler>(o, [&](PointerDownHandler& h) { h.OnPointerDown(_event); }))
-          press = o;
-      if (!press) press = FindHandlerObject<PointerClickHandler>(hit);
-      _pressObject = press ? press->Ref() : ObjectRef();
-      _event.pointerPress = press;
-      GameObject* drag = FindHandlerObject<DragHandler>(hit);
-      _dragObject = drag ? drag->Ref() : ObjectRef();
-      if (drag) ExecuteOn<DragHandler>(drag, [&](DragHandler& h) { h.OnInitializePotentialDrag(_event); });
-      return true;
-    }
-    case InputEvent::Kind::Wheel: {
-      // The wheel goes to the nearest scroll handler under the pointer, whatever is pressed.
-      GameObject* hit = RaycastTop(p);
-      GameObject* target = hit ? FindHandlerObject<ScrollHandler>(hit) : nullptr;
-      if (!target) return false;
-      PointerEventData wheel;
-      wheel.position = p;
-      wheel.scrollDelta = event.wheel;
-      ExecuteOn<ScrollHandler>(target, [&](ScrollHandler& h) { h.OnScroll(wheel); });
-      return true;
-    }
+    case InputEvent::Kind::PointerDown:
+      return PointerDown(p);
+    case InputEvent::Kind::Wheel:
+      return Scroll(p, event.wheel);
     case InputEvent::Kind::PointerMove:
       if (!_pressing) return false;
       PointerMove(p);
@@ -302,6 +271,42 @@ bool UiSystem::OnInput(const InputEvent& event) {
     default:
       return false;
   }
+}
+
+bool UiSystem::PointerDown(Vec2 p) {
+  if (_pressing) Release(_event.position, false);  // a release that never came
+  GameObject* hit = RaycastTop(p);
+  if (!hit) return false;
+  _world.GetInput().SetPressTakenByUi(true);
+  _pressing = true;
+  _dragging = false;
+  _event = PointerEventData{};
+  _event.position = _event.pressPosition = p;
+
+  // The press goes to the nearest object that handles presses, else to the nearest that handles clicks; a
+  // drag goes to the nearest drag handler (a scroll view around a button, for instance).
+  GameObject* press = nullptr;
+  for (GameObject* o = hit; o && !press; o = o->Parent())
+    if (ExecuteOn<PointerDownHandler>(o, [&](PointerDownHandler& h) { h.OnPointerDown(_event); })) press = o;
+  if (!press) press = FindHandlerObject<PointerClickHandler>(hit);
+  _pressObject = press ? press->Ref() : ObjectRef();
+  _event.pointerPress = press;
+  GameObject* drag = FindHandlerObject<DragHandler>(hit);
+  _dragObject = drag ? drag->Ref() : ObjectRef();
+  if (drag) ExecuteOn<DragHandler>(drag, [&](DragHandler& h) { h.OnInitializePotentialDrag(_event); });
+  return true;
+}
+
+// The wheel goes to the nearest scroll handler under the pointer, whatever is pressed.
+bool UiSystem::Scroll(Vec2 p, float notches) {
+  GameObject* hit = RaycastTop(p);
+  GameObject* target = hit ? FindHandlerObject<ScrollHandler>(hit) : nullptr;
+  if (!target) return false;
+  PointerEventData wheel;
+  wheel.position = p;
+  wheel.scrollDelta = notches;
+  ExecuteOn<ScrollHandler>(target, [&](ScrollHandler& h) { h.OnScroll(wheel); });
+  return true;
 }
 
 void UiSystem::PointerMove(Vec2 p) {

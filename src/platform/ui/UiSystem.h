@@ -67,6 +67,8 @@ class UiSystem : public System {
   void RefreshSelectables();
   // Refreshes the selectables and lays out every canvas; `items`, when given, receives what to draw.
   void LayOut(std::vector<UiDrawItem>* items, bool layOutHidden);
+  bool PointerDown(Vec2 p);
+  bool Scroll(Vec2 p, float notches);
   void PointerMove(Vec2 p);
   void Release(Vec2 p, bool allowClick);
 

@@ -314,6 +314,13 @@ Vec3 PinSpot(LevelButton* at, LevelButton* after, float lift, float scale, float
   return spot;
 }
 
+// The map's button of a level, or null.
+LevelButton* ButtonOfLevel(const std::vector<LevelButton*>& buttons, int number) {
+  const auto it = std::find_if(buttons.begin(), buttons.end(),
+                               [number](const LevelButton* button) { return button->numLevel == number; });
+  return it == buttons.end() ? nullptr : *it;
+}
+
 }  // namespace
 
 void LevelScene::Awake() {
@@ -338,12 +345,7 @@ void LevelScene::Start() {
   std::vector<LevelButton*> buttons;
   for (GameObject* child : scrollView->Children())
     if (auto* button = child->GetComponent<LevelButton>()) buttons.push_back(button);
-  LevelButton* target = nullptr;
-  for (auto* button : buttons)
-    if (button->numLevel == next) {
-      target = button;
-      break;
-    }
+  LevelButton* target = ButtonOfLevel(buttons, next);
   if (!target && !buttons.empty()) target = buttons.back();
   if (!target || !avatar) {
     scrollRect->vertical = true;
@@ -369,20 +371,12 @@ void LevelScene::Start() {
   const float centreX = (contentCorners[0].x + contentCorners[2].x) / 2;
   const float halfWidth = std::abs(contentCorners[2].x - contentCorners[0].x) / 2;
   const auto spotOn = [&](LevelButton* button) {
-    LevelButton* after = nullptr;
-    for (auto* other : buttons)
-      if (other->numLevel == button->numLevel + 1) after = other;
-    return PinSpot(button, after, lift, scale, centreX, halfWidth);
+    return PinSpot(button, ButtonOfLevel(buttons, button->numLevel + 1), lift, scale, centreX, halfWidth);
   };
   auto* walker = avatar->GetComponent<LevelAvatar>();
-  LevelButton* played = nullptr;
   auto* manager = PuzzleMatchManager::Instance();
-  if (manager && manager->unlockedNextLevel)
-    for (auto* button : buttons)
-      if (button->numLevel == manager->lastSelectedLevel) {
-        played = button;
-        break;
-      }
+  LevelButton* played =
+      manager && manager->unlockedNextLevel ? ButtonOfLevel(buttons, manager->lastSelectedLevel) : nullptr;
   if (played) {
     avatar->transform.SetPosition(spotOn(played));
     ScrollRect* scroll = scrollRect;

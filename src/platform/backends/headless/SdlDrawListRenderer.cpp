@@ -80,39 +80,44 @@ int TextWidth(TTF_Font* font, const std::string& text) {
   return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
 }
 
-// Breaks each paragraph between words so that every line fits the width (a single longer word keeps a
-// line of its own). Done here rather than by SDL_ttf, whose wrapping keeps the space at the break inside
-// the line and so shifts right-aligned and centred lines.
+// Breaks a paragraph between words so that every line fits the width (a single longer word keeps a line of
+// its own).
+std::string WrapParagraph(TTF_Font* font, const std::string& paragraph, int width) {
+  if (TextWidth(font, paragraph) <= width) return paragraph;
+  std::string out, line;
+  size_t pos = 0;
+  while (pos < paragraph.size()) {
+    size_t space = paragraph.find(' ', pos);
+    if (space == std::string::npos) space = paragraph.size();
+    std::string word = paragraph.substr(pos, space - pos);
+    pos = space + 1;
+    if (word.empty()) continue;
+    if (line.empty()) {
+      line = word;
+      continue;
+    }
+    std::string longer = line;
+    longer.append(" ").append(word);
+    if (TextWidth(font, longer) <= width) {
+      line = std::move(longer);
+    } else {
+      out += line + '\n';
+      line = word;
+    }
+  }
+  return out + line;
+}
+
+// Wraps each paragraph of the text. Done here rather than by SDL_ttf, whose wrapping keeps the space at the
+// break inside the line and so shifts right-aligned and centred lines.
 std::string WrapAtWords(TTF_Font* font, const std::string& text, int width) {
   std::string out;
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string paragraph = text.substr(start, end - start);
     if (start > 0) out += '\n';
-    if (TextWidth(font, paragraph) <= width) {
-      out += paragraph;
-    } else {
-      std::string line;
-      size_t pos = 0;
-      while (pos < paragraph.size()) {
-        size_t space = paragraph.find(' ', pos);
-        if (space == std::string::npos) space = paragraph.size();
-        std::string word = paragraph.substr(pos, space - pos);
-        pos = space + 1;
-        if (word.empty()) continue;
-        if (line.empty()) {
-          line = word;
-        } else if (TextWidth(font, line + " " + word) <= width) {
-          line += " " + word;
-        } else {
-          out += line + '\n';
-          line = word;
-        }
-      }
-      out += line;
-    }
+    out += WrapParagraph(font, text.substr(start, end - start), width);
     start = end + 1;
   }
   return out;

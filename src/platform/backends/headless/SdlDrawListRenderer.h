@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 #include "platform/resources/Resources.h"
 
 struct SDL_Renderer;

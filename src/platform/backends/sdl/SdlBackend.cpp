@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -131,127 +132,8 @@ void SdlBackend::PointerFromWindow(float wx, float wy, float& x, float& y) const
 
 std::vector<InputEvent> SdlBackend::PollEvents() {
   std::vector<InputEvent> events;
-  auto setPaused = [&](bool paused) {
-    if (paused == _paused) return;
-    _paused = paused;
-    events.push_back(InputEvent::Flag(InputEvent::Kind::Pause, paused));
-  };
-
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
-    float x = 0, y = 0;
-    switch (ev.type) {
-      case SDL_QUIT:
-      case SDL_APP_TERMINATING:
-        events.push_back(InputEvent::Flag(InputEvent::Kind::Quit, false));
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-        _background = true;
-        setPaused(true);
-        break;
-      case SDL_APP_DIDENTERFOREGROUND:
-        _background = false;
-        _redraw = true;
-        setPaused(_minimised);
-        break;
-      // The renderer lost what it had drawn (a lost device, a changed display).
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        _redraw = true;
-        break;
-      case SDL_WINDOWEVENT:
-        switch (ev.window.event) {
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            events.push_back(InputEvent::Flag(InputEvent::Kind::Focus, true));
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            events.push_back(InputEvent::Flag(InputEvent::Kind::Focus, false));
-            break;
-          case SDL_WINDOWEVENT_MINIMIZED:
-            _minimised = true;
-            setPaused(true);
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-            _minimised = false;
-            _redraw = true;
-            setPaused(_background);
-            break;
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            _redraw = true;
-            break;
-          default:
-            break;
-        }
-        break;
-      // Touches also arrive as synthetic mouse events (SDL_TOUCH_MOUSEID); those are dropped so that a
-      // touch is one press, not two.
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-        PointerFromWindow(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), x, y);
-        events.push_back(InputEvent::Pointer(
-            ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, x,
-            y));
-        break;
-      case SDL_MOUSEMOTION:
-        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-        PointerFromWindow(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), x, y);
-        events.push_back(InputEvent::Pointer(InputEvent::Kind::PointerMove, x, y));
-        break;
-      case SDL_MOUSEWHEEL: {
-        if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
-        // A trackpad gives fractions of a notch; the flipped direction of "natural" scrolling is undone.
-        float notches = ev.wheel.preciseY;
-        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-        int mx = 0, my = 0;
-        SDL_GetMouseState(&mx, &my);
-        PointerFromWindow(static_cast<float>(mx), static_cast<float>(my), x, y);
-        InputEvent e = InputEvent::Pointer(InputEvent::Kind::Wheel, x, y);
-        e.wheel = notches;
-        events.push_back(e);
-        break;
-      }
-      case SDL_KEYDOWN: {
-        if (ev.key.repeat) break;
-        InputEvent e;
-        e.kind = InputEvent::Kind::KeyDown;
-        if (ev.key.keysym.sym == SDLK_ESCAPE) {
-          e.key = Key::Escape;
-        } else if (ev.key.keysym.sym == SDLK_AC_BACK) {
-          e.key = Key::Back;
-        } else {
-          break;
-        }
-        events.push_back(e);
-        break;
-      }
-      // The game has one pointer: the first finger down owns it until it lifts.
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        if (ev.type == SDL_FINGERDOWN) {
-          if (_fingerDown) break;
-          _fingerDown = true;
-          _finger = ev.tfinger.fingerId;
-        } else if (!_fingerDown || ev.tfinger.fingerId != _finger) {
-          break;
-        }
-        x = ev.tfinger.x * static_cast<float>(ScreenWidth());
-        y = ev.tfinger.y * static_cast<float>(ScreenHeight());
-        InputEvent::Kind kind = ev.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
-                                : ev.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
-                                                          : InputEvent::Kind::PointerMove;
-        if (ev.type == SDL_FINGERUP) _fingerDown = false;
-        events.push_back(InputEvent::Pointer(kind, x, y));
-        break;
-      }
-      default:
-        break;
-    }
-  }
-
+  while (SDL_PollEvent(&ev)) OnEvent(ev, events);
   // Checked every frame rather than trusting window events alone: a move to a denser screen changes the
   // drawable size without a size event.
   int w = ScreenWidth(), h = ScreenHeight();
@@ -265,6 +147,143 @@ std::vector<InputEvent> SdlBackend::PollEvents() {
     events.push_back(e);
   }
   return events;
+}
+
+void SdlBackend::SetPaused(bool paused, std::vector<InputEvent>& events) {
+  if (paused == _paused) return;
+  _paused = paused;
+  events.push_back(InputEvent::Flag(InputEvent::Kind::Pause, paused));
+}
+
+// The application's and the window's events; the pointer's and the keys' are the game's input.
+void SdlBackend::OnEvent(const SDL_Event& ev, std::vector<InputEvent>& events) {
+  switch (ev.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      events.push_back(InputEvent::Flag(InputEvent::Kind::Quit, false));
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      _background = true;
+      SetPaused(true, events);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      _background = false;
+      _redraw = true;
+      SetPaused(_minimised, events);
+      break;
+    // The renderer lost what it had drawn (a lost device, a changed display).
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      _redraw = true;
+      break;
+    case SDL_WINDOWEVENT:
+      OnWindowEvent(ev, events);
+      break;
+    default:
+      if (const auto input = InputOf(ev)) events.push_back(*input);
+      break;
+  }
+}
+
+void SdlBackend::OnWindowEvent(const SDL_Event& ev, std::vector<InputEvent>& events) {
+  switch (ev.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      events.push_back(InputEvent::Flag(InputEvent::Kind::Focus, true));
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      events.push_back(InputEvent::Flag(InputEvent::Kind::Focus, false));
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      _minimised = true;
+      SetPaused(true, events);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      _minimised = false;
+      _redraw = true;
+      SetPaused(_background, events);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      _redraw = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// Touches also arrive as synthetic mouse events (SDL_TOUCH_MOUSEID); those are dropped so that a touch is
+// one press, not two.
+std::optional<InputEvent> SdlBackend::InputOf(const SDL_Event& ev) {
+  float x = 0, y = 0;
+  switch (ev.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+      PointerFromWindow(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), x, y);
+      return InputEvent::Pointer(
+          ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::PointerDown : InputEvent::Kind::PointerUp, x, y);
+    case SDL_MOUSEMOTION:
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+      PointerFromWindow(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), x, y);
+      return InputEvent::Pointer(InputEvent::Kind::PointerMove, x, y);
+    case SDL_MOUSEWHEEL:
+      return WheelOf(ev);
+    case SDL_KEYDOWN:
+      return KeyOf(ev);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      return FingerOf(ev);
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<InputEvent> SdlBackend::WheelOf(const SDL_Event& ev) const {
+  if (ev.wheel.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+  // A trackpad gives fractions of a notch; the flipped direction of "natural" scrolling is undone.
+  float notches = ev.wheel.preciseY;
+  if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  int mx = 0, my = 0;
+  SDL_GetMouseState(&mx, &my);
+  float x = 0, y = 0;
+  PointerFromWindow(static_cast<float>(mx), static_cast<float>(my), x, y);
+  InputEvent e = InputEvent::Pointer(InputEvent::Kind::Wheel, x, y);
+  e.wheel = notches;
+  return e;
+}
+
+// The keys the game answers: escape, and a phone's back key.
+std::optional<InputEvent> SdlBackend::KeyOf(const SDL_Event& ev) {
+  if (ev.key.repeat) return std::nullopt;
+  InputEvent e;
+  e.kind = InputEvent::Kind::KeyDown;
+  if (ev.key.keysym.sym == SDLK_ESCAPE)
+    e.key = Key::Escape;
+  else if (ev.key.keysym.sym == SDLK_AC_BACK)
+    e.key = Key::Back;
+  else
+    return std::nullopt;
+  return e;
+}
+
+// The game has one pointer: the first finger down owns it until it lifts.
+std::optional<InputEvent> SdlBackend::FingerOf(const SDL_Event& ev) {
+  if (ev.type == SDL_FINGERDOWN) {
+    if (_fingerDown) return std::nullopt;
+    _fingerDown = true;
+    _finger = ev.tfinger.fingerId;
+  } else if (!_fingerDown || ev.tfinger.fingerId != _finger) {
+    return std::nullopt;
+  }
+  const float x = ev.tfinger.x * static_cast<float>(ScreenWidth());
+  const float y = ev.tfinger.y * static_cast<float>(ScreenHeight());
+  InputEvent::Kind kind = ev.type == SDL_FINGERDOWN ? InputEvent::Kind::PointerDown
+                          : ev.type == SDL_FINGERUP ? InputEvent::Kind::PointerUp
+                                                    : InputEvent::Kind::PointerMove;
+  if (ev.type == SDL_FINGERUP) _fingerDown = false;
+  return InputEvent::Pointer(kind, x, y);
 }
 
 bool SdlBackend::Show(const DrawList& list) {
@@ -328,7 +347,7 @@ int SdlBackend::FreeChannel() const {
 int SdlBackend::SourceState::MixVolume() const {
   if (mute) return 0;
   float v = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
-  return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
+  return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
 
 void SdlBackend::Play(const AudioCommand& cmd) {

@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Backend.h"
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 
+union SDL_Event;
 struct SDL_Window;
 struct SDL_Renderer;
 struct Mix_Chunk;
@@ -75,6 +77,14 @@ class SdlBackend : public Backend {
   Mix_Chunk* Chunk(const std::string& clip);
   int FreeChannel() const;
   void PointerFromWindow(float wx, float wy, float& x, float& y) const;
+  void SetPaused(bool paused, std::vector<InputEvent>& events);
+  void OnEvent(const SDL_Event& ev, std::vector<InputEvent>& events);
+  void OnWindowEvent(const SDL_Event& ev, std::vector<InputEvent>& events);
+  // What an event of the pointer, the wheel, a key or a finger is to the game; none for what it ignores.
+  std::optional<InputEvent> InputOf(const SDL_Event& ev);
+  std::optional<InputEvent> WheelOf(const SDL_Event& ev) const;
+  static std::optional<InputEvent> KeyOf(const SDL_Event& ev);
+  std::optional<InputEvent> FingerOf(const SDL_Event& ev);
 
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/DrawList.h"
+#include "platform/engine/DrawList.h"
 
 namespace Brixel::Engine::Sdk::Ads {
 

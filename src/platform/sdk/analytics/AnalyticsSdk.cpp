@@ -19,6 +19,12 @@ std::string ErrnoText(int error) {
   return std::error_code(error, std::generic_category()).message();
 }
 
+// The folder of a file about to be made; one that cannot be made shows in the file's own failure.
+void MakeFolderOf(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+}
+
 }  // namespace
 
 std::string_view ToString(DependencyStatus status) {
@@ -126,53 +132,56 @@ void AnalyticsSdk::Record(LoggedEvent event) {
 
 // Called with _mutex held.
 void AnalyticsSdk::WriteLine(const std::string& line) {
-  if (_fileFailed) return;
-  if (!_eventsFile) {
-    try {
-      _eventsFile = UserDataDirectory() / kDefaultEventsFileName;
-    } catch (const std::exception& e) {
-      _fileFailed = true;
-      Log::Warning(std::string("Analytics events file: no user data directory (") + e.what() +
-                   "); events are kept in memory only.");
-      return;
-    }
-  }
-  if (_eventsFile->empty()) return;
+  if (_fileFailed || !FindEventsFile() || _eventsFile->empty()) return;
   const std::filesystem::path& path = *_eventsFile;
   if (_replace) {
     if (!_replacement) {
-      std::error_code ignored;
-      if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+      MakeFolderOf(path);
       _replacement = std::make_unique<ReplacementFile>(path);
     }
     // A failed write is reported once, by FinishEventsFile.
     if (!_replacement->Write(line + "\n")) _fileFailed = true;
     return;
   }
-  std::string problem;
-  if (_fd < 0) {
-    std::error_code ignored;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-    // A link in the file's place is not followed: the events would go wherever it points.
-    _fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_APPEND, 0644);
-    if (_fd < 0) problem = errno == ELOOP ? "it is a symbolic link" : ErrnoText(errno);
-  }
-  if (_fd >= 0) {
-    const std::string text = line + '\n';
-    for (size_t done = 0; done < text.size() && problem.empty();) {
-      const ssize_t n = ::write(_fd, text.data() + done, text.size() - done);
-      if (n >= 0)
-        done += static_cast<size_t>(n);
-      else if (errno != EINTR)
-        problem = ErrnoText(errno);
-    }
-  }
-  if (!problem.empty()) {
+  if (const std::string problem = AppendLine(path, line); !problem.empty()) {
     _fileFailed = true;
     CloseFile();
     Log::Warning("Analytics events file " + path.string() + " cannot be written (" + problem +
                  "); events are kept in memory only.");
   }
+}
+
+// Called with _mutex held.
+bool AnalyticsSdk::FindEventsFile() {
+  if (_eventsFile) return true;
+  try {
+    _eventsFile = UserDataDirectory() / kDefaultEventsFileName;
+  } catch (const std::exception& e) {
+    _fileFailed = true;
+    Log::Warning(std::string("Analytics events file: no user data directory (") + e.what() +
+                 "); events are kept in memory only.");
+    return false;
+  }
+  return true;
+}
+
+// Called with _mutex held.
+std::string AnalyticsSdk::AppendLine(const std::filesystem::path& path, const std::string& line) {
+  if (_fd < 0) {
+    MakeFolderOf(path);
+    // A link in the file's place is not followed: the events would go wherever it points.
+    _fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_APPEND, 0644);
+    if (_fd < 0) return errno == ELOOP ? "it is a symbolic link" : ErrnoText(errno);
+  }
+  const std::string text = line + '\n';
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(_fd, text.data() + done, text.size() - done);
+    if (n >= 0)
+      done += static_cast<size_t>(n);
+    else if (errno != EINTR)
+      return ErrnoText(errno);
+  }
+  return {};
 }
 
 // Called with _mutex held.

@@ -141,6 +141,10 @@ class AnalyticsSdk {
  private:
   void Record(LoggedEvent event);
   void WriteLine(const std::string& line);
+  // Whether there is a file to write the events to: the one set, else the user data folder's.
+  bool FindEventsFile();
+  // Appends the line to the events file, opened at the first line: empty, or what went wrong.
+  std::string AppendLine(const std::filesystem::path& path, const std::string& line);
   std::string FinishReplacement();
   void CloseFile();
   void JoinWorkers();

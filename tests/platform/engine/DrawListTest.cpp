@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/engine/DrawList.h"
 #include "platform/engine/World.h"
-#include "platform/render/DrawList.h"
 
 namespace {
 
