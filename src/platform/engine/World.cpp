@@ -106,7 +106,7 @@ void World::OnComponentAdded(Component* c, bool wantsUpdate, bool wantsLateUpdat
     Wake(c);
 }
 
-inline void World::EnableIfDue(Component* c) {
+void World::EnableIfDue(Component* c) {
   if (c->_enabled && !c->_enabledCalled && c->gameObject->ActiveInHierarchy() && !c->_destroyed) {
     c->_enabledCalled = true;
     if (c->_hasOnEnable) c->OnEnable();
@@ -121,11 +121,10 @@ void World::Wake(Component* c) {
     c->Awake();
   }
   EnableIfDue(c);
-  // Pooled objects wake again and again long after their start: keep their wake short.
-  if (!c->_started) QueueStart(c);
+  QueueStart(c);
 }
 
-[[gnu::noinline]] void World::QueueStart(Component* c) {
+void World::QueueStart(Component* c) {
   // Only components that could start now wait in the list, so idle pooled objects cost nothing per frame.
   if (c->_started || c->_queuedForStart || c->_destroyed || !c->_awoken || !c->_enabled ||
       !c->gameObject->ActiveInHierarchy())
