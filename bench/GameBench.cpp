@@ -181,7 +181,7 @@ void BM_ParticleBurst(benchmark::State& state) {
   auto* system = effect->GetComponent<Brixel::Engine::ParticleSystem>();
   for (auto _ : state) {
     Brixel::Engine::PlayAll(effect);
-    benchmark::DoNotOptimize(system->Particles().Values(Brixel::Engine::ParticleList::kX));
+    benchmark::DoNotOptimize(system->Particles().data());
     system->Stop();
   }
   state.SetItemsProcessed(state.iterations() * system->burstCount);

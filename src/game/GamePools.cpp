@@ -155,7 +155,7 @@ TileEntity* GamePools::TakeEntity(std::optional<size_t> row) {
     return nullptr;
   }
   // A stone that cracked on an earlier board comes back whole.
-  if (auto* crackable = Engine::ComponentCast<CrackableBlock>(entity)) crackable->SetDamage(0);
+  if (auto* crackable = dynamic_cast<CrackableBlock*>(entity)) crackable->SetDamage(0);
   return entity;
 }
 
@@ -164,7 +164,7 @@ GameObject* GamePools::GetBlocker(BlockerType blockerType) {
 }
 
 GameObject* GamePools::GetParticles(const TileEntity* tileEntity) {
-  auto* block = Engine::ComponentCast<Block>(tileEntity);
+  const auto* block = dynamic_cast<const Block*>(tileEntity);
   if (!block) return nullptr;
   return TakeEffect(EffectRowOfKind(block->type));
 }

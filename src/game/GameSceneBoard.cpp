@@ -395,7 +395,7 @@ void GameScene::PresentTileHit(const Common::BoardEvent& event) {
   if (!entity) return;
   if (auto* pools = gamePools.Get())
     if (GameObject* effect = pools->GetParticles(entity)) PlayParticles(effect, object->transform.Position());
-  if (auto* block = Engine::ComponentCast<Common::Block>(entity))
+  if (auto* block = dynamic_cast<Common::Block*>(entity))
     PlaySound(Common::Block::GetBreakSound(block->type));
   entity->Explode();
   if (event.destroyed) {

@@ -12,7 +12,7 @@ namespace {
 
 // The Block of an entity (Block, CrackableBlock, Snow), or null.
 const Block* AsBlock(const TileEntity* entity) {
-  return Engine::ComponentCast<Block>(entity);
+  return dynamic_cast<const Block*>(entity);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ bool TileEntity::IsShockLockedBlock(const TileEntity* entity) {
 }
 
 bool TileEntity::IsBoosterBlock(const TileEntity* entity) {
-  return Engine::ComponentCast<Booster>(entity) != nullptr;
+  return dynamic_cast<const Booster*>(entity) != nullptr;
 }
 
 bool TileEntity::IsCollectableType(BlockType type) {

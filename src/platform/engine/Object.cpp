@@ -80,13 +80,6 @@ const Transform* Transform::ParentTransform() const {
   return parent ? &parent->transform : nullptr;
 }
 
-// ---- ComponentType ----
-
-size_t ComponentType::NextSlot() {
-  static std::atomic<size_t> next{0};
-  return next.fetch_add(1, std::memory_order_relaxed);
-}
-
 // ---- Component ----
 
 Component::~Component() {

@@ -1,8 +1,6 @@
 // Scene objects, their transforms and components, and handles that know when their target is gone.
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,46 +17,6 @@ namespace Brixel::Engine {
 class World;
 class GameObject;
 class Component;
-
-// What a dynamic_cast from Component to a given type gives depends only on the component's most-derived
-// type, so each component type remembers the answers it gave (as pointer offsets): lookups by a base class
-// or an interface then cost a table read instead of a walk of the type hierarchy. Safe to share between
-// threads; a cast target beyond the table's slots falls back to dynamic_cast.
-class ComponentType {
- public:
-  template <typename T>
-  [[gnu::always_inline]] inline T* Cast(Component* c) const;
-
- private:
-  static constexpr size_t kSlots = 256;
-  static constexpr int32_t kNoMatch = 2;  // even and non-zero; a match is stored odd, 0 is not yet asked
-  static size_t NextSlot();
-  // The first question of T about this type: answered by the runtime, then remembered.
-  template <typename T>
-  [[gnu::noinline]] T* Learn(Component* c, size_t slot) const;
-  template <typename T>
-  static size_t SlotOf() {
-    static const size_t slot = NextSlot();
-    return slot;
-  }
-  mutable std::array<std::atomic<int32_t>, kSlots> _answers{};
-};
-
-// The one ComponentType of a most-derived component type.
-template <typename T>
-const ComponentType& ComponentTypeOf() {
-  // Constant-initialized: taking its address needs no guard.
-  static constinit const ComponentType type;
-  return type;
-}
-
-// dynamic_cast<T*>(c) for a component, through its type's table when it has one.
-template <typename T>
-T* ComponentCast(Component* c);
-template <typename T>
-const T* ComponentCast(const Component* c) {
-  return ComponentCast<T>(const_cast<Component*>(c));
-}
 
 // Set to false when its owner is really destroyed (at the end of the frame of the Destroy call).
 struct LifeToken {
@@ -176,8 +134,6 @@ class Component {
   bool _destroyed = false;
   bool _enabledCalled = false;   // OnEnable delivered and not yet undone by OnDisable
   bool _queuedForStart = false;  // on the world's list of components waiting for their Start
-  bool _wantsUpdate = false;
-  bool _wantsLateUpdate = false;
   // Set when a routine owned by it starts, cleared when all of them are stopped: deactivating the many
   // components that never own one then need not search the scheduler's tasks.
   bool _mayOwnRoutines = false;
@@ -186,12 +142,6 @@ class Component {
   bool _hasOnEnable = true;
   bool _hasOnDisable = true;
   uint64_t _order = 0;
-  const ComponentType* _type = nullptr;  // set by AddComponent
-  size_t _updateSlot = 0;                // index in the world's update list, when it wants updates
-  size_t _lateUpdateSlot = 0;            // index in the world's late-update list, likewise
-
-  template <typename T>
-  friend T* ComponentCast(Component* c);
 };
 
 class GameObject {
@@ -295,7 +245,6 @@ T* GameObject::AddComponent(Args&&... args) {
   auto component = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = component.get();
   Component* base = raw;
-  base->_type = &ComponentTypeOf<T>();
   base->_hasOnEnable = kOverridesOnEnable<T>;
   base->_hasOnDisable = kOverridesOnDisable<T>;
   AttachComponent(std::move(component), kOverridesUpdate<T>, kOverridesLateUpdate<T>);
@@ -303,45 +252,10 @@ T* GameObject::AddComponent(Args&&... args) {
 }
 
 template <typename T>
-T* ComponentType::Cast(Component* c) const {
-  const size_t slot = SlotOf<T>();
-  if (slot >= kSlots) return dynamic_cast<T*>(c);
-  const int32_t known = _answers[slot].load(std::memory_order_relaxed);
-  // Component lookups scan whole component lists, so the answers already known stay small enough to inline.
-  if (known & 1) return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (known >> 1));
-  if (known == kNoMatch) return nullptr;
-  return Learn<T>(c, slot);
-}
-
-template <typename T>
-T* ComponentType::Learn(Component* c, size_t slot) const {
-  T* t = dynamic_cast<T*>(c);
-  const std::ptrdiff_t offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
-  _answers[slot].store(t ? static_cast<int32_t>(offset * 2 + 1) : kNoMatch, std::memory_order_relaxed);
-  return t;
-}
-
-template <typename T>
-T* ComponentCast(Component* c) {
-  if constexpr (std::is_base_of_v<T, Component>) {
-    return c;
-  } else {
-    if (!c) return nullptr;
-    // A component that did not come from AddComponent (or one being torn down) asks the runtime.
-    if (!c->_type) return dynamic_cast<T*>(c);
-    // Nothing derives from a final type, so a component is one only when it was made as one.
-    if constexpr (std::is_final_v<T>)
-      return c->_type == &ComponentTypeOf<std::remove_const_t<T>>() ? static_cast<T*>(c) : nullptr;
-    else
-      return c->_type->Cast<T>(c);
-  }
-}
-
-template <typename T>
 T* GameObject::GetComponent() const {
   for (const auto& c : _components)
     if (!c->_destroyed)
-      if (auto* t = ComponentCast<T>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
   return nullptr;
 }
 
@@ -350,7 +264,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : _components)
     if (!c->_destroyed)
-      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   return out;
 }
 
@@ -359,7 +273,7 @@ bool GameObject::VisitInChildren(Visit& visit, bool includeInactive) const {
   if (!includeInactive && !_activeInHierarchy) return false;
   for (const auto& c : _components)
     if (!c->_destroyed)
-      if (auto* t = ComponentCast<T>(c.get()); t && visit(t)) return true;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && visit(t)) return true;
   for (auto* child : _children)
     if (child->VisitInChildren<T>(visit, includeInactive)) return true;
   return false;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -99,17 +98,15 @@ std::vector<GameObject*> World::RootObjects() const {
 
 void World::OnComponentAdded(Component* c, bool wantsUpdate, bool wantsLateUpdate) {
   c->_order = _nextComponentOrder++;
-  c->_wantsUpdate = wantsUpdate;
-  c->_wantsLateUpdate = wantsLateUpdate;
-  if (wantsUpdate) AddToHookList(_updaters, _updaterMayRun, c, c->_updateSlot);
-  if (wantsLateUpdate) AddToHookList(_lateUpdaters, _lateUpdaterMayRun, c, c->_lateUpdateSlot);
+  if (wantsUpdate) _updaters.push_back(c);
+  if (wantsLateUpdate) _lateUpdaters.push_back(c);
   if (_buildDepth > 0)
     _pendingWake.push_back(c->Ref());
   else if (c->gameObject->ActiveInHierarchy())
     Wake(c);
 }
 
-inline void World::EnableIfDue(Component* c) {
+void World::EnableIfDue(Component* c) {
   if (c->_enabled && !c->_enabledCalled && c->gameObject->ActiveInHierarchy() && !c->_destroyed) {
     c->_enabledCalled = true;
     if (c->_hasOnEnable) c->OnEnable();
@@ -124,11 +121,10 @@ void World::Wake(Component* c) {
     c->Awake();
   }
   EnableIfDue(c);
-  // Pooled objects wake again and again long after their start: keep their wake short.
-  if (!c->_started) QueueStart(c);
+  QueueStart(c);
 }
 
-[[gnu::noinline]] void World::QueueStart(Component* c) {
+void World::QueueStart(Component* c) {
   // Only components that could start now wait in the list, so idle pooled objects cost nothing per frame.
   if (c->_started || c->_queuedForStart || c->_destroyed || !c->_awoken || !c->_enabled ||
       !c->gameObject->ActiveInHierarchy())
@@ -164,7 +160,6 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
   for (size_t i = 0; i < count; ++i) {
     Component* c = object->_components[i].get();
     if (now) {
-      MayRun(c);
       // A pooled object's components woke and started long ago: only their enable hook is left. It is
       // checked for each component, as an earlier one's hook may have deactivated the object again.
       if (c->_started)
@@ -186,28 +181,7 @@ void World::ApplyActivation(GameObject* object, bool parentActive) {
   for (GameObject* child : copy) ApplyActivation(child, now);
 }
 
-void World::AddToHookList(std::vector<Component*>& list, HookBits& mayRun, Component* c, size_t& slot) {
-  slot = list.size();
-  list.push_back(c);
-  mayRun.Resize(list.size());
-  mayRun.Set(slot);
-}
-
-void World::MayRun(Component* c) {
-  if (c->_wantsUpdate) _updaterMayRun.Set(c->_updateSlot);
-  if (c->_wantsLateUpdate) _lateUpdaterMayRun.Set(c->_lateUpdateSlot);
-}
-
-void World::RestLateUpdate(Component* c) {
-  if (c->_wantsLateUpdate) _lateUpdaterMayRun.Clear(c->_lateUpdateSlot);
-}
-
-void World::WakeLateUpdate(Component* c) {
-  if (c->_wantsLateUpdate) _lateUpdaterMayRun.Set(c->_lateUpdateSlot);
-}
-
 void World::OnComponentEnabledChanged(Component* c) {
-  if (c->_enabled) MayRun(c);
   if (!c->_awoken || c->_destroyed) return;
   if (c->_enabled && !c->_enabledCalled && c->gameObject->ActiveInHierarchy()) {
     c->_enabledCalled = true;
@@ -231,7 +205,6 @@ void World::RunStarts() {
     // One deactivated or disabled meanwhile is queued again when it comes back.
     if (c->_awoken && c->_enabled && c->gameObject->ActiveInHierarchy()) {
       c->_started = true;
-      MayRun(c);
       c->Start();
     }
   }
@@ -256,12 +229,12 @@ void World::Step(bool draw) {
   ProcessEvents();
   RunStarts();
 
-  RunHook(_updaters, _updaterMayRun, [](Component* c) { c->Update(); });
+  RunHook(_updaters, [](Component* c) { c->Update(); });
 
   _scheduler.RunDue();
   _tweens->Update(static_cast<float>(kFixedStep));
 
-  RunHook(_lateUpdaters, _lateUpdaterMayRun, [](Component* c) { c->LateUpdate(); });
+  RunHook(_lateUpdaters, [](Component* c) { c->LateUpdate(); });
   for (auto& s : _systems) s->OnLateFrame();
 
   const bool changed = EndOfFrame();
@@ -291,24 +264,13 @@ void World::Step(bool draw) {
 }
 
 template <typename Hook>
-void World::RunHook(std::vector<Component*>& list, HookBits& mayRun, Hook hook) {
-  // Components added by a hook wait for the next frame (they have not started yet anyway).
+void World::RunHook(const std::vector<Component*>& list, Hook hook) {
+  // Components added by a hook wait for the next frame (they have not started yet anyway); one that a hook
+  // enables or activates runs in this frame when the walk has not passed it yet.
   const size_t count = list.size();
-  const size_t words = (count + 63) / 64;
-  for (size_t w = 0; w < words; ++w) {
-    uint64_t pending = mayRun.words[w];
-    while (pending) {
-      const size_t bit = static_cast<size_t>(std::countr_zero(pending));
-      const size_t i = w * 64 + bit;
-      if (i >= count) break;
-      Component* c = list[i];
-      if (!c->_destroyed && c->_started && c->_enabled && c->gameObject->ActiveInHierarchy())
-        hook(c);
-      else
-        mayRun.Clear(i);
-      // Read the word again: a hook may have woken a later component of it, which runs in this frame.
-      pending = bit == 63 ? 0 : mayRun.words[w] & (~uint64_t{0} << (bit + 1));
-    }
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    if (c->_started && c->_enabled && c->gameObject->ActiveInHierarchy()) hook(c);
   }
 }
 
@@ -405,27 +367,6 @@ bool World::EndOfFrame() {
   return changed;
 }
 
-// Drops the destroyed components of a hook list, keeping the order, the flags beside it and the slots.
-void World::CompactHookList(std::vector<Component*>& list, HookBits& mayRun, size_t Component::*slot) {
-  size_t kept = 0;
-  for (size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (c->_destroyed) continue;
-    list[kept] = c;
-    // kept <= i, so bit i is read before anything overwrites it.
-    if (mayRun.Test(i))
-      mayRun.Set(kept);
-    else
-      mayRun.Clear(kept);
-    c->*slot = kept;
-    ++kept;
-  }
-  // No bit past the end may stay set: a component added later takes that slot.
-  for (size_t i = kept; i < list.size(); ++i) mayRun.Clear(i);
-  list.resize(kept);
-  mayRun.Resize(kept);
-}
-
 void World::DestroyNow(GameObject* root) {
   std::vector<GameObject*> subtree;
   std::vector<GameObject*> stack{root};
@@ -457,8 +398,9 @@ void World::DestroyNow(GameObject* root) {
       }
       c->_destroyed = true;
     }
-  CompactHookList(_updaters, _updaterMayRun, &Component::_updateSlot);
-  CompactHookList(_lateUpdaters, _lateUpdaterMayRun, &Component::_lateUpdateSlot);
+  const auto destroyed = [](const Component* c) { return c->_destroyed; };
+  std::erase_if(_updaters, destroyed);
+  std::erase_if(_lateUpdaters, destroyed);
   std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_beingDestroyed; });
 }
 

@@ -163,10 +163,6 @@ class World {
   void OnComponentAdded(Component* component, bool wantsUpdate, bool wantsLateUpdate);
   void OnActiveChanged(GameObject* object);
   void OnComponentEnabledChanged(Component* component);
-  // A component whose late update has nothing to do until something wakes it leaves the frame's walk;
-  // WakeLateUpdate, or its start, enable or activation, brings it back.
-  void RestLateUpdate(Component* component);
-  void WakeLateUpdate(Component* component);
 
  private:
   void ApplyActivation(GameObject* object, bool parentActive);
@@ -185,27 +181,12 @@ class World {
   void ForEachActiveComponent(Fn fn);
 
   std::vector<std::unique_ptr<GameObject>> _objects;
-  // One bit per entry of a hook list.
-  struct HookBits {
-    std::vector<uint64_t> words;
-    void Set(size_t i) { words[i >> 6] |= uint64_t{1} << (i & 63); }
-    void Clear(size_t i) { words[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
-    bool Test(size_t i) const { return (words[i >> 6] >> (i & 63)) & 1; }
-    void Resize(size_t bits) { words.resize((bits + 63) / 64); }
-  };
-  // The frame walks these in creation order. Most of them sit on idle pooled objects, so beside each list a
-  // bit says whether its component may be ready to run: set whenever one of the conditions may have become
-  // true (start, enable, activation), cleared by the frame when the full test fails. The frame then skips
-  // idle components without touching them.
+  // The components whose type has an Update or a LateUpdate, in creation order. The frame calls each one
+  // that has started and is enabled on an active object.
   std::vector<Component*> _updaters;
-  HookBits _updaterMayRun;
   std::vector<Component*> _lateUpdaters;
-  HookBits _lateUpdaterMayRun;
-  void MayRun(Component* c);
-  static void AddToHookList(std::vector<Component*>& list, HookBits& mayRun, Component* c, size_t& slot);
-  static void CompactHookList(std::vector<Component*>& list, HookBits& mayRun, size_t Component::*slot);
   template <typename Hook>
-  void RunHook(std::vector<Component*>& list, HookBits& mayRun, Hook hook);
+  static void RunHook(const std::vector<Component*>& list, Hook hook);
   std::vector<Handle<Component>> _pendingStart;
   std::vector<Handle<Component>> _pendingWake;
   std::vector<ObjectRef> _pendingDestroy;

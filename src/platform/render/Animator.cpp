@@ -45,7 +45,6 @@ void Animator::SetTrigger(const std::string& name) {
   _triggerRecord.push_back(name);
   if (!IsActiveAndEnabled()) return;
   if (std::find(_pending.begin(), _pending.end(), name) == _pending.end()) _pending.push_back(name);
-  gameObject->GetWorld().WakeLateUpdate(this);
 }
 
 void Animator::ResetTrigger(const std::string& name) {
@@ -69,12 +68,7 @@ void Animator::Play(const std::string& state) {
   _clip = &it->second;
   _elapsed = 0;
   _finished = false;
-  _startFrame = 0;
-  if (gameObject) {
-    World& world = gameObject->GetWorld();
-    _startFrame = world.FrameCount();
-    world.WakeLateUpdate(this);
-  }
+  _startFrame = gameObject ? gameObject->GetWorld().FrameCount() : 0;
   if (_clip->duration <= 0)
     Finish();
   else
@@ -211,8 +205,6 @@ void Animator::LateUpdate() {
   World& world = gameObject->GetWorld();
   if (_startFrame != world.FrameCount()) Advance(static_cast<float>(world.DeltaTime()));
   ConsumeTriggers();
-  // Idle until a state is played or a trigger set, which wake it: most animators sit on pooled tiles.
-  if (!IsPlaying() && _pending.empty()) world.RestLateUpdate(this);
 }
 
 void Animator::OnDisable() {

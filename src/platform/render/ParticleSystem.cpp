@@ -2,12 +2,12 @@
 #include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
-#include <stdexcept>
+#include <cstdint>
+#include <numbers>
 #include <string>
 
-#include "platform/engine/Lanes.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
@@ -16,58 +16,38 @@ namespace {
 
 constexpr int kMaxBurst = 10000;  // a typo in a template should not stall the frame
 
-}  // namespace
-
-// ---- ParticleList ----
-
-Particle ParticleList::operator[](size_t i) const {
-  const auto v = [this, i](Field f) { return Values(f)[i]; };
-  return {.position = {v(kX), v(kY)},
-          .velocity = {v(kVx), v(kVy)},
-          .age = v(kAge),
-          .lifetime = v(kLifetime),
-          .startSize = v(kStartSize),
-          .endSize = v(kEndSize),
-          .rotation = v(kRotation),
-          .rotationSpeed = v(kSpin)};
+// Chris Wellons' "lowbias32" integer hash: consecutive inputs give unrelated outputs.
+uint32_t Hash(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
 }
 
-Particle ParticleList::at(size_t i) const {
-  if (i >= _size)
-    throw std::out_of_range("particle " + std::to_string(i) + " of " + std::to_string(_size));
-  return (*this)[i];
-}
-
-void ParticleList::Reserve(size_t extra) {
-  const auto groups = [](size_t n) { return (n + 3) / 4 * 4; };
-  const size_t needed = _size + groups(extra);
-  if (needed <= _capacity) return;
-  // Growing by doubling, as a vector does, keeps a long run of bursts linear.
-  const size_t capacity = groups(std::max(needed, 2 * _capacity));
-  std::unique_ptr<float[]> data(new float[capacity * kFields]);  // every value is written before it is read
-  for (size_t f = 0; f < kFields; ++f)
-    std::copy_n(Values(static_cast<Field>(f)), _size, data.get() + f * capacity);
-  _data = std::move(data);
-  _capacity = capacity;
-}
-
-void ParticleList::RemoveDead() {
-  const float* const age = Values(kAge);
-  const float* const lifetime = Values(kLifetime);
-  size_t kept = 0;
-  while (kept < _size && age[kept] < lifetime[kept]) ++kept;
-  if (kept == _size) return;
-  // Stable: the emission order is also the drawing order.
-  for (size_t i = kept + 1; i < _size; ++i) {
-    if (!(age[i] < lifetime[i])) continue;
-    for (size_t f = 0; f < kFields; ++f) {
-      float* const values = Values(static_cast<Field>(f));
-      values[kept] = values[i];
-    }
-    ++kept;
+// Marsaglia's xorshift32 (13, 17, 5); its state must never be zero.
+struct Xorshift32 {
+  uint32_t state;
+  // The top 24 bits of the next number, as a float in [0, 2^24): exact, as a float holds 24 bits.
+  float NextTop24() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state >> 8);
   }
-  _size = kept;
-}
+};
+constexpr float kTop24 = 16777215.0f;  // the largest value NextTop24 gives
+
+// A range times a scale, as a start and a step per unit of NextTop24, so that both of its ends can be drawn.
+struct Steps {
+  Steps(FloatRange range, float scale)
+      : from(range.min * scale), step((range.max - range.min) * scale / kTop24) {}
+  float At(float top24) const { return from + step * top24; }
+  float from, step;
+};
+
+}  // namespace
 
 void ParticleSystem::Play(bool withChildren) {
   if (withChildren) {
@@ -93,69 +73,42 @@ void ParticleSystem::Emit() {
   const Transform::Pose pose = gameObject->transform.WorldPose();
   const Vec3 origin = pose.position;
   const float scale = (std::fabs(pose.scale.x) + std::fabs(pose.scale.y)) * 0.5f;
-  const float baseAngle = direction + pose.rotation;
   if (_emitFrame != world.FrameCount()) _freshStart = _particles.size();
   _emitFrame = world.FrameCount();
 
-  // Four particles are made at once, one per lane, each lane drawing from its own stream (seeded by one
-  // draw of the presentation source per burst, whatever its size): particle i takes its nine values in a
-  // fixed order from lane i % 4. Each range becomes a start and a step per unit of a stream's top 24
-  // bits, with the emitter's scale folded in.
-  using Lanes::F4;
-  using Lanes::U4;
-  struct Steps {
-    float from, step;
-    F4 At(U4 bits) const { return from + step * Lanes::Top24(bits); }
-  };
-  constexpr float kTop = Lanes::kTop24 - 1;  // both ends of each range can be drawn
-  const auto steps = [](FloatRange range, float k) {
-    return Steps{range.min * k, (range.max - range.min) * k / kTop};
-  };
-  const Steps lifeRange = steps(lifetime, 1), speedRange = steps(startSpeed, scale);
-  const Steps startSizeRange = steps(startSize, scale), endSizeRange = steps(endSize, scale);
-  const Steps rotationRange = steps(startRotation, 1), spinRange = steps(rotationSpeed, 1);
-  // Centred on the base direction, spread wide, in turns.
-  const Steps headingRange{(baseAngle - spread * 0.5f) / 360.0f, spread / 360.0f / kTop};
-  const Steps placeRange{0, 1 / kTop};
+  // Headings are centred on the base direction, in radians.
+  constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180;
+  const Steps lifeRange(lifetime, 1), speedRange(startSpeed, scale);
+  const Steps startSizeRange(startSize, scale), endSizeRange(endSize, scale);
+  const Steps rotationRange(startRotation, 1), spinRange(rotationSpeed, 1);
+  const float firstHeading = direction + pose.rotation - spread * 0.5f;
+  const Steps headingRange({firstHeading, firstHeading + spread}, kRadiansPerDegree);
+  const Steps placeRange({0, 2 * std::numbers::pi_v<float>}, 1);
   // radius * sqrt(bits / top): uniform over the disc's area.
-  const float distanceStep = shapeRadius * scale / std::sqrt(kTop);
-  const uint32_t key = world.FxRandom().Next();
+  const float distanceStep = shapeRadius * scale / std::sqrt(kTop24);
 
-  _particles.Reserve(static_cast<size_t>(count));
-  const size_t base = _particles.size();
-  float* field[ParticleList::kFields];
-  for (size_t f = 0; f < ParticleList::kFields; ++f)
-    field[f] = _particles.Values(static_cast<ParticleList::Field>(f));
-  // A group's lanes past the burst's end are written too, into room that Reserve keeps for them, and
-  // are not counted.
-  const auto store = [&field](ParticleList::Field f, size_t at, F4 values) {
-    std::memcpy(field[f] + at, &values, sizeof values);
-  };
-  Lanes::Xorshift4 random(key);
-  for (int first = 0; first < count; first += 4) {
-    const size_t at = base + static_cast<size_t>(first);
+  // Four streams, seeded by one draw of the presentation source: particle i takes its nine values in turn
+  // from stream i % 4.
+  const uint32_t key = world.FxRandom().Next();
+  std::array<Xorshift32, 4> streams{};
+  for (uint32_t s = 0; s < streams.size(); ++s) streams[s].state = Hash(key + s + 1) | 1u;
+  for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+    Xorshift32& random = streams[i % streams.size()];
     // Separate statements keep the order of the draws fixed.
-    const F4 life = lifeRange.At(random.Next());
-    const F4 speed = speedRange.At(random.Next());
-    const Lanes::SinCos4 heading = Lanes::SinCosTurns(headingRange.At(random.Next()));
-    const F4 sizeAtStart = startSizeRange.At(random.Next());
-    const F4 sizeAtEnd = endSizeRange.At(random.Next());
-    const F4 rotation = rotationRange.At(random.Next());
-    const F4 spin = spinRange.At(random.Next());
-    const Lanes::SinCos4 place = Lanes::SinCosTurns(placeRange.At(random.Next()));
-    const F4 distance = distanceStep * Lanes::Sqrt(Lanes::Top24(random.Next()));
-    store(ParticleList::kX, at, origin.x + distance * place.cos);
-    store(ParticleList::kY, at, origin.y + distance * place.sin);
-    store(ParticleList::kVx, at, speed * heading.cos);
-    store(ParticleList::kVy, at, speed * heading.sin);
-    store(ParticleList::kAge, at, F4{});
-    store(ParticleList::kLifetime, at, life);
-    store(ParticleList::kStartSize, at, sizeAtStart);
-    store(ParticleList::kEndSize, at, sizeAtEnd);
-    store(ParticleList::kRotation, at, rotation);
-    store(ParticleList::kSpin, at, spin);
+    Particle p;
+    p.lifetime = lifeRange.At(random.NextTop24());
+    const float speed = speedRange.At(random.NextTop24());
+    const float heading = headingRange.At(random.NextTop24());
+    p.startSize = startSizeRange.At(random.NextTop24());
+    p.endSize = endSizeRange.At(random.NextTop24());
+    p.rotation = rotationRange.At(random.NextTop24());
+    p.rotationSpeed = spinRange.At(random.NextTop24());
+    const float place = placeRange.At(random.NextTop24());
+    const float distance = distanceStep * std::sqrt(random.NextTop24());
+    p.position = {origin.x + distance * std::cos(place), origin.y + distance * std::sin(place)};
+    p.velocity = {speed * std::cos(heading), speed * std::sin(heading)};
+    _particles.push_back(p);
   }
-  _particles.Grow(static_cast<size_t>(count));
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -165,22 +118,17 @@ void ParticleSystem::Simulate(float dt) {
 void ParticleSystem::Step(float dt, size_t count) {
   if (dt <= 0) return;
   count = std::min(count, _particles.size());
-  float* const x = _particles.Values(ParticleList::kX);
-  float* const y = _particles.Values(ParticleList::kY);
-  const float* const vx = _particles.Values(ParticleList::kVx);
-  float* const vy = _particles.Values(ParticleList::kVy);
-  float* const age = _particles.Values(ParticleList::kAge);
-  float* const rotation = _particles.Values(ParticleList::kRotation);
-  const float* const spin = _particles.Values(ParticleList::kSpin);
   const float fall = gravity * dt;
   for (size_t i = 0; i < count; ++i) {
-    age[i] += dt;
-    vy[i] -= fall;
-    x[i] += vx[i] * dt;
-    y[i] += vy[i] * dt;
-    rotation[i] += spin[i] * dt;
+    Particle& p = _particles[i];
+    p.age += dt;
+    p.velocity.y -= fall;
+    p.position.x += p.velocity.x * dt;
+    p.position.y += p.velocity.y * dt;
+    p.rotation += p.rotationSpeed * dt;
   }
-  _particles.RemoveDead();
+  // Stable: the emission order is also the drawing order.
+  std::erase_if(_particles, [](const Particle& p) { return !(p.age < p.lifetime); });
 }
 
 Color ParticleSystem::ColorOf(const Particle& p) const {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/DrawList.h"
 #include "platform/engine/Object.h"
@@ -29,58 +29,6 @@ struct Particle {
 
   float Progress() const { return lifetime > 0 ? Clamp01(age / lifetime) : 1.0f; }
   float Size() const { return startSize + (endSize - startSize) * Progress(); }
-};
-
-// The live particles of one system, stored field by field: a burst writes four particles with one store
-// per field, and a frame steps them in runs that the compiler vectorises. Reading a particle gathers it.
-class ParticleList {
- public:
-  enum Field : size_t { kX, kY, kVx, kVy, kAge, kLifetime, kStartSize, kEndSize, kRotation, kSpin, kFields };
-
-  class Iterator {
-   public:
-    using value_type = Particle;
-    using difference_type = std::ptrdiff_t;
-    Iterator(const ParticleList* list, size_t i) : _list(list), _i(i) {}
-    Particle operator*() const { return (*_list)[_i]; }
-    Iterator& operator++() {
-      ++_i;
-      return *this;
-    }
-    bool operator==(const Iterator& other) const { return _i == other._i; }
-
-   private:
-    const ParticleList* _list;
-    size_t _i;
-  };
-
-  ParticleList() = default;
-  ParticleList(const ParticleList&) = delete;
-  ParticleList& operator=(const ParticleList&) = delete;
-
-  size_t size() const { return _size; }
-  bool empty() const { return _size == 0; }
-  Particle operator[](size_t i) const;
-  Particle at(size_t i) const;  // throws std::out_of_range past the end
-  Iterator begin() const { return {this, 0}; }
-  Iterator end() const { return {this, _size}; }
-
-  // Keeps the memory for the next burst.
-  void clear() { _size = 0; }
-  // Room for `extra` more particles, and for whole groups of four written at the end.
-  void Reserve(size_t extra);
-  // The start of a field's values; writes past size() stay within the room that Reserve made.
-  float* Values(Field field) { return _data.get() + static_cast<size_t>(field) * _capacity; }
-  const float* Values(Field field) const { return _data.get() + static_cast<size_t>(field) * _capacity; }
-  // Counts `count` particles written past the end as live.
-  void Grow(size_t count) { _size += count; }
-  // Keeps only the particles younger than their lifetime, in their order.
-  void RemoveDead();
-
- private:
-  std::unique_ptr<float[]> _data;
-  size_t _size = 0;
-  size_t _capacity = 0;  // a multiple of four
 };
 
 // Values drawn per particle are uniform in their range, from streams that one draw of World::FxRandom() per
@@ -112,7 +60,7 @@ class ParticleSystem final : public Component {
   // Whether any particle is still alive.
   bool IsPlaying() const { return !_particles.empty(); }
 
-  const ParticleList& Particles() const { return _particles; }
+  const std::vector<Particle>& Particles() const { return _particles; }
   // Colour of a particle at its age.
   Color ColorOf(const Particle& p) const;
   // Width / height of the sprite (1 without one).
@@ -132,7 +80,7 @@ class ParticleSystem final : public Component {
   // Steps the first count particles (older than this frame's burst), then removes the dead.
   void Step(float dt, size_t count);
 
-  ParticleList _particles;
+  std::vector<Particle> _particles;
   int64_t _emitFrame = -1;
   size_t _freshStart = 0;
   mutable SpriteLookup _lookup;

@@ -67,7 +67,7 @@ GameObject* FindHandlerObject(GameObject* from) {
   for (GameObject* o = from; o; o = o->Parent()) {
     if (!o->ActiveInHierarchy() || o->IsDestroyed()) continue;
     for (const auto& c : o->Components())
-      if (c->IsActiveAndEnabled() && ComponentCast<H>(c.get())) return o;
+      if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) return o;
   }
   return nullptr;
 }
@@ -78,12 +78,12 @@ bool ExecuteOn(GameObject* object, Fn&& fn) {
   if (!object || !object->ActiveInHierarchy() || object->IsDestroyed()) return false;
   std::vector<Handle<Component>> targets;
   for (const auto& c : object->Components())
-    if (c->IsActiveAndEnabled() && ComponentCast<H>(c.get())) targets.push_back(c->Ref());
+    if (c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) targets.push_back(c->Ref());
   bool ran = false;
   for (auto& h : targets)
     if (Component* c = h.Get())
       if (c->IsActiveAndEnabled()) {
-        fn(*ComponentCast<H>(c));
+        fn(*dynamic_cast<H*>(c));
         ran = true;
       }
   return ran;

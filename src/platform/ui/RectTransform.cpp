@@ -184,14 +184,14 @@ Canvas* RectTransform::GetCanvas() const {
 }
 
 void RectTransform::AttachWidget(UiBehaviour* widget) {
-  if (auto* g = ComponentCast<Graphic>(widget)) {
+  if (auto* g = dynamic_cast<Graphic*>(widget)) {
     if (_graphic && _graphic != g)
       Log::Warning("Object \"" + gameObject->name +
                    "\" has more than one enabled Graphic: only the last is drawn");
     _graphic = g;
   }
-  if (auto* g = ComponentCast<CanvasGroup>(widget)) _group = g;
-  if (auto* l = ComponentCast<LayoutGroup>(widget)) _layout = l;
+  if (auto* g = dynamic_cast<CanvasGroup*>(widget)) _group = g;
+  if (auto* l = dynamic_cast<LayoutGroup*>(widget)) _layout = l;
 }
 
 void RectTransform::DetachWidget(UiBehaviour* widget) {

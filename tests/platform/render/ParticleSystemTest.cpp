@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numbers>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
-#include "platform/engine/Lanes.h"
 #include "platform/engine/World.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -207,21 +209,32 @@ TEST(ParticleSystemTest, BurstValuesStayInTheirRangesAndSpreadAcrossThem) {
   }
 }
 
-TEST(ParticleSystemTest, ABurstIsOneDrawAndEachParticleTakesNineValuesFromItsLane) {
+TEST(ParticleSystemTest, ABurstIsOneDrawAndEachParticleTakesNineValuesFromItsStream) {
   World world(5);
   ParticleSystem* p = MakeShapedEffect(world, 50);
   world.Step();
   Random draws = world.FxRandom();
   p->Play();
   ASSERT_EQ(p->Particles().size(), 50u);
-  // The burst's key is one draw of the presentation source; particle i takes its values from lane i % 4 of
-  // the streams it seeds, in a fixed order.
-  Lanes::Xorshift4 lanes(draws.Next());
+  // The burst's key is one draw of the presentation source; particle i takes its values in a fixed order
+  // from stream i % 4 of the four xorshift32 streams it seeds, each started at the lowbias32 hash of the
+  // key plus the stream's number (1 to 4).
+  const uint32_t key = draws.Next();
+  std::array<uint32_t, 4> streams{};
+  for (uint32_t s = 0; s < 4; ++s) {
+    uint32_t x = key + s + 1;
+    x = (x ^ (x >> 16)) * 0x7feb352du;
+    x = (x ^ (x >> 15)) * 0x846ca68bu;
+    streams[s] = (x ^ (x >> 16)) | 1u;
+  }
   std::vector<std::vector<double>> values(50);
-  for (size_t first = 0; first < 50; first += 4)
+  for (size_t i = 0; i < 50; ++i)
     for (int value = 0; value < 9; ++value) {
-      const Lanes::U4 bits = lanes.Next();
-      for (size_t l = 0; l < 4 && first + l < 50; ++l) values[first + l].push_back((bits[l] >> 8) / 16777215.0);
+      uint32_t& x = streams[i % 4];
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      values[i].push_back((x >> 8) / 16777215.0);
     }
   const double scale = 1.5, degToRad = std::numbers::pi / 180;
   for (size_t i = 0; i < 50; ++i) {
@@ -262,8 +275,8 @@ TEST(ParticleSystemTest, ABurstIsOneDrawAndEachParticleTakesNineValuesFromItsLan
 }
 
 // Bursts of sizes that are not multiples of four, played one after another on one system, against the same
-// bursts each on a system of its own: appending (which writes whole groups of four past the end and grows
-// the list) and removing the dead (which keeps the order) leave every particle as it would be alone.
+// bursts each on a system of its own: appending to live particles and removing the dead (which keeps the
+// order) leave every particle as it would be alone.
 TEST(ParticleSystemTest, BurstsAppendedToLiveParticlesStayAsTheyWouldBeAlone) {
   const std::vector<int> sizes{3, 5, 1, 9, 30};
   World together(11), apart(11);
