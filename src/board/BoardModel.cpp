@@ -124,19 +124,13 @@ TurnResult BoardModel::Tap(int idx, Engine::Random& random) {
 
 std::vector<int> BoardModel::GetMatches(int idx) const {
   std::vector<int> matched;
-  GetMatches(idx, matched);
-  return matched;
-}
-
-void BoardModel::GetMatches(int idx, std::vector<int>& matched) const {
-  matched.clear();
-  if (!InRange(idx) || !at(idx).tile.IsBlock()) return;
+  if (!InRange(idx) || !at(idx).tile.IsBlock()) return matched;
   const BlockType kind = at(idx).tile.block();
   auto same = [&](int x, int y) { return IsValidTileEntity({x, y}) && at(Index(x, y)).tile.IsBlock(kind); };
   const int x0 = idx % width, y0 = idx / width;
   bool hasMatch = false;
   for (int d = 0; d < 4; ++d) hasMatch = hasMatch || same(x0 + kDx[d], y0 + kDy[d]);
-  if (!hasMatch) return;
+  if (!hasMatch) return matched;
 
   // Depth first with an explicit stack: the order of the recursive fill, without its depth limit. Boards up
   // to 32 x 32 keep the bookkeeping on the stack.
@@ -169,22 +163,15 @@ void BoardModel::GetMatches(int idx, std::vector<int>& matched) const {
     matched.push_back(n);
     frames[depth++] = {n, nx, ny, 0};
   }
+  return matched;
 }
 
 TurnResult BoardModel::DestroyBlock(int idx, Engine::Random& random) {
   TurnResult result;
-  DestroyBlock(idx, random, result);
-  return result;
-}
-
-void BoardModel::DestroyBlock(int idx, Engine::Random& random, TurnResult& result) {
-  result.events.clear();
-  result.score = 0;
-  result.boosterCreated.reset();
-  GetMatches(idx, result.cells);
+  result.cells = GetMatches(idx);
   if (result.cells.empty()) {
     result.kind = TurnResult::Kind::NoMatch;
-    return;
+    return result;
   }
   result.kind = TurnResult::Kind::Group;
   // Each member breaks at most its overlay, itself and its four neighbours.
@@ -204,6 +191,7 @@ void BoardModel::DestroyBlock(int idx, Engine::Random& random, TurnResult& resul
   // A tapped block that survived its hit (it only cracked, or it is a collectable) keeps its cell.
   if (at(idx).tile.IsNone())
     result.boosterCreated = CreateBooster(static_cast<int>(result.cells.size()), idx, random);
+  return result;
 }
 
 int BoardModel::DestroyConnectedBlocks(int idx, BoardEvents& events) {
@@ -529,11 +517,6 @@ Tile BoardModel::CreateNewBlock(Engine::Random& random) {
 
 BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
   BoardEvents events;
-  ApplyGravity(random, events);
-  return events;
-}
-
-void BoardModel::ApplyGravity(Engine::Random& random, BoardEvents& events) {
   // Room for a typical pass at the first event; a board without gaps allocates nothing.
   auto record = [&events, this](const BoardEvent& event) {
     if (events.capacity() == 0) events.reserve(2 * static_cast<size_t>(width));
@@ -619,6 +602,7 @@ void BoardModel::ApplyGravity(Engine::Random& random, BoardEvents& events) {
       --k;
     }
   }
+  return events;
 }
 
 BoardEvents BoardModel::CheckForCollectables() {
@@ -651,7 +635,8 @@ BoardEvents BoardModel::Settle(Engine::Random& random) {
     BoardEvents collected = CheckForCollectables();
     if (collected.empty()) break;
     events.insert(events.end(), collected.begin(), collected.end());
-    ApplyGravity(random, events);
+    const BoardEvents fell = ApplyGravity(random);
+    events.insert(events.end(), fell.begin(), fell.end());
   }
   return events;
 }

@@ -181,11 +181,7 @@ class BoardModel {
   // The group of the block in cell idx: the block first, then depth first (above, below, left, right);
   // empty for a lone block. Linear in the group's size.
   std::vector<int> GetMatches(int idx) const;
-  // The same into a list of the caller's, whose room is reused from turn to turn.
-  void GetMatches(int idx, std::vector<int>& matched) const;
   TurnResult DestroyBlock(int idx, Engine::Random& random);
-  // The same into a result of the caller's, whose lists keep their room from turn to turn.
-  void DestroyBlock(int idx, Engine::Random& random, TurnResult& result);
   int DestroyConnectedBlocks(int idx, BoardEvents& events);
   int DestroyBlocker(int idx, bool& shouldDestroyBlock, BoardEvents& events);
   int DestroyTileEntity(int idx, BoardEvents& events);
@@ -216,8 +212,6 @@ class BoardModel {
   // ---- Gravity and refill ----
   // One pass: falls past locks and through Empty markers, then new blocks into what stays empty.
   BoardEvents ApplyGravity(Engine::Random& random);
-  // The same pass, its events appended to the caller's list (a scene reuses one list for every pass).
-  void ApplyGravity(Engine::Random& random, BoardEvents& events);
   // A new block's tile for a refill: a collectable a goal still needs (with the level's chance), else a
   // colour of the palette.
   Tile CreateNewBlock(Engine::Random& random);

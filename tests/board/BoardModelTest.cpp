@@ -71,22 +71,6 @@ TEST(BoardTurn, ALoneBlockMatchesNothingAndChangesNothing) {
   EXPECT_EQ(RowsOf(r.board), (Rows{"1 2"}));
 }
 
-TEST(BoardTurn, AResultReusedForTheNextTapKeepsNothingOfTheLastTurn) {
-  // A large group leaves a booster and many events; the lone block after it must see none of them.
-  Rules r({"1 1 1 1 1 2"});
-  TurnResult turn;
-  r.board.DestroyBlock(0, r.random, turn);
-  ASSERT_EQ(turn.kind, TurnResult::Kind::Group);
-  ASSERT_TRUE(turn.boosterCreated.has_value());
-  ASSERT_FALSE(turn.events.empty());
-  r.board.DestroyBlock(5, r.random, turn);
-  EXPECT_EQ(turn.kind, TurnResult::Kind::NoMatch);
-  EXPECT_TRUE(turn.cells.empty());
-  EXPECT_TRUE(turn.events.empty());
-  EXPECT_EQ(turn.score, 0);
-  EXPECT_FALSE(turn.boosterCreated.has_value());
-}
-
 TEST(BoardTurn, PressesThatStartNoTurn) {
   struct Case {
     const char* name;
