@@ -386,7 +386,7 @@ void GameScene::PresentOverlayBroken(const Common::BoardEvent& event) {
       PlayParticles(
           effect, block ? block->transform.Position() : Vec3{tilePositions[idx].x, tilePositions[idx].y, 0});
     }
-  PlaySound(Common::Blocker::GetBreakSound(event.overlay));
+  PlaySound(Common::TileTemplates::LookOf(event.overlay).sound);
 }
 
 void GameScene::PresentTileHit(const Common::BoardEvent& event) {
@@ -397,7 +397,7 @@ void GameScene::PresentTileHit(const Common::BoardEvent& event) {
   if (auto* pools = gamePools.Get())
     if (GameObject* effect = pools->GetParticles(entity)) PlayParticles(effect, object->transform.Position());
   if (auto* block = Engine::ComponentCast<Common::Block>(entity))
-    PlaySound(Common::Block::GetBreakSound(block->type));
+    PlaySound(Common::TileTemplates::LookOf(block->type).sound);
   entity->Explode();
   if (event.destroyed) {
     tileEntities[idx] = nullptr;

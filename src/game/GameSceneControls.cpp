@@ -6,6 +6,7 @@
 
 #include "board/TileTypes.h"
 #include "game/BuyBoosterButton.h"
+#include "game/TileTemplates.h"
 #include "screens/UiBuild.h"
 
 namespace Brixel::Game::Scenes {
@@ -67,7 +68,7 @@ UI::BuyBoosterButton* MakeBoosterButton(World& world, GameObject* bar, int numbe
   GameObject* object = button->gameObject;
   const float picture = kBoosterButtonSize - 2 * kBoosterPictureInset;
   UI::MakeImage(world, "Picture", object, {kBoosterPictureInset, kBoosterPictureInset - 3, picture, picture},
-                "Sprites/Game/" + std::string(Common::ToString(kind)))
+                Common::TileTemplates::SpriteOf(kind))
       ->raycastTarget = false;
 
   auto* booster = object->AddComponent<UI::BuyBoosterButton>();

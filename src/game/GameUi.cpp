@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "game/TileTemplates.h"
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
 #include "platform/resources/Resources.h"
@@ -60,9 +61,9 @@ void GoalUiElement::Awake() {
 
 std::string GoalUiElement::GoalPicture(const Goal& goal) {
   if (auto* block = dynamic_cast<const CollectBlockGoal*>(&goal))
-    return std::string(kGoalPictureFolder) + std::string(Common::ToString(block->blockType));
+    return Common::TileTemplates::SpriteOf(block->blockType);
   if (auto* blocker = dynamic_cast<const CollectBlockerGoal*>(&goal))
-    return std::string(kGoalPictureFolder) + std::string(Common::ToString(blocker->blockerType));
+    return Common::TileTemplates::SpriteOf(blocker->blockerType);
   return {};
 }
 
