@@ -19,13 +19,11 @@ constexpr int kDy[4] = {-1, 1, 0, 0};
 // An awarded line bomb keeps the configured direction this often; a placed one always does.
 constexpr float kConfiguredDirectionChance = 0.55f;
 
-bool IsBomb(Tile tile) {
-  return tile.IsBooster() &&
-         (tile.booster() == BoosterType::HorizontalBomb || tile.booster() == BoosterType::VerticalBomb);
-}
+using Line = BoardModel::BoosterKind::Line;
 
-bool IsHorizontal(BoosterType type) {
-  return type == BoosterType::HorizontalBomb;
+// The line of a booster tile; None for anything else.
+Line LineOf(Tile tile) {
+  return tile.IsBooster() ? BoardModel::KindOf(tile.booster()).line : Line::None;
 }
 
 // The cells of a booster's area, each once, in the order they were added.
@@ -45,6 +43,22 @@ class AreaBuilder {
 
 }  // namespace
 
+// ---- Booster kinds ----
+
+const std::array<BoardModel::BoosterKind, kBoosterTypeNames.size()> BoardModel::kBoosterKinds{{
+    {BoosterType::HorizontalBomb, &BoardModel::ResolveBomb, Line::Row, false},
+    {BoosterType::VerticalBomb, &BoardModel::ResolveBomb, Line::Column, false},
+    {BoosterType::Dynamite, &BoardModel::ResolveDynamite, Line::None, false},
+    {BoosterType::ColorBomb, &BoardModel::ResolveColorBomb, Line::None, true},
+}};
+
+const BoardModel::BoosterKind& BoardModel::KindOf(BoosterType type) {
+  const auto value = static_cast<size_t>(type);
+  if (value >= kBoosterKinds.size())
+    throw std::out_of_range("BoosterType " + std::to_string(value) + " has no booster row");
+  return kBoosterKinds[value];
+}
+
 // ---- Setup ----
 
 BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engine::Random& random) {
@@ -57,8 +71,8 @@ BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engi
   rules->config = config;
   for (const auto& kind : kBlockKinds)
     rules->blockScores[static_cast<size_t>(kind.type)] = config.GetScore(kind.type);
-  for (const auto& entry : kBoosterTypeNames)
-    rules->boosterScores[static_cast<size_t>(entry.value)] = config.GetScore(entry.value);
+  for (const auto& kind : kBoosterKinds)
+    rules->boosterScores[static_cast<size_t>(kind.type)] = config.GetScore(kind.type);
   for (const auto& entry : kBlockerTypeNames)
     rules->blockerScores[static_cast<size_t>(entry.value)] = config.GetBlockerScore(entry.value);
   for (const auto& goal : level.goals)
@@ -282,11 +296,11 @@ BoosterType BoardModel::CreateBooster(BoosterType type, int idx, bool boosterMod
   if (!InRange(idx))
     throw std::out_of_range("CreateBooster: cell " + std::to_string(idx) + " is not on the board");
   BoosterType placed = type;
-  if (type == BoosterType::HorizontalBomb || type == BoosterType::VerticalBomb) {
-    const BoosterType other =
-        type == BoosterType::HorizontalBomb ? BoosterType::VerticalBomb : BoosterType::HorizontalBomb;
-    if (!boosterMode && random.Value() >= kConfiguredDirectionChance) placed = other;
-  }
+  const Line line = KindOf(type).line;
+  if (line != Line::None && !boosterMode && random.Value() >= kConfiguredDirectionChance)
+    // The line bomb across.
+    for (const BoosterKind& other : kBoosterKinds)
+      if (other.line != Line::None && other.line != line) placed = other.type;
   PlaceBooster(placed, idx);
   return placed;
 }
@@ -301,20 +315,11 @@ void BoardModel::PlaceBooster(BoosterType type, int idx) {
 
 BoosterArea BoardModel::Resolve(int idx, Engine::Random& random) const {
   if (!InRange(idx) || !at(idx).tile.IsBooster()) return {};
-  const int x = idx % width, y = idx / width;
-  switch (at(idx).tile.booster()) {
-    case BoosterType::HorizontalBomb:
-    case BoosterType::VerticalBomb:
-      return ResolveBomb(x, y, at(idx).tile.booster());
-    case BoosterType::Dynamite:
-      return ResolveDynamite(x, y);
-    case BoosterType::ColorBomb:
-      return ResolveColorBomb(x, y, random);
-  }
-  return {};
+  const BoosterType type = at(idx).tile.booster();
+  return (this->*KindOf(type).resolve)(idx % width, idx / width, type, random);
 }
 
-BoosterArea BoardModel::ResolveBomb(int x, int y, BoosterType type) const {
+BoosterArea BoardModel::ResolveBomb(int x, int y, BoosterType type, Engine::Random& /*random*/) const {
   AreaBuilder area(cells.size());
   auto addTile = [&](int cx, int cy) {
     const Tile t = TileAt(cx, cy);
@@ -336,14 +341,15 @@ BoosterArea BoardModel::ResolveBomb(int x, int y, BoosterType type) const {
     for (int i = start; i < end; ++i)
       if (!visit(i)) break;
   };
-  const bool horizontal = IsHorizontal(type);
+  const Line line = KindOf(type).line;
+  const bool horizontal = line == Line::Row;
   addLine(x, y, horizontal);
   // One bomb across wins over any number along.
   bool matching = false, nonMatching = false;
   for (int d = 0; d < 4 && !nonMatching; ++d) {
-    const Tile t = TileAt(x + kDx[d], y + kDy[d]);
-    if (!IsBomb(t)) continue;
-    if (IsHorizontal(t.booster()) == horizontal)
+    const Line neighbour = LineOf(TileAt(x + kDx[d], y + kDy[d]));
+    if (neighbour == Line::None) continue;
+    if (neighbour == line)
       matching = true;
     else
       nonMatching = true;
@@ -364,7 +370,7 @@ BoosterArea BoardModel::ResolveBomb(int x, int y, BoosterType type) const {
   return std::move(area.area);
 }
 
-BoosterArea BoardModel::ResolveDynamite(int x, int y) const {
+BoosterArea BoardModel::ResolveDynamite(int x, int y, BoosterType type, Engine::Random& /*random*/) const {
   AreaBuilder area(cells.size());
   auto addTile = [&](int cx, int cy) {
     const Tile t = TileAt(cx, cy);
@@ -373,8 +379,7 @@ BoosterArea BoardModel::ResolveDynamite(int x, int y) const {
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx) addTile(x + dx, y + dy);
   bool combo = false;
-  for (int d = 0; d < 4; ++d)
-    combo = combo || TileAt(x + kDx[d], y + kDy[d]) == Tile::Of(BoosterType::Dynamite);
+  for (int d = 0; d < 4; ++d) combo = combo || TileAt(x + kDx[d], y + kDy[d]) == Tile::Of(type);
   if (!combo) return std::move(area.area);
   area.area.combo = BoardEvent::Combo::Matching;
   // The outer ring, reached only past an inner cell that is not a stone; clockwise from the top left.
@@ -396,9 +401,9 @@ BoosterArea BoardModel::ResolveDynamite(int x, int y) const {
   return std::move(area.area);
 }
 
-BoosterArea BoardModel::ResolveColorBomb(int x, int y, Engine::Random& random) const {
+BoosterArea BoardModel::ResolveColorBomb(int x, int y, BoosterType type, Engine::Random& random) const {
   AreaBuilder area(cells.size());
-  const Tile colorBomb = Tile::Of(BoosterType::ColorBomb);
+  const Tile colorBomb = Tile::Of(type);
   bool combo = false;
   for (int d = 0; d < 4; ++d) combo = combo || TileAt(x + kDx[d], y + kDy[d]) == colorBomb;
   if (combo) {
@@ -483,8 +488,9 @@ TurnResult BoardModel::DestroyBooster(int idx, Engine::Random& random) {
       score += DestroyBlocker(cellIdx, shouldDestroyBlock, result.events);
       if (!shouldDestroyBlock) continue;
     }
-    // Blocks taken by a colour bomb break their special neighbours as a matched group does.
-    if (kind == BoosterType::ColorBomb && !at(cellIdx).tile.IsBooster())
+    // Blocks taken by a kind that hits neighbours (the colour bomb) break their special neighbours as a
+    // matched group does.
+    if (KindOf(kind).hitsNeighbours && !at(cellIdx).tile.IsBooster())
       score += DestroyConnectedBlocks(cellIdx, result.events);
     score += DestroyTileEntity(cellIdx, result.events);
   }

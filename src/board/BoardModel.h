@@ -134,7 +134,7 @@ class BoardModel {
     GameConfiguration config;
     // Score of one hit by kind, and of one broken layer by BlockerType value.
     std::array<int, kBlockKinds.size()> blockScores{};
-    std::array<int, 4> boosterScores{};
+    std::array<int, kBoosterTypeNames.size()> boosterScores{};
     std::array<int, 7> blockerScores{};
     // Collectables the goals ask for, by kind.
     std::map<BlockType, int> neededCollectables;
@@ -146,6 +146,22 @@ class BoardModel {
     };
     std::vector<BoosterTier> boosterTiers;
   };
+
+  // What each booster kind is to the rules: one row per kind, read by every booster rule.
+  struct BoosterKind {
+    BoosterType type;
+    // The cells a booster of the kind in cell (x, y) hits, against the board as it is.
+    BoosterArea (BoardModel::*resolve)(int x, int y, BoosterType type, Engine::Random& random) const;
+    // A line bomb clears its row or its column; line bombs side by side widen each other.
+    enum class Line : uint8_t { None, Row, Column };
+    Line line;
+    // The blocks it takes break their special neighbours, as a matched group's members do.
+    bool hitsNeighbours;
+  };
+  // Indexed by the BoosterType value.
+  static const std::array<BoosterKind, kBoosterTypeNames.size()> kBoosterKinds;
+  // The row of a kind; throws std::out_of_range for a value without one.
+  static const BoosterKind& KindOf(BoosterType type);
 
   // ---- The state (public: a value that tools read and compare) ----
   int width = 0;
@@ -249,9 +265,10 @@ class BoardModel {
   Cell& cell(int idx) { return cells[static_cast<size_t>(idx)]; }
   Tile TileAt(int x, int y) const { return IsValidTileEntity({x, y}) ? at(Index(x, y)).tile : Tile::None(); }
   int ScoreOf(Tile tile) const;
-  BoosterArea ResolveBomb(int x, int y, BoosterType type) const;
-  BoosterArea ResolveDynamite(int x, int y) const;
-  BoosterArea ResolveColorBomb(int x, int y, Engine::Random& random) const;
+  // The resolvers of the booster rows.
+  BoosterArea ResolveBomb(int x, int y, BoosterType type, Engine::Random& random) const;
+  BoosterArea ResolveDynamite(int x, int y, BoosterType type, Engine::Random& random) const;
+  BoosterArea ResolveColorBomb(int x, int y, BoosterType type, Engine::Random& random) const;
   // DestroyBoosterRecursive with the record's cells marked, shared by the whole chain.
   void ChainReaction(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
                      std::vector<uint8_t>& recorded, std::vector<int>& usedBoosters, BoardEvents& events,

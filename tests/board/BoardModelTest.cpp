@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -443,6 +444,31 @@ TEST(BoardBoosters, AChainRecordsTheReachedAreasFirstWithTheInnermostKind) {
                                                               {r.At(3, 0), BoosterType::HorizontalBomb}}));
   EXPECT_EQ(used, (std::vector<int>{0, 2}));
   EXPECT_EQ(RowsOf(r.board), before) << "the bookkeeping changes nothing on the board";
+}
+
+// Every declared kind has its own row, and its resolver hits the cells of its kind: the bombs their line, the
+// dynamite its square, the colour bomb at least itself.
+TEST(BoardBoosters, EveryBoosterKindHasARowWhoseResolverHitsItsArea) {
+  struct Case {
+    const char* letter;
+    size_t cells;  // 0: at least the bomb itself
+  };
+  const std::array<Case, 4> cases{{{"H", 3}, {"V", 3}, {"D", 9}, {"X", 0}}};
+  static_assert(cases.size() == Brixel::Game::Common::kBoosterTypeNames.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const BoosterType type = Brixel::Game::Common::kBoosterTypeNames[i].value;
+    SCOPED_TRACE(std::string(Brixel::Game::Common::ToString(type)));
+    EXPECT_EQ(BoardModel::KindOf(type).type, type);
+    ASSERT_TRUE(BoardModel::KindOf(type).resolve);
+    Rules r({"1 1 1", std::string("1 ") + cases[i].letter + " 1", "1 1 1"});
+    ASSERT_EQ(r.board.at(r.At(1, 1)).tile, Tile::Of(type));
+    const auto area = AreaOf(r, 1, 1);
+    EXPECT_NE(std::find(area.begin(), area.end(), r.At(1, 1)), area.end());
+    if (cases[i].cells) {
+      EXPECT_EQ(area.size(), cases[i].cells);
+    }
+  }
+  EXPECT_THROW(BoardModel::KindOf(static_cast<BoosterType>(4)), std::out_of_range);
 }
 
 TEST(BoardBoosters, ABoosterOffTheBoardIsAnError) {
