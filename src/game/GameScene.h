@@ -96,11 +96,8 @@ class GameScene : public BaseScene {
   // popup.
   std::vector<Engine::ObjectRef> positiveTexts;
   std::vector<Engine::ObjectRef> negativeTexts;
-  // The four in-game booster buttons: horizontal bomb, vertical bomb, dynamite, colour bomb.
-  Engine::Handle<UI::BuyBoosterButton> buyBooster1Button;
-  Engine::Handle<UI::BuyBoosterButton> buyBooster2Button;
-  Engine::Handle<UI::BuyBoosterButton> buyBooster3Button;
-  Engine::Handle<UI::BuyBoosterButton> buyBooster4Button;
+  // The in-game booster bar's buttons, one per kind it sells, in the bar's order.
+  std::vector<Engine::Handle<UI::BuyBoosterButton>> boosterButtons;
   // The booster-mode overlay; each carries a CanvasGroup whose alpha the fades drive.
   Engine::Handle<Engine::Image> inGameBoosterPanel;
   Engine::Handle<Engine::Text> inGameBoosterText;
@@ -172,16 +169,15 @@ class GameScene : public BaseScene {
   Engine::GameObject* GoalGroup() const;
 
   // ---- Booster mode ----
+  // The level's kinds show their stock; the bar's other buttons hide.
   void SetPurchasableBoostersData();
-  void OnBooster1ButtonPressed();
-  void OnBooster2ButtonPressed();
-  void OnBooster3ButtonPressed();
-  void OnBooster4ButtonPressed();
-  void OnBoosterButtonPressed(UI::BuyBoosterButton* button);
+  // A press on the bar's button of a kind: booster mode from a stock above 0, else the purchase popup.
+  void OnBoosterButtonPressed(Common::BoosterType kind);
   void EnableBoosterMode(UI::BuyBoosterButton* button);
   void FadeInInGameBoosterOverlay();
   void FadeOutInGameBoosterOverlay();
-  UI::BuyBoosterButton* BoosterButton(int number) const;
+  // The bar's button of a kind; null when the bar has none.
+  UI::BuyBoosterButton* BoosterButton(Common::BoosterType kind) const;
   bool BoosterMode() const { return _boosterMode; }
 
   // Read access for the display, the popups and tests.
