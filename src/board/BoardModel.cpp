@@ -26,31 +26,103 @@ Line LineOf(Tile tile) {
   return tile.IsBooster() ? BoardModel::KindOf(tile.booster()).line : Line::None;
 }
 
-// The cells of a booster's area, each once, in the order they were added.
+// The cells of a booster's area on a board, each once, in the order they were added.
 class AreaBuilder {
  public:
-  explicit AreaBuilder(size_t cells) : _seen(cells, 0) {}
+  explicit AreaBuilder(const BoardModel& board) : _board(board), _seen(board.cells.size(), 0) {}
   void Add(int idx) {
     if (_seen[static_cast<size_t>(idx)]) return;
     _seen[static_cast<size_t>(idx)] = 1;
     area.cells.push_back(idx);
   }
+  Tile TileAt(int x, int y) const {
+    return _board.IsValidTileEntity({x, y}) ? _board.at(_board.Index(x, y)).tile : Tile::None();
+  }
+  // The cell (x, y) when it is on the board and holds a tile that can be hit.
+  void AddTile(int x, int y) {
+    const Tile t = TileAt(x, y);
+    if (!t.IsNone() && !t.IsEmptyMarker()) Add(_board.Index(x, y));
+  }
+  // A line from (x, y) towards 0, then towards the far edge; each half stops after the first stone, which is
+  // itself hit. Nothing when the line's fixed coordinate is off the board.
+  void AddLine(int x, int y, bool horizontal) {
+    if (horizontal ? (y < 0 || y >= _board.height) : (x < 0 || x >= _board.width)) return;
+    const int start = horizontal ? x : y;
+    const int end = horizontal ? _board.width : _board.height;
+    auto visit = [&](int i) {
+      const int cx = horizontal ? i : x, cy = horizontal ? y : i;
+      AddTile(cx, cy);
+      return !TileAt(cx, cy).IsShockLocked();
+    };
+    for (int i = start; i >= 0; --i)
+      if (!visit(i)) break;
+    for (int i = start; i < end; ++i)
+      if (!visit(i)) break;
+  }
   BoosterArea area;
 
  private:
+  const BoardModel& _board;
   std::vector<uint8_t> _seen;
 };
+
+// A cell's overlays as a level file's set gives them, innermost first; a double ice keeps a single ice under
+// it.
+void AddOverlays(Cell& c, BlockerType set) {
+  auto add = [&c](BlockerType type) { c.overlays[c.layers++] = type; };
+  if (HasLayer(set, BlockerType::Ice)) add(BlockerType::Ice);
+  if (HasLayer(set, BlockerType::IceX2)) {
+    add(BlockerType::Ice);
+    add(BlockerType::IceX2);
+  }
+  if (HasLayer(set, BlockerType::Chain)) add(BlockerType::Chain);
+}
+
+// What the level and configuration fix for the whole play: scores, collectables asked for, booster tiers.
+std::shared_ptr<const BoardModel::Rules> MakeRules(const Level& level, const GameConfiguration& config) {
+  auto rules = std::make_shared<BoardModel::Rules>();
+  rules->level = level;
+  rules->config = config;
+  for (const auto& kind : kBlockKinds)
+    rules->blockScores[static_cast<size_t>(kind.type)] = config.GetScore(kind.type);
+  for (const auto& kind : BoardModel::kBoosterKinds)
+    rules->boosterScores[static_cast<size_t>(kind.type)] = config.GetScore(kind.type);
+  for (const auto& entry : kBlockerTypeNames)
+    rules->blockerScores[static_cast<size_t>(entry.value)] = config.GetBlockerScore(entry.value);
+  for (const auto& goal : level.goals)
+    if (auto* collect = dynamic_cast<const CollectBlockGoal*>(goal.get());
+        collect && IsCollectableType(collect->blockType))
+      rules->neededCollectables[collect->blockType] = collect->amount;
+  for (const auto& [type, neededMatches] : config.boosterNeededMatches) {
+    // A plain copy: a structured binding cannot be captured by every compiler the game is built with.
+    const int needed = neededMatches;
+    auto& tiers = rules->boosterTiers;
+    auto tier =
+        std::find_if(tiers.begin(), tiers.end(), [needed](const auto& t) { return t.needed >= needed; });
+    if (tier == tiers.end() || tier->needed != needed) tier = tiers.insert(tier, {needed, {}});
+    tier->kinds.push_back(type);
+  }
+  return rules;
+}
 
 }  // namespace
 
 // ---- Booster kinds ----
 
-const std::array<BoardModel::BoosterKind, kBoosterTypeNames.size()> BoardModel::kBoosterKinds{{
+constexpr std::array<BoardModel::BoosterKind, kBoosterTypeNames.size()> BoardModel::kBoosterKinds{{
     {BoosterType::HorizontalBomb, &BoardModel::ResolveBomb, Line::Row, false},
     {BoosterType::VerticalBomb, &BoardModel::ResolveBomb, Line::Column, false},
     {BoosterType::Dynamite, &BoardModel::ResolveDynamite, Line::None, false},
     {BoosterType::ColorBomb, &BoardModel::ResolveColorBomb, Line::None, true},
 }};
+// A row out of place or left out (its resolver null) fails the build rather than a tap.
+static_assert([] {
+  for (size_t i = 0; i < kBoosterTypeNames.size(); ++i)
+    if (BoardModel::kBoosterKinds[i].type != kBoosterTypeNames[i].value ||
+        !BoardModel::kBoosterKinds[i].resolve)
+      return false;
+  return true;
+}());
 
 const BoardModel::BoosterKind& BoardModel::KindOf(BoosterType type) {
   const auto value = static_cast<size_t>(type);
@@ -66,31 +138,8 @@ BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engi
   if (!problems.empty())
     throw std::invalid_argument("Levels/" + std::to_string(level.id) + ": " + problems.front().path + ": " +
                                 problems.front().message);
-  auto rules = std::make_shared<Rules>();
-  rules->level = level;
-  rules->config = config;
-  for (const auto& kind : kBlockKinds)
-    rules->blockScores[static_cast<size_t>(kind.type)] = config.GetScore(kind.type);
-  for (const auto& kind : kBoosterKinds)
-    rules->boosterScores[static_cast<size_t>(kind.type)] = config.GetScore(kind.type);
-  for (const auto& entry : kBlockerTypeNames)
-    rules->blockerScores[static_cast<size_t>(entry.value)] = config.GetBlockerScore(entry.value);
-  for (const auto& goal : level.goals)
-    if (auto* collect = dynamic_cast<const CollectBlockGoal*>(goal.get());
-        collect && IsCollectableType(collect->blockType)) {
-      rules->neededCollectables[collect->blockType] = collect->amount;
-      generatedCollectables[collect->blockType] = 0;
-    }
-  for (const auto& [type, neededMatches] : config.boosterNeededMatches) {
-    // A plain copy: a structured binding cannot be captured by every compiler the game is built with.
-    const int needed = neededMatches;
-    auto& tiers = rules->boosterTiers;
-    auto tier =
-        std::find_if(tiers.begin(), tiers.end(), [needed](const auto& t) { return t.needed >= needed; });
-    if (tier == tiers.end() || tier->needed != needed) tier = tiers.insert(tier, {needed, {}});
-    tier->kinds.push_back(type);
-  }
-  _rules = std::move(rules);
+  _rules = MakeRules(level, config);
+  for (const auto& entry : _rules->neededCollectables) generatedCollectables[entry.first] = 0;
 
   width = level.width;
   height = level.height;
@@ -108,15 +157,7 @@ BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engi
     } else if (auto* booster = dynamic_cast<const BoosterTile*>(entry)) {
       c.tile = Tile::Of(booster->type);
     }
-    const BlockerType set = entry ? entry->blockerType : BlockerType::None;
-    auto add = [&c](BlockerType type) { c.overlays[c.layers++] = type; };
-    if (HasLayer(set, BlockerType::Ice)) add(BlockerType::Ice);
-    // A double ice keeps a single ice under it.
-    if (HasLayer(set, BlockerType::IceX2)) {
-      add(BlockerType::Ice);
-      add(BlockerType::IceX2);
-    }
-    if (HasLayer(set, BlockerType::Chain)) add(BlockerType::Chain);
+    AddOverlays(c, entry ? entry->blockerType : BlockerType::None);
   }
   gameState.Reset();
 }
@@ -320,30 +361,10 @@ BoosterArea BoardModel::Resolve(int idx, Engine::Random& random) const {
 }
 
 BoosterArea BoardModel::ResolveBomb(int x, int y, BoosterType type, Engine::Random& /*random*/) const {
-  AreaBuilder area(cells.size());
-  auto addTile = [&](int cx, int cy) {
-    const Tile t = TileAt(cx, cy);
-    if (!t.IsNone() && !t.IsEmptyMarker()) area.Add(Index(cx, cy));
-  };
-  // A line from the start cell towards 0, then towards the far edge; each half stops after the first stone,
-  // which is itself hit. Nothing when the line's fixed coordinate is off the board.
-  auto addLine = [&](int lx, int ly, bool horizontal) {
-    if (horizontal ? (ly < 0 || ly >= height) : (lx < 0 || lx >= width)) return;
-    const int start = horizontal ? lx : ly;
-    const int end = horizontal ? width : height;
-    auto visit = [&](int i) {
-      const int cx = horizontal ? i : lx, cy = horizontal ? ly : i;
-      addTile(cx, cy);
-      return !TileAt(cx, cy).IsShockLocked();
-    };
-    for (int i = start; i >= 0; --i)
-      if (!visit(i)) break;
-    for (int i = start; i < end; ++i)
-      if (!visit(i)) break;
-  };
+  AreaBuilder area(*this);
   const Line line = KindOf(type).line;
   const bool horizontal = line == Line::Row;
-  addLine(x, y, horizontal);
+  area.AddLine(x, y, horizontal);
   // One bomb across wins over any number along.
   bool matching = false, nonMatching = false;
   for (int d = 0; d < 4 && !nonMatching; ++d) {
@@ -355,29 +376,21 @@ BoosterArea BoardModel::ResolveBomb(int x, int y, BoosterType type, Engine::Rand
       nonMatching = true;
   }
   if (nonMatching) {
-    addLine(x, y, !horizontal);
+    area.AddLine(x, y, !horizontal);
     area.area.combo = BoardEvent::Combo::NonMatching;
   } else if (matching) {
-    if (horizontal) {
-      addLine(x, y - 1, true);
-      addLine(x, y + 1, true);
-    } else {
-      addLine(x - 1, y, false);
-      addLine(x + 1, y, false);
-    }
+    // The two parallel lines beside the bomb's own.
+    area.AddLine(horizontal ? x : x - 1, horizontal ? y - 1 : y, horizontal);
+    area.AddLine(horizontal ? x : x + 1, horizontal ? y + 1 : y, horizontal);
     area.area.combo = BoardEvent::Combo::Matching;
   }
   return std::move(area.area);
 }
 
 BoosterArea BoardModel::ResolveDynamite(int x, int y, BoosterType type, Engine::Random& /*random*/) const {
-  AreaBuilder area(cells.size());
-  auto addTile = [&](int cx, int cy) {
-    const Tile t = TileAt(cx, cy);
-    if (!t.IsNone() && !t.IsEmptyMarker()) area.Add(Index(cx, cy));
-  };
+  AreaBuilder area(*this);
   for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) addTile(x + dx, y + dy);
+    for (int dx = -1; dx <= 1; ++dx) area.AddTile(x + dx, y + dy);
   bool combo = false;
   for (int d = 0; d < 4; ++d) combo = combo || TileAt(x + kDx[d], y + kDy[d]) == Tile::Of(type);
   if (!combo) return std::move(area.area);
@@ -396,13 +409,13 @@ BoosterArea BoardModel::ResolveDynamite(int x, int y, BoosterType type, Engine::
   };
   for (const Reach& r : kRing) {
     if (TileAt(x + r.innerDx, y + r.innerDy).IsShockLocked()) continue;
-    for (int i = 0; i < r.count; ++i) addTile(x + r.outer[i][0], y + r.outer[i][1]);
+    for (int i = 0; i < r.count; ++i) area.AddTile(x + r.outer[i][0], y + r.outer[i][1]);
   }
   return std::move(area.area);
 }
 
 BoosterArea BoardModel::ResolveColorBomb(int x, int y, BoosterType type, Engine::Random& random) const {
-  AreaBuilder area(cells.size());
+  AreaBuilder area(*this);
   const Tile colorBomb = Tile::Of(type);
   bool combo = false;
   for (int d = 0; d < 4; ++d) combo = combo || TileAt(x + kDx[d], y + kDy[d]) == colorBomb;
@@ -523,92 +536,97 @@ Tile BoardModel::CreateNewBlock(Engine::Random& random) {
 
 BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
   BoardEvents events;
-  // Room for a typical pass at the first event; a board without gaps allocates nothing.
-  auto record = [&events, this](const BoardEvent& event) {
-    if (events.capacity() == 0) events.reserve(2 * static_cast<size_t>(width));
-    events.push_back(event);
-  };
   // Every cell enters a column's queue of gaps at most once, so a column's worth of room is enough; the
   // common board sizes need no allocation for it.
   ScratchBuffer<int, 64> gapRoom(static_cast<size_t>(height));
-  int* gaps = gapRoom.data();
   // Columns are independent, so each one falls and is refilled before the next: the new blocks still take
   // their random numbers column by column, top to bottom.
-  for (int x = 0; x < width; ++x) {
-    // Falls: bottom-up, so the tiles below have settled before those above look for their landing rows. Each
-    // tile lands on the lowest empty cell it can reach (passing Empty markers, stopped by locks): the gaps
-    // met on the way up are queued lowest first, and a tile that falls queues its own cell at the back.
-    int head = 0, tail = 0;
-    bool hasGap = false;
-    Cell* column = cells.data() + x;
-    // Below the lowest gap nothing falls, and a lock there has no gaps to close off: a column without a gap
-    // is done after this look.
-    int n = height - 1;
-    Cell* cursor = column + static_cast<ptrdiff_t>(n) * width;
-    while (n >= 0 && !cursor->tile.IsNone()) {
-      --n;
-      cursor -= width;
-    }
-    if (n < 0) continue;
-    for (; n >= 0; --n, cursor -= width) {
-      Cell& c = *cursor;
-      if (c.tile.IsNone()) {
-        gaps[tail++] = n;
-        continue;
-      }
-      if (head == tail) continue;
-      // A chain on an Empty marker locks it like any other cell: nothing falls past it.
-      if (c.tile.IsEmptyMarker() && !c.HasGravityLockedBlocker()) continue;
-      if (c.Locked()) {
-        hasGap = hasGap || tail > head;
-        head = tail = 0;
-        continue;
-      }
-      const int landing = gaps[head++];
-      gaps[tail++] = n;
-      Cell& to = column[static_cast<ptrdiff_t>(landing) * width];
-      to.tile = c.tile;
-      to.damage = c.damage;
-      c.tile = Tile::None();
-      c.damage = 0;
-      BoardEvent event;
-      event.type = BoardEvent::Type::Fell;
-      event.from = Index(x, n);
-      event.cell = Index(x, landing);
-      event.tile = to.tile;
-      record(event);
-    }
-    if (!hasGap && tail == head) continue;
-
-    // Refill: the new blocks start stacked above the column, the first k cell heights above its top cell
-    // (k: the gaps down to the first gravity-locked tile), so that they land together.
-    int k = 0;
-    cursor = column;
-    for (int y = 0; y < height; ++y, cursor += width) {
-      if (cursor->tile.IsNone())
-        ++k;
-      else if (cursor->tile.IsGravityLocked())
-        break;
-    }
-    cursor = column;
-    for (int y = 0; y < height && k > 0; ++y, cursor += width) {
-      Cell& c = *cursor;
-      if (!c.tile.IsNone()) {
-        if (c.Locked()) break;
-        continue;
-      }
-      c.tile = CreateNewBlock(random);
-      c.damage = 0;
-      BoardEvent event;
-      event.type = BoardEvent::Type::Spawned;
-      event.cell = Index(x, y);
-      event.tile = c.tile;
-      event.stack = k;
-      record(event);
-      --k;
-    }
-  }
+  for (int x = 0; x < width; ++x)
+    if (FallInColumn(x, gapRoom.data(), events)) RefillColumn(x, random, events);
   return events;
+}
+
+void BoardModel::Record(BoardEvents& events, const BoardEvent& event) const {
+  // Room for a typical pass at the first event; a board without gaps allocates nothing.
+  if (events.capacity() == 0) events.reserve(2 * static_cast<size_t>(width));
+  events.push_back(event);
+}
+
+bool BoardModel::FallInColumn(int x, int* gaps, BoardEvents& events) {
+  // Bottom-up, so the tiles below have settled before those above look for their landing rows. Each tile
+  // lands on the lowest empty cell it can reach (passing Empty markers, stopped by locks): the gaps met on
+  // the way up are queued lowest first, and a tile that falls queues its own cell at the back.
+  int head = 0, tail = 0;
+  bool hasGap = false;
+  Cell* column = cells.data() + x;
+  // Below the lowest gap nothing falls, and a lock there has no gaps to close off: a column without a gap is
+  // done after this look.
+  int n = height - 1;
+  Cell* cursor = column + static_cast<ptrdiff_t>(n) * width;
+  while (n >= 0 && !cursor->tile.IsNone()) {
+    --n;
+    cursor -= width;
+  }
+  if (n < 0) return false;
+  for (; n >= 0; --n, cursor -= width) {
+    Cell& c = *cursor;
+    if (c.tile.IsNone()) {
+      gaps[tail++] = n;
+      continue;
+    }
+    if (head == tail) continue;
+    // A chain on an Empty marker locks it like any other cell: nothing falls past it.
+    if (c.tile.IsEmptyMarker() && !c.HasGravityLockedBlocker()) continue;
+    if (c.Locked()) {
+      hasGap = hasGap || tail > head;
+      head = tail = 0;
+      continue;
+    }
+    const int landing = gaps[head++];
+    gaps[tail++] = n;
+    Cell& to = column[static_cast<ptrdiff_t>(landing) * width];
+    to.tile = c.tile;
+    to.damage = c.damage;
+    c.tile = Tile::None();
+    c.damage = 0;
+    BoardEvent event;
+    event.type = BoardEvent::Type::Fell;
+    event.from = Index(x, n);
+    event.cell = Index(x, landing);
+    event.tile = to.tile;
+    Record(events, event);
+  }
+  return hasGap || tail != head;
+}
+
+void BoardModel::RefillColumn(int x, Engine::Random& random, BoardEvents& events) {
+  // The new blocks start stacked above the column, the first k cell heights above its top cell (k: the gaps
+  // down to the first gravity-locked tile), so that they land together.
+  int k = 0;
+  Cell* cursor = cells.data() + x;
+  for (int y = 0; y < height; ++y, cursor += width) {
+    if (cursor->tile.IsNone())
+      ++k;
+    else if (cursor->tile.IsGravityLocked())
+      break;
+  }
+  cursor = cells.data() + x;
+  for (int y = 0; y < height && k > 0; ++y, cursor += width) {
+    Cell& c = *cursor;
+    if (!c.tile.IsNone()) {
+      if (c.Locked()) break;
+      continue;
+    }
+    c.tile = CreateNewBlock(random);
+    c.damage = 0;
+    BoardEvent event;
+    event.type = BoardEvent::Type::Spawned;
+    event.cell = Index(x, y);
+    event.tile = c.tile;
+    event.stack = k;
+    Record(events, event);
+    --k;
+  }
 }
 
 BoardEvents BoardModel::CheckForCollectables() {

@@ -223,6 +223,8 @@ class GameScene : public BaseScene {
   void PresentCollected(const Common::BoardEvent& event);
   // One gravity pass: falls, and new blocks dropping in from above their columns.
   void PresentGravity(const Common::BoardEvents& events);
+  // The overlay objects of cell idx, placed on it; none for a cell without overlays.
+  std::optional<BlockerList> PlaceOverlays(int idx);
   // A new block of a column whose top cells are Empty markers shows only inside the column's cells.
   void ClipToPlayableColumn(Engine::GameObject* block, int column);
   // The object of a booster the rules put in a cell, replacing what stood there, with its spawn effect.

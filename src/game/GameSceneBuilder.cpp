@@ -97,7 +97,7 @@ GameObject* MakeScoreText(World& world) {
 
 }  // namespace
 
-GameScene* BuildGameScene(World& world, GameSceneOptions options) {
+GameScene* BuildGameScene(World& world, const GameSceneOptions& options) {
   GameObject* cameraObject = world.CreateObject("Main Camera");
   cameraObject->tag = Engine::Camera::kMainCameraTag;
   cameraObject->transform.localPosition = {0, 0, -10};
@@ -142,8 +142,10 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
     BuildLevelButtons(world, canvas, call(&GameScene::OnBackLevel), call(&GameScene::OnNextLevel));
   const InGameBoosterOverlay overlay = BuildInGameBoosterOverlay(world, canvas);
   // The bar sells every booster kind, in the kinds' order; a level that does not offer one hides its button.
+  const auto boosterLooks = Common::TileTemplates::Looks<Common::BoosterType>();
   std::vector<Common::BoosterType> barKinds;
-  for (const auto& look : Common::TileTemplates::Looks<Common::BoosterType>()) barKinds.push_back(look.kind);
+  barKinds.reserve(boosterLooks.size());
+  for (const auto& look : boosterLooks) barKinds.push_back(look.kind);
   const auto boosterButtons = BuildBoosterBar(world, canvas, barKinds, [sceneRef](Common::BoosterType kind) {
     if (GameScene* s = sceneRef->Get()) s->OnBoosterButtonPressed(kind);
   });
@@ -170,6 +172,7 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   scene->textLevel = gameUi->levelText->Ref<Engine::Text>();
   scene->positiveTexts = praise.positive;
   scene->negativeTexts = praise.negative;
+  scene->boosterButtons.reserve(boosterButtons.size());
   for (UI::BuyBoosterButton* button : boosterButtons)
     scene->boosterButtons.push_back(button->Ref<UI::BuyBoosterButton>());
   scene->inGameBoosterPanel = overlay.panel->Ref<Engine::Image>();
@@ -179,7 +182,7 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   return scene;
 }
 
-void RegisterGameScene(World& world, GameSceneOptions options) {
+void RegisterGameScene(World& world, const GameSceneOptions& options) {
   world.RegisterScene(std::string(kGameSceneName), [options](World& w) { BuildGameScene(w, options); });
 }
 

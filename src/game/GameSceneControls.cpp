@@ -114,6 +114,7 @@ std::vector<UI::BuyBoosterButton*> BuildBoosterBar(World& world, GameObject* can
   layout->childForceExpandWidth = false;
   layout->childForceExpandHeight = false;
   std::vector<UI::BuyBoosterButton*> buttons;
+  buttons.reserve(kinds.size());
   for (const BoosterType kind : kinds)
     buttons.push_back(MakeBoosterButton(world, bar, static_cast<int>(buttons.size()) + 1, kind,
                                         [onPressed, kind] { onPressed(kind); }));
