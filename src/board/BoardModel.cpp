@@ -105,6 +105,94 @@ std::shared_ptr<const BoardModel::Rules> MakeRules(const Level& level, const Gam
   return rules;
 }
 
+void Record(const BoardModel& board, BoardEvents& events, const BoardEvent& event) {
+  // Room for a typical pass at the first event; a board without gaps allocates nothing.
+  if (events.capacity() == 0) events.reserve(2 * static_cast<size_t>(board.width));
+  events.push_back(event);
+}
+
+// Gravity's falls in column x, with gaps as room for the column's queue of gaps; whether gaps stay for a
+// refill.
+bool FallInColumn(BoardModel& board, int x, int* gaps, BoardEvents& events) {
+  const int width = board.width, height = board.height;
+  // Bottom-up, so the tiles below have settled before those above look for their landing rows. Each tile
+  // lands on the lowest empty cell it can reach (passing Empty markers, stopped by locks): the gaps met on
+  // the way up are queued lowest first, and a tile that falls queues its own cell at the back.
+  int head = 0, tail = 0;
+  bool hasGap = false;
+  Cell* column = board.cells.data() + x;
+  // Below the lowest gap nothing falls, and a lock there has no gaps to close off: a column without a gap is
+  // done after this look.
+  int n = height - 1;
+  Cell* cursor = column + static_cast<ptrdiff_t>(n) * width;
+  while (n >= 0 && !cursor->tile.IsNone()) {
+    --n;
+    cursor -= width;
+  }
+  if (n < 0) return false;
+  for (; n >= 0; --n, cursor -= width) {
+    Cell& c = *cursor;
+    if (c.tile.IsNone()) {
+      gaps[tail++] = n;
+      continue;
+    }
+    if (head == tail) continue;
+    // A chain on an Empty marker locks it like any other cell: nothing falls past it.
+    if (c.tile.IsEmptyMarker() && !c.HasGravityLockedBlocker()) continue;
+    if (c.Locked()) {
+      hasGap = hasGap || tail > head;
+      head = tail = 0;
+      continue;
+    }
+    const int landing = gaps[head++];
+    gaps[tail++] = n;
+    Cell& to = column[static_cast<ptrdiff_t>(landing) * width];
+    to.tile = c.tile;
+    to.damage = c.damage;
+    c.tile = Tile::None();
+    c.damage = 0;
+    BoardEvent event;
+    event.type = BoardEvent::Type::Fell;
+    event.from = board.Index(x, n);
+    event.cell = board.Index(x, landing);
+    event.tile = to.tile;
+    Record(board, events, event);
+  }
+  return hasGap || tail != head;
+}
+
+// New blocks into the gaps of column x that a refill reaches.
+void RefillColumn(BoardModel& board, int x, Engine::Random& random, BoardEvents& events) {
+  const int width = board.width, height = board.height;
+  // The new blocks start stacked above the column, the first k cell heights above its top cell (k: the gaps
+  // down to the first gravity-locked tile), so that they land together.
+  int k = 0;
+  Cell* cursor = board.cells.data() + x;
+  for (int y = 0; y < height; ++y, cursor += width) {
+    if (cursor->tile.IsNone())
+      ++k;
+    else if (cursor->tile.IsGravityLocked())
+      break;
+  }
+  cursor = board.cells.data() + x;
+  for (int y = 0; y < height && k > 0; ++y, cursor += width) {
+    Cell& c = *cursor;
+    if (!c.tile.IsNone()) {
+      if (c.Locked()) break;
+      continue;
+    }
+    c.tile = board.CreateNewBlock(random);
+    c.damage = 0;
+    BoardEvent event;
+    event.type = BoardEvent::Type::Spawned;
+    event.cell = board.Index(x, y);
+    event.tile = c.tile;
+    event.stack = k;
+    Record(board, events, event);
+    --k;
+  }
+}
+
 }  // namespace
 
 // ---- Booster kinds ----
@@ -542,91 +630,8 @@ BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
   // Columns are independent, so each one falls and is refilled before the next: the new blocks still take
   // their random numbers column by column, top to bottom.
   for (int x = 0; x < width; ++x)
-    if (FallInColumn(x, gapRoom.data(), events)) RefillColumn(x, random, events);
+    if (FallInColumn(*this, x, gapRoom.data(), events)) RefillColumn(*this, x, random, events);
   return events;
-}
-
-void BoardModel::Record(BoardEvents& events, const BoardEvent& event) const {
-  // Room for a typical pass at the first event; a board without gaps allocates nothing.
-  if (events.capacity() == 0) events.reserve(2 * static_cast<size_t>(width));
-  events.push_back(event);
-}
-
-bool BoardModel::FallInColumn(int x, int* gaps, BoardEvents& events) {
-  // Bottom-up, so the tiles below have settled before those above look for their landing rows. Each tile
-  // lands on the lowest empty cell it can reach (passing Empty markers, stopped by locks): the gaps met on
-  // the way up are queued lowest first, and a tile that falls queues its own cell at the back.
-  int head = 0, tail = 0;
-  bool hasGap = false;
-  Cell* column = cells.data() + x;
-  // Below the lowest gap nothing falls, and a lock there has no gaps to close off: a column without a gap is
-  // done after this look.
-  int n = height - 1;
-  Cell* cursor = column + static_cast<ptrdiff_t>(n) * width;
-  while (n >= 0 && !cursor->tile.IsNone()) {
-    --n;
-    cursor -= width;
-  }
-  if (n < 0) return false;
-  for (; n >= 0; --n, cursor -= width) {
-    Cell& c = *cursor;
-    if (c.tile.IsNone()) {
-      gaps[tail++] = n;
-      continue;
-    }
-    if (head == tail) continue;
-    // A chain on an Empty marker locks it like any other cell: nothing falls past it.
-    if (c.tile.IsEmptyMarker() && !c.HasGravityLockedBlocker()) continue;
-    if (c.Locked()) {
-      hasGap = hasGap || tail > head;
-      head = tail = 0;
-      continue;
-    }
-    const int landing = gaps[head++];
-    gaps[tail++] = n;
-    Cell& to = column[static_cast<ptrdiff_t>(landing) * width];
-    to.tile = c.tile;
-    to.damage = c.damage;
-    c.tile = Tile::None();
-    c.damage = 0;
-    BoardEvent event;
-    event.type = BoardEvent::Type::Fell;
-    event.from = Index(x, n);
-    event.cell = Index(x, landing);
-    event.tile = to.tile;
-    Record(events, event);
-  }
-  return hasGap || tail != head;
-}
-
-void BoardModel::RefillColumn(int x, Engine::Random& random, BoardEvents& events) {
-  // The new blocks start stacked above the column, the first k cell heights above its top cell (k: the gaps
-  // down to the first gravity-locked tile), so that they land together.
-  int k = 0;
-  Cell* cursor = cells.data() + x;
-  for (int y = 0; y < height; ++y, cursor += width) {
-    if (cursor->tile.IsNone())
-      ++k;
-    else if (cursor->tile.IsGravityLocked())
-      break;
-  }
-  cursor = cells.data() + x;
-  for (int y = 0; y < height && k > 0; ++y, cursor += width) {
-    Cell& c = *cursor;
-    if (!c.tile.IsNone()) {
-      if (c.Locked()) break;
-      continue;
-    }
-    c.tile = CreateNewBlock(random);
-    c.damage = 0;
-    BoardEvent event;
-    event.type = BoardEvent::Type::Spawned;
-    event.cell = Index(x, y);
-    event.tile = c.tile;
-    event.stack = k;
-    Record(events, event);
-    --k;
-  }
 }
 
 BoardEvents BoardModel::CheckForCollectables() {

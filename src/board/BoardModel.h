@@ -269,12 +269,6 @@ class BoardModel {
   BoosterArea ResolveBomb(int x, int y, BoosterType type, Engine::Random& random) const;
   BoosterArea ResolveDynamite(int x, int y, BoosterType type, Engine::Random& random) const;
   BoosterArea ResolveColorBomb(int x, int y, BoosterType type, Engine::Random& random) const;
-  // Gravity's pass over column x: its falls, with gaps as room for the column's queue of gaps. Whether
-  // gaps stay for a refill.
-  bool FallInColumn(int x, int* gaps, BoardEvents& events);
-  // New blocks into the gaps of column x that a refill reaches.
-  void RefillColumn(int x, Engine::Random& random, BoardEvents& events);
-  void Record(BoardEvents& events, const BoardEvent& event) const;
   // DestroyBoosterRecursive with the record's cells marked, shared by the whole chain.
   void ChainReaction(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
                      std::vector<uint8_t>& recorded, std::vector<int>& usedBoosters, BoardEvents& events,
