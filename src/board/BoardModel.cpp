@@ -529,18 +529,17 @@ BoosterArea BoardModel::ResolveColorBomb(int x, int y, BoosterType type, Engine:
   return std::move(area.area);
 }
 
-void BoardModel::DestroyBoosterRecursive(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
-                                         std::vector<int>& usedBoosters, BoardEvents& events,
-                                         Engine::Random& random) const {
+BoardModel::BoosterChain BoardModel::ChainReaction(int idx, Engine::Random& random) const {
+  BoosterChain chain;
   std::vector<uint8_t> recorded(cells.size(), 0);
-  for (const auto& entry : blocksToDestroy) recorded[static_cast<size_t>(entry.first)] = 1;
-  ChainReaction(idx, blocksToDestroy, recorded, usedBoosters, events, random);
+  ChainStep(idx, chain, recorded, random);
+  return chain;
 }
 
-void BoardModel::ChainReaction(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
-                               std::vector<uint8_t>& recorded, std::vector<int>& usedBoosters,
-                               BoardEvents& events, Engine::Random& random) const {
+void BoardModel::ChainStep(int idx, BoosterChain& chain, std::vector<uint8_t>& recorded,
+                           Engine::Random& random) const {
   if (!InRange(idx) || !at(idx).tile.IsBooster()) return;
+  std::vector<int>& usedBoosters = chain.usedBoosters;
   auto used = [&usedBoosters](int cell) {
     return std::find(usedBoosters.begin(), usedBoosters.end(), cell) != usedBoosters.end();
   };
@@ -552,7 +551,7 @@ void BoardModel::ChainReaction(int idx, std::vector<std::pair<int, BoosterType>>
   event.cell = idx;
   event.tile = at(idx).tile;
   event.combo = area.combo;
-  events.push_back(event);
+  chain.events.push_back(event);
 
   // While leftover moves are cashed in, boosters inside an area are destroyed like any other tile. A chained
   // booster's chain takes the hit: it goes off only when it is free, so it can never go off twice.
@@ -560,14 +559,14 @@ void BoardModel::ChainReaction(int idx, std::vector<std::pair<int, BoosterType>>
     for (int tile : area.cells)
       if (at(tile).tile.IsBooster() && !at(tile).HasUnhittableBlocker() && !used(tile)) {
         usedBoosters.push_back(tile);
-        ChainReaction(tile, blocksToDestroy, recorded, usedBoosters, events, random);
+        ChainStep(tile, chain, recorded, random);
       }
 
   // Chained areas went in first, so a cell hit by several boosters keeps the innermost one's kind.
   for (int tile : area.cells)
     if (!recorded[static_cast<size_t>(tile)]) {
       recorded[static_cast<size_t>(tile)] = 1;
-      blocksToDestroy.emplace_back(tile, at(idx).tile.booster());
+      chain.cells.emplace_back(tile, at(idx).tile.booster());
     }
 }
 
@@ -575,12 +574,11 @@ TurnResult BoardModel::DestroyBooster(int idx, Engine::Random& random) {
   TurnResult result;
   if (!InRange(idx) || !at(idx).tile.IsBooster()) return result;
   result.kind = TurnResult::Kind::Booster;
-  std::vector<std::pair<int, BoosterType>> blocksToDestroy;
-  std::vector<int> usedBoosters;
-  DestroyBoosterRecursive(idx, blocksToDestroy, usedBoosters, result.events, random);
+  BoosterChain chain = ChainReaction(idx, random);
+  result.events = std::move(chain.events);
 
   int score = 0;
-  for (const auto& [cellIdx, kind] : blocksToDestroy) {
+  for (const auto& [cellIdx, kind] : chain.cells) {
     result.cells.push_back(cellIdx);
     // A special block hit earlier in this pass as a colour bomb's neighbour may be gone already.
     if (at(cellIdx).tile.IsNone()) continue;

@@ -218,11 +218,15 @@ class BoardModel {
   void PlaceBooster(BoosterType type, int idx);
   // The cells the booster in cell idx hits, against the board as it is.
   BoosterArea Resolve(int idx, Engine::Random& random) const;
-  // The chain reaction of the booster in cell idx: fills the ordered record (cell, kind of the booster that
-  // recorded it first) and the boosters used, with a BoosterResolved event per booster that went off.
-  void DestroyBoosterRecursive(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
-                               std::vector<int>& usedBoosters, BoardEvents& events,
-                               Engine::Random& random) const;
+  // The chain reaction of the booster in cell idx, against the board of the tap (nothing changes): the
+  // ordered record of cells to destroy (each with the kind of the booster that recorded it first), the
+  // boosters that went off, and a BoosterResolved event per booster.
+  struct BoosterChain {
+    std::vector<std::pair<int, BoosterType>> cells;
+    std::vector<int> usedBoosters;
+    BoardEvents events;
+  };
+  BoosterChain ChainReaction(int idx, Engine::Random& random) const;
   TurnResult DestroyBooster(int idx, Engine::Random& random);
 
   // ---- Gravity and refill ----
@@ -269,10 +273,8 @@ class BoardModel {
   BoosterArea ResolveBomb(int x, int y, BoosterType type, Engine::Random& random) const;
   BoosterArea ResolveDynamite(int x, int y, BoosterType type, Engine::Random& random) const;
   BoosterArea ResolveColorBomb(int x, int y, BoosterType type, Engine::Random& random) const;
-  // DestroyBoosterRecursive with the record's cells marked, shared by the whole chain.
-  void ChainReaction(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
-                     std::vector<uint8_t>& recorded, std::vector<int>& usedBoosters, BoardEvents& events,
-                     Engine::Random& random) const;
+  // One booster of a chain and the boosters its area reaches, with the record's cells marked.
+  void ChainStep(int idx, BoosterChain& chain, std::vector<uint8_t>& recorded, Engine::Random& random) const;
 
   std::shared_ptr<const Rules> _rules;
 };

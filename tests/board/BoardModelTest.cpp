@@ -431,18 +431,17 @@ TEST(BoardBoosters, AChainRecordsTheReachedAreasFirstWithTheInnermostKind) {
             return layout;
           }()),
           ConfigurationForRules());
-  std::vector<std::pair<int, BoosterType>> record;
-  std::vector<int> used;
-  BoardEvents events;
   const Rows before = RowsOf(r.board);
-  r.board.DestroyBoosterRecursive(0, record, used, events, r.random);
-  EXPECT_EQ(record, (std::vector<std::pair<int, BoosterType>>{{r.At(0, 1), BoosterType::ColorBomb},
-                                                              {r.At(2, 1), BoosterType::ColorBomb},
-                                                              {r.At(2, 0), BoosterType::ColorBomb},
-                                                              {r.At(0, 0), BoosterType::HorizontalBomb},
-                                                              {r.At(1, 0), BoosterType::HorizontalBomb},
-                                                              {r.At(3, 0), BoosterType::HorizontalBomb}}));
-  EXPECT_EQ(used, (std::vector<int>{0, 2}));
+  const BoardModel::BoosterChain chain = r.board.ChainReaction(0, r.random);
+  EXPECT_EQ(chain.cells,
+            (std::vector<std::pair<int, BoosterType>>{{r.At(0, 1), BoosterType::ColorBomb},
+                                                      {r.At(2, 1), BoosterType::ColorBomb},
+                                                      {r.At(2, 0), BoosterType::ColorBomb},
+                                                      {r.At(0, 0), BoosterType::HorizontalBomb},
+                                                      {r.At(1, 0), BoosterType::HorizontalBomb},
+                                                      {r.At(3, 0), BoosterType::HorizontalBomb}}));
+  EXPECT_EQ(chain.usedBoosters, (std::vector<int>{0, 2}));
+  EXPECT_EQ(chain.events.size(), 2u) << "one BoosterResolved event per booster";
   EXPECT_EQ(RowsOf(r.board), before) << "the bookkeeping changes nothing on the board";
 }
 
