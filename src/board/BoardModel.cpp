@@ -19,54 +19,80 @@ constexpr int kDy[4] = {-1, 1, 0, 0};
 // An awarded line bomb keeps the configured direction this often; a placed one always does.
 constexpr float kConfiguredDirectionChance = 0.55f;
 
-bool IsBomb(Tile tile) {
-  return tile.IsBooster() &&
-         (tile.booster() == BoosterType::HorizontalBomb || tile.booster() == BoosterType::VerticalBomb);
+using Line = BoardModel::BoosterKind::Line;
+
+// The line of a booster tile; None for anything else.
+Line LineOf(Tile tile) {
+  return tile.IsBooster() ? BoardModel::KindOf(tile.booster()).line : Line::None;
 }
 
-bool IsHorizontal(BoosterType type) {
-  return type == BoosterType::HorizontalBomb;
-}
-
-// The cells of a booster's area, each once, in the order they were added.
+// The cells of a booster's area on a board, each once, in the order they were added.
 class AreaBuilder {
  public:
-  explicit AreaBuilder(size_t cells) : _seen(cells, 0) {}
+  explicit AreaBuilder(const BoardModel& board) : _board(board), _seen(board.cells.size(), 0) {}
   void Add(int idx) {
     if (_seen[static_cast<size_t>(idx)]) return;
     _seen[static_cast<size_t>(idx)] = 1;
     area.cells.push_back(idx);
   }
+  Tile TileAt(int x, int y) const {
+    return _board.IsValidTileEntity({x, y}) ? _board.at(_board.Index(x, y)).tile : Tile::None();
+  }
+  // The cell (x, y) when it is on the board and holds a tile that can be hit.
+  void AddTile(int x, int y) {
+    const Tile t = TileAt(x, y);
+    if (!t.IsNone() && !t.IsEmptyMarker()) Add(_board.Index(x, y));
+  }
+  // A line from (x, y) towards 0, then towards the far edge; each half stops after the first stone, which is
+  // itself hit. Nothing when the line's fixed coordinate is off the board.
+  void AddLine(int x, int y, bool horizontal) {
+    if (horizontal ? (y < 0 || y >= _board.height) : (x < 0 || x >= _board.width)) return;
+    const int start = horizontal ? x : y;
+    const int end = horizontal ? _board.width : _board.height;
+    auto visit = [&](int i) {
+      const int cx = horizontal ? i : x, cy = horizontal ? y : i;
+      AddTile(cx, cy);
+      return !TileAt(cx, cy).IsShockLocked();
+    };
+    for (int i = start; i >= 0; --i)
+      if (!visit(i)) break;
+    for (int i = start; i < end; ++i)
+      if (!visit(i)) break;
+  }
   BoosterArea area;
 
  private:
+  const BoardModel& _board;
   std::vector<uint8_t> _seen;
 };
 
-}  // namespace
+// A cell's overlays as a level file's set gives them, innermost first; a double ice keeps a single ice under
+// it.
+void AddOverlays(Cell& c, BlockerType set) {
+  auto add = [&c](BlockerType type) { c.overlays[c.layers++] = type; };
+  if (HasLayer(set, BlockerType::Ice)) add(BlockerType::Ice);
+  if (HasLayer(set, BlockerType::IceX2)) {
+    add(BlockerType::Ice);
+    add(BlockerType::IceX2);
+  }
+  if (HasLayer(set, BlockerType::Chain)) add(BlockerType::Chain);
+}
 
-// ---- Setup ----
-
-BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engine::Random& random) {
-  const auto problems = level.FindProblems();
-  if (!problems.empty())
-    throw std::invalid_argument("Levels/" + std::to_string(level.id) + ": " + problems.front().path + ": " +
-                                problems.front().message);
-  auto rules = std::make_shared<Rules>();
+// What the level and configuration fix for the whole play: scores, collectables asked for, booster tiers.
+std::shared_ptr<const BoardModel::Rules> MakeRules(const Level& level, const GameConfiguration& config) {
+  auto rules = std::make_shared<BoardModel::Rules>();
   rules->level = level;
   rules->config = config;
   for (const auto& kind : kBlockKinds)
     rules->blockScores[static_cast<size_t>(kind.type)] = config.GetScore(kind.type);
-  for (const auto& entry : kBoosterTypeNames)
-    rules->boosterScores[static_cast<size_t>(entry.value)] = config.GetScore(entry.value);
+  for (const auto& kind : BoardModel::kBoosterKinds)
+    rules->boosterScores[static_cast<size_t>(kind.type)] = config.GetScore(kind.type);
   for (const auto& entry : kBlockerTypeNames)
     rules->blockerScores[static_cast<size_t>(entry.value)] = config.GetBlockerScore(entry.value);
   for (const auto& goal : level.goals)
     if (auto* collect = dynamic_cast<const CollectBlockGoal*>(goal.get());
-        collect && IsCollectableType(collect->blockType)) {
+        collect && IsCollectableType(collect->blockType))
       rules->neededCollectables[collect->blockType] = collect->amount;
-      generatedCollectables[collect->blockType] = 0;
-    }
   for (const auto& [type, neededMatches] : config.boosterNeededMatches) {
     // A plain copy: a structured binding cannot be captured by every compiler the game is built with.
     const int needed = neededMatches;
@@ -76,7 +102,132 @@ BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engi
     if (tier == tiers.end() || tier->needed != needed) tier = tiers.insert(tier, {needed, {}});
     tier->kinds.push_back(type);
   }
-  _rules = std::move(rules);
+  return rules;
+}
+
+void Record(const BoardModel& board, BoardEvents& events, const BoardEvent& event) {
+  // Room for a typical pass at the first event; a board without gaps allocates nothing.
+  if (events.capacity() == 0) events.reserve(2 * static_cast<size_t>(board.width));
+  events.push_back(event);
+}
+
+// Gravity's falls in column x, with gaps as room for the column's queue of gaps; whether gaps stay for a
+// refill.
+bool FallInColumn(BoardModel& board, int x, int* gaps, BoardEvents& events) {
+  const int width = board.width, height = board.height;
+  // Bottom-up, so the tiles below have settled before those above look for their landing rows. Each tile
+  // lands on the lowest empty cell it can reach (passing Empty markers, stopped by locks): the gaps met on
+  // the way up are queued lowest first, and a tile that falls queues its own cell at the back.
+  int head = 0, tail = 0;
+  bool hasGap = false;
+  Cell* column = board.cells.data() + x;
+  // Below the lowest gap nothing falls, and a lock there has no gaps to close off: a column without a gap is
+  // done after this look.
+  int n = height - 1;
+  Cell* cursor = column + static_cast<ptrdiff_t>(n) * width;
+  while (n >= 0 && !cursor->tile.IsNone()) {
+    --n;
+    cursor -= width;
+  }
+  if (n < 0) return false;
+  for (; n >= 0; --n, cursor -= width) {
+    Cell& c = *cursor;
+    if (c.tile.IsNone()) {
+      gaps[tail++] = n;
+      continue;
+    }
+    if (head == tail) continue;
+    // A chain on an Empty marker locks it like any other cell: nothing falls past it.
+    if (c.tile.IsEmptyMarker() && !c.HasGravityLockedBlocker()) continue;
+    if (c.Locked()) {
+      hasGap = hasGap || tail > head;
+      head = tail = 0;
+      continue;
+    }
+    const int landing = gaps[head++];
+    gaps[tail++] = n;
+    Cell& to = column[static_cast<ptrdiff_t>(landing) * width];
+    to.tile = c.tile;
+    to.damage = c.damage;
+    c.tile = Tile::None();
+    c.damage = 0;
+    BoardEvent event;
+    event.type = BoardEvent::Type::Fell;
+    event.from = board.Index(x, n);
+    event.cell = board.Index(x, landing);
+    event.tile = to.tile;
+    Record(board, events, event);
+  }
+  return hasGap || tail != head;
+}
+
+// New blocks into the gaps of column x that a refill reaches.
+void RefillColumn(BoardModel& board, int x, Engine::Random& random, BoardEvents& events) {
+  const int width = board.width, height = board.height;
+  // The new blocks start stacked above the column, the first k cell heights above its top cell (k: the gaps
+  // down to the first gravity-locked tile), so that they land together.
+  int k = 0;
+  Cell* cursor = board.cells.data() + x;
+  for (int y = 0; y < height; ++y, cursor += width) {
+    if (cursor->tile.IsNone())
+      ++k;
+    else if (cursor->tile.IsGravityLocked())
+      break;
+  }
+  cursor = board.cells.data() + x;
+  for (int y = 0; y < height && k > 0; ++y, cursor += width) {
+    Cell& c = *cursor;
+    if (!c.tile.IsNone()) {
+      if (c.Locked()) break;
+      continue;
+    }
+    c.tile = board.CreateNewBlock(random);
+    c.damage = 0;
+    BoardEvent event;
+    event.type = BoardEvent::Type::Spawned;
+    event.cell = board.Index(x, y);
+    event.tile = c.tile;
+    event.stack = k;
+    Record(board, events, event);
+    --k;
+  }
+}
+
+}  // namespace
+
+// ---- Booster kinds ----
+
+constexpr std::array<BoardModel::BoosterKind, kBoosterTypeNames.size()> BoardModel::kBoosterKinds{{
+    {BoosterType::HorizontalBomb, &BoardModel::ResolveBomb, Line::Row, false},
+    {BoosterType::VerticalBomb, &BoardModel::ResolveBomb, Line::Column, false},
+    {BoosterType::Dynamite, &BoardModel::ResolveDynamite, Line::None, false},
+    {BoosterType::ColorBomb, &BoardModel::ResolveColorBomb, Line::None, true},
+}};
+// A row out of place or left out (its resolver null) fails the build rather than a tap.
+static_assert([] {
+  for (size_t i = 0; i < kBoosterTypeNames.size(); ++i)
+    if (BoardModel::kBoosterKinds[i].type != kBoosterTypeNames[i].value ||
+        !BoardModel::kBoosterKinds[i].resolve)
+      return false;
+  return true;
+}());
+
+const BoardModel::BoosterKind& BoardModel::KindOf(BoosterType type) {
+  const auto value = static_cast<size_t>(type);
+  if (value >= kBoosterKinds.size())
+    throw std::out_of_range("BoosterType " + std::to_string(value) + " has no booster row");
+  return kBoosterKinds[value];
+}
+
+// ---- Setup ----
+
+BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engine::Random& random) {
+  const auto problems = level.FindProblems();
+  if (!problems.empty())
+    throw std::invalid_argument("Levels/" + std::to_string(level.id) + ": " + problems.front().path + ": " +
+                                problems.front().message);
+  _rules = MakeRules(level, config);
+  for (const auto& entry : _rules->neededCollectables) generatedCollectables[entry.first] = 0;
 
   width = level.width;
   height = level.height;
@@ -94,15 +245,7 @@ BoardModel::BoardModel(const Level& level, const GameConfiguration& config, Engi
     } else if (auto* booster = dynamic_cast<const BoosterTile*>(entry)) {
       c.tile = Tile::Of(booster->type);
     }
-    const BlockerType set = entry ? entry->blockerType : BlockerType::None;
-    auto add = [&c](BlockerType type) { c.overlays[c.layers++] = type; };
-    if (HasLayer(set, BlockerType::Ice)) add(BlockerType::Ice);
-    // A double ice keeps a single ice under it.
-    if (HasLayer(set, BlockerType::IceX2)) {
-      add(BlockerType::Ice);
-      add(BlockerType::IceX2);
-    }
-    if (HasLayer(set, BlockerType::Chain)) add(BlockerType::Chain);
+    AddOverlays(c, entry ? entry->blockerType : BlockerType::None);
   }
   gameState.Reset();
 }
@@ -124,19 +267,13 @@ TurnResult BoardModel::Tap(int idx, Engine::Random& random) {
 
 std::vector<int> BoardModel::GetMatches(int idx) const {
   std::vector<int> matched;
-  GetMatches(idx, matched);
-  return matched;
-}
-
-void BoardModel::GetMatches(int idx, std::vector<int>& matched) const {
-  matched.clear();
-  if (!InRange(idx) || !at(idx).tile.IsBlock()) return;
+  if (!InRange(idx) || !at(idx).tile.IsBlock()) return matched;
   const BlockType kind = at(idx).tile.block();
   auto same = [&](int x, int y) { return IsValidTileEntity({x, y}) && at(Index(x, y)).tile.IsBlock(kind); };
   const int x0 = idx % width, y0 = idx / width;
   bool hasMatch = false;
   for (int d = 0; d < 4; ++d) hasMatch = hasMatch || same(x0 + kDx[d], y0 + kDy[d]);
-  if (!hasMatch) return;
+  if (!hasMatch) return matched;
 
   // Depth first with an explicit stack: the order of the recursive fill, without its depth limit. Boards up
   // to 32 x 32 keep the bookkeeping on the stack.
@@ -169,22 +306,15 @@ void BoardModel::GetMatches(int idx, std::vector<int>& matched) const {
     matched.push_back(n);
     frames[depth++] = {n, nx, ny, 0};
   }
+  return matched;
 }
 
 TurnResult BoardModel::DestroyBlock(int idx, Engine::Random& random) {
   TurnResult result;
-  DestroyBlock(idx, random, result);
-  return result;
-}
-
-void BoardModel::DestroyBlock(int idx, Engine::Random& random, TurnResult& result) {
-  result.events.clear();
-  result.score = 0;
-  result.boosterCreated.reset();
-  GetMatches(idx, result.cells);
+  result.cells = GetMatches(idx);
   if (result.cells.empty()) {
     result.kind = TurnResult::Kind::NoMatch;
-    return;
+    return result;
   }
   result.kind = TurnResult::Kind::Group;
   // Each member breaks at most its overlay, itself and its four neighbours.
@@ -204,6 +334,7 @@ void BoardModel::DestroyBlock(int idx, Engine::Random& random, TurnResult& resul
   // A tapped block that survived its hit (it only cracked, or it is a collectable) keeps its cell.
   if (at(idx).tile.IsNone())
     result.boosterCreated = CreateBooster(static_cast<int>(result.cells.size()), idx, random);
+  return result;
 }
 
 int BoardModel::DestroyConnectedBlocks(int idx, BoardEvents& events) {
@@ -294,11 +425,11 @@ BoosterType BoardModel::CreateBooster(BoosterType type, int idx, bool boosterMod
   if (!InRange(idx))
     throw std::out_of_range("CreateBooster: cell " + std::to_string(idx) + " is not on the board");
   BoosterType placed = type;
-  if (type == BoosterType::HorizontalBomb || type == BoosterType::VerticalBomb) {
-    const BoosterType other =
-        type == BoosterType::HorizontalBomb ? BoosterType::VerticalBomb : BoosterType::HorizontalBomb;
-    if (!boosterMode && random.Value() >= kConfiguredDirectionChance) placed = other;
-  }
+  const Line line = KindOf(type).line;
+  if (line != Line::None && !boosterMode && random.Value() >= kConfiguredDirectionChance)
+    // The line bomb across.
+    for (const BoosterKind& other : kBoosterKinds)
+      if (other.line != Line::None && other.line != line) placed = other.type;
   PlaceBooster(placed, idx);
   return placed;
 }
@@ -313,80 +444,43 @@ void BoardModel::PlaceBooster(BoosterType type, int idx) {
 
 BoosterArea BoardModel::Resolve(int idx, Engine::Random& random) const {
   if (!InRange(idx) || !at(idx).tile.IsBooster()) return {};
-  const int x = idx % width, y = idx / width;
-  switch (at(idx).tile.booster()) {
-    case BoosterType::HorizontalBomb:
-    case BoosterType::VerticalBomb:
-      return ResolveBomb(x, y, at(idx).tile.booster());
-    case BoosterType::Dynamite:
-      return ResolveDynamite(x, y);
-    case BoosterType::ColorBomb:
-      return ResolveColorBomb(x, y, random);
-  }
-  return {};
+  const BoosterType type = at(idx).tile.booster();
+  return (this->*KindOf(type).resolve)(idx % width, idx / width, type, random);
 }
 
-BoosterArea BoardModel::ResolveBomb(int x, int y, BoosterType type) const {
-  AreaBuilder area(cells.size());
-  auto addTile = [&](int cx, int cy) {
-    const Tile t = TileAt(cx, cy);
-    if (!t.IsNone() && !t.IsEmptyMarker()) area.Add(Index(cx, cy));
-  };
-  // A line from the start cell towards 0, then towards the far edge; each half stops after the first stone,
-  // which is itself hit. Nothing when the line's fixed coordinate is off the board.
-  auto addLine = [&](int lx, int ly, bool horizontal) {
-    if (horizontal ? (ly < 0 || ly >= height) : (lx < 0 || lx >= width)) return;
-    const int start = horizontal ? lx : ly;
-    const int end = horizontal ? width : height;
-    auto visit = [&](int i) {
-      const int cx = horizontal ? i : lx, cy = horizontal ? ly : i;
-      addTile(cx, cy);
-      return !TileAt(cx, cy).IsShockLocked();
-    };
-    for (int i = start; i >= 0; --i)
-      if (!visit(i)) break;
-    for (int i = start; i < end; ++i)
-      if (!visit(i)) break;
-  };
-  const bool horizontal = IsHorizontal(type);
-  addLine(x, y, horizontal);
+BoosterArea BoardModel::ResolveBomb(int x, int y, BoosterType type, Engine::Random& /*random*/) const {
+  AreaBuilder area(*this);
+  const Line line = KindOf(type).line;
+  const bool horizontal = line == Line::Row;
+  area.AddLine(x, y, horizontal);
   // One bomb across wins over any number along.
   bool matching = false, nonMatching = false;
   for (int d = 0; d < 4 && !nonMatching; ++d) {
-    const Tile t = TileAt(x + kDx[d], y + kDy[d]);
-    if (!IsBomb(t)) continue;
-    if (IsHorizontal(t.booster()) == horizontal)
+    const Line neighbour = LineOf(TileAt(x + kDx[d], y + kDy[d]));
+    if (neighbour == Line::None) continue;
+    if (neighbour == line)
       matching = true;
     else
       nonMatching = true;
   }
   if (nonMatching) {
-    addLine(x, y, !horizontal);
+    area.AddLine(x, y, !horizontal);
     area.area.combo = BoardEvent::Combo::NonMatching;
   } else if (matching) {
-    if (horizontal) {
-      addLine(x, y - 1, true);
-      addLine(x, y + 1, true);
-    } else {
-      addLine(x - 1, y, false);
-      addLine(x + 1, y, false);
-    }
+    // The two parallel lines beside the bomb's own.
+    area.AddLine(horizontal ? x : x - 1, horizontal ? y - 1 : y, horizontal);
+    area.AddLine(horizontal ? x : x + 1, horizontal ? y + 1 : y, horizontal);
     area.area.combo = BoardEvent::Combo::Matching;
   }
   return std::move(area.area);
 }
 
-BoosterArea BoardModel::ResolveDynamite(int x, int y) const {
-  AreaBuilder area(cells.size());
-  auto addTile = [&](int cx, int cy) {
-    const Tile t = TileAt(cx, cy);
-    if (!t.IsNone() && !t.IsEmptyMarker()) area.Add(Index(cx, cy));
-  };
+BoosterArea BoardModel::ResolveDynamite(int x, int y, BoosterType type, Engine::Random& /*random*/) const {
+  AreaBuilder area(*this);
   for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) addTile(x + dx, y + dy);
+    for (int dx = -1; dx <= 1; ++dx) area.AddTile(x + dx, y + dy);
   bool combo = false;
-  for (int d = 0; d < 4; ++d)
-    combo = combo || TileAt(x + kDx[d], y + kDy[d]) == Tile::Of(BoosterType::Dynamite);
+  for (int d = 0; d < 4; ++d) combo = combo || TileAt(x + kDx[d], y + kDy[d]) == Tile::Of(type);
   if (!combo) return std::move(area.area);
   area.area.combo = BoardEvent::Combo::Matching;
   // The outer ring, reached only past an inner cell that is not a stone; clockwise from the top left.
@@ -403,14 +497,14 @@ BoosterArea BoardModel::ResolveDynamite(int x, int y) const {
   };
   for (const Reach& r : kRing) {
     if (TileAt(x + r.innerDx, y + r.innerDy).IsShockLocked()) continue;
-    for (int i = 0; i < r.count; ++i) addTile(x + r.outer[i][0], y + r.outer[i][1]);
+    for (int i = 0; i < r.count; ++i) area.AddTile(x + r.outer[i][0], y + r.outer[i][1]);
   }
   return std::move(area.area);
 }
 
-BoosterArea BoardModel::ResolveColorBomb(int x, int y, Engine::Random& random) const {
-  AreaBuilder area(cells.size());
-  const Tile colorBomb = Tile::Of(BoosterType::ColorBomb);
+BoosterArea BoardModel::ResolveColorBomb(int x, int y, BoosterType type, Engine::Random& random) const {
+  AreaBuilder area(*this);
+  const Tile colorBomb = Tile::Of(type);
   bool combo = false;
   for (int d = 0; d < 4; ++d) combo = combo || TileAt(x + kDx[d], y + kDy[d]) == colorBomb;
   if (combo) {
@@ -435,18 +529,17 @@ BoosterArea BoardModel::ResolveColorBomb(int x, int y, Engine::Random& random) c
   return std::move(area.area);
 }
 
-void BoardModel::DestroyBoosterRecursive(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
-                                         std::vector<int>& usedBoosters, BoardEvents& events,
-                                         Engine::Random& random) const {
+BoardModel::BoosterChain BoardModel::ChainReaction(int idx, Engine::Random& random) const {
+  BoosterChain chain;
   std::vector<uint8_t> recorded(cells.size(), 0);
-  for (const auto& entry : blocksToDestroy) recorded[static_cast<size_t>(entry.first)] = 1;
-  ChainReaction(idx, blocksToDestroy, recorded, usedBoosters, events, random);
+  ChainStep(idx, chain, recorded, random);
+  return chain;
 }
 
-void BoardModel::ChainReaction(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
-                               std::vector<uint8_t>& recorded, std::vector<int>& usedBoosters,
-                               BoardEvents& events, Engine::Random& random) const {
+void BoardModel::ChainStep(int idx, BoosterChain& chain, std::vector<uint8_t>& recorded,
+                           Engine::Random& random) const {
   if (!InRange(idx) || !at(idx).tile.IsBooster()) return;
+  std::vector<int>& usedBoosters = chain.usedBoosters;
   auto used = [&usedBoosters](int cell) {
     return std::find(usedBoosters.begin(), usedBoosters.end(), cell) != usedBoosters.end();
   };
@@ -458,7 +551,7 @@ void BoardModel::ChainReaction(int idx, std::vector<std::pair<int, BoosterType>>
   event.cell = idx;
   event.tile = at(idx).tile;
   event.combo = area.combo;
-  events.push_back(event);
+  chain.events.push_back(event);
 
   // While leftover moves are cashed in, boosters inside an area are destroyed like any other tile. A chained
   // booster's chain takes the hit: it goes off only when it is free, so it can never go off twice.
@@ -466,14 +559,14 @@ void BoardModel::ChainReaction(int idx, std::vector<std::pair<int, BoosterType>>
     for (int tile : area.cells)
       if (at(tile).tile.IsBooster() && !at(tile).HasUnhittableBlocker() && !used(tile)) {
         usedBoosters.push_back(tile);
-        ChainReaction(tile, blocksToDestroy, recorded, usedBoosters, events, random);
+        ChainStep(tile, chain, recorded, random);
       }
 
   // Chained areas went in first, so a cell hit by several boosters keeps the innermost one's kind.
   for (int tile : area.cells)
     if (!recorded[static_cast<size_t>(tile)]) {
       recorded[static_cast<size_t>(tile)] = 1;
-      blocksToDestroy.emplace_back(tile, at(idx).tile.booster());
+      chain.cells.emplace_back(tile, at(idx).tile.booster());
     }
 }
 
@@ -481,12 +574,11 @@ TurnResult BoardModel::DestroyBooster(int idx, Engine::Random& random) {
   TurnResult result;
   if (!InRange(idx) || !at(idx).tile.IsBooster()) return result;
   result.kind = TurnResult::Kind::Booster;
-  std::vector<std::pair<int, BoosterType>> blocksToDestroy;
-  std::vector<int> usedBoosters;
-  DestroyBoosterRecursive(idx, blocksToDestroy, usedBoosters, result.events, random);
+  BoosterChain chain = ChainReaction(idx, random);
+  result.events = std::move(chain.events);
 
   int score = 0;
-  for (const auto& [cellIdx, kind] : blocksToDestroy) {
+  for (const auto& [cellIdx, kind] : chain.cells) {
     result.cells.push_back(cellIdx);
     // A special block hit earlier in this pass as a colour bomb's neighbour may be gone already.
     if (at(cellIdx).tile.IsNone()) continue;
@@ -495,8 +587,9 @@ TurnResult BoardModel::DestroyBooster(int idx, Engine::Random& random) {
       score += DestroyBlocker(cellIdx, shouldDestroyBlock, result.events);
       if (!shouldDestroyBlock) continue;
     }
-    // Blocks taken by a colour bomb break their special neighbours as a matched group does.
-    if (kind == BoosterType::ColorBomb && !at(cellIdx).tile.IsBooster())
+    // Blocks taken by a kind that hits neighbours (the colour bomb) break their special neighbours as a
+    // matched group does.
+    if (KindOf(kind).hitsNeighbours && !at(cellIdx).tile.IsBooster())
       score += DestroyConnectedBlocks(cellIdx, result.events);
     score += DestroyTileEntity(cellIdx, result.events);
   }
@@ -529,96 +622,14 @@ Tile BoardModel::CreateNewBlock(Engine::Random& random) {
 
 BoardEvents BoardModel::ApplyGravity(Engine::Random& random) {
   BoardEvents events;
-  ApplyGravity(random, events);
-  return events;
-}
-
-void BoardModel::ApplyGravity(Engine::Random& random, BoardEvents& events) {
-  // Room for a typical pass at the first event; a board without gaps allocates nothing.
-  auto record = [&events, this](const BoardEvent& event) {
-    if (events.capacity() == 0) events.reserve(2 * static_cast<size_t>(width));
-    events.push_back(event);
-  };
   // Every cell enters a column's queue of gaps at most once, so a column's worth of room is enough; the
   // common board sizes need no allocation for it.
   ScratchBuffer<int, 64> gapRoom(static_cast<size_t>(height));
-  int* gaps = gapRoom.data();
   // Columns are independent, so each one falls and is refilled before the next: the new blocks still take
   // their random numbers column by column, top to bottom.
-  for (int x = 0; x < width; ++x) {
-    // Falls: bottom-up, so the tiles below have settled before those above look for their landing rows. Each
-    // tile lands on the lowest empty cell it can reach (passing Empty markers, stopped by locks): the gaps
-    // met on the way up are queued lowest first, and a tile that falls queues its own cell at the back.
-    int head = 0, tail = 0;
-    bool hasGap = false;
-    Cell* column = cells.data() + x;
-    // Below the lowest gap nothing falls, and a lock there has no gaps to close off: a column without a gap
-    // is done after this look.
-    int n = height - 1;
-    Cell* cursor = column + static_cast<ptrdiff_t>(n) * width;
-    while (n >= 0 && !cursor->tile.IsNone()) {
-      --n;
-      cursor -= width;
-    }
-    if (n < 0) continue;
-    for (; n >= 0; --n, cursor -= width) {
-      Cell& c = *cursor;
-      if (c.tile.IsNone()) {
-        gaps[tail++] = n;
-        continue;
-      }
-      if (head == tail) continue;
-      // A chain on an Empty marker locks it like any other cell: nothing falls past it.
-      if (c.tile.IsEmptyMarker() && !c.HasGravityLockedBlocker()) continue;
-      if (c.Locked()) {
-        hasGap = hasGap || tail > head;
-        head = tail = 0;
-        continue;
-      }
-      const int landing = gaps[head++];
-      gaps[tail++] = n;
-      Cell& to = column[static_cast<ptrdiff_t>(landing) * width];
-      to.tile = c.tile;
-      to.damage = c.damage;
-      c.tile = Tile::None();
-      c.damage = 0;
-      BoardEvent event;
-      event.type = BoardEvent::Type::Fell;
-      event.from = Index(x, n);
-      event.cell = Index(x, landing);
-      event.tile = to.tile;
-      record(event);
-    }
-    if (!hasGap && tail == head) continue;
-
-    // Refill: the new blocks start stacked above the column, the first k cell heights above its top cell
-    // (k: the gaps down to the first gravity-locked tile), so that they land together.
-    int k = 0;
-    cursor = column;
-    for (int y = 0; y < height; ++y, cursor += width) {
-      if (cursor->tile.IsNone())
-        ++k;
-      else if (cursor->tile.IsGravityLocked())
-        break;
-    }
-    cursor = column;
-    for (int y = 0; y < height && k > 0; ++y, cursor += width) {
-      Cell& c = *cursor;
-      if (!c.tile.IsNone()) {
-        if (c.Locked()) break;
-        continue;
-      }
-      c.tile = CreateNewBlock(random);
-      c.damage = 0;
-      BoardEvent event;
-      event.type = BoardEvent::Type::Spawned;
-      event.cell = Index(x, y);
-      event.tile = c.tile;
-      event.stack = k;
-      record(event);
-      --k;
-    }
-  }
+  for (int x = 0; x < width; ++x)
+    if (FallInColumn(*this, x, gapRoom.data(), events)) RefillColumn(*this, x, random, events);
+  return events;
 }
 
 BoardEvents BoardModel::CheckForCollectables() {
@@ -651,7 +662,8 @@ BoardEvents BoardModel::Settle(Engine::Random& random) {
     BoardEvents collected = CheckForCollectables();
     if (collected.empty()) break;
     events.insert(events.end(), collected.begin(), collected.end());
-    ApplyGravity(random, events);
+    const BoardEvents fell = ApplyGravity(random);
+    events.insert(events.end(), fell.begin(), fell.end());
   }
   return events;
 }

@@ -134,7 +134,7 @@ class BoardModel {
     GameConfiguration config;
     // Score of one hit by kind, and of one broken layer by BlockerType value.
     std::array<int, kBlockKinds.size()> blockScores{};
-    std::array<int, 4> boosterScores{};
+    std::array<int, kBoosterTypeNames.size()> boosterScores{};
     std::array<int, 7> blockerScores{};
     // Collectables the goals ask for, by kind.
     std::map<BlockType, int> neededCollectables;
@@ -146,6 +146,22 @@ class BoardModel {
     };
     std::vector<BoosterTier> boosterTiers;
   };
+
+  // What each booster kind is to the rules: one row per kind, read by every booster rule.
+  struct BoosterKind {
+    BoosterType type;
+    // The cells a booster of the kind in cell (x, y) hits, against the board as it is.
+    BoosterArea (BoardModel::*resolve)(int x, int y, BoosterType type, Engine::Random& random) const;
+    // A line bomb clears its row or its column; line bombs side by side widen each other.
+    enum class Line : uint8_t { None, Row, Column };
+    Line line;
+    // The blocks it takes break their special neighbours, as a matched group's members do.
+    bool hitsNeighbours;
+  };
+  // Indexed by the BoosterType value.
+  static const std::array<BoosterKind, kBoosterTypeNames.size()> kBoosterKinds;
+  // The row of a kind; throws std::out_of_range for a value without one.
+  static const BoosterKind& KindOf(BoosterType type);
 
   // ---- The state (public: a value that tools read and compare) ----
   int width = 0;
@@ -181,11 +197,7 @@ class BoardModel {
   // The group of the block in cell idx: the block first, then depth first (above, below, left, right);
   // empty for a lone block. Linear in the group's size.
   std::vector<int> GetMatches(int idx) const;
-  // The same into a list of the caller's, whose room is reused from turn to turn.
-  void GetMatches(int idx, std::vector<int>& matched) const;
   TurnResult DestroyBlock(int idx, Engine::Random& random);
-  // The same into a result of the caller's, whose lists keep their room from turn to turn.
-  void DestroyBlock(int idx, Engine::Random& random, TurnResult& result);
   int DestroyConnectedBlocks(int idx, BoardEvents& events);
   int DestroyBlocker(int idx, bool& shouldDestroyBlock, BoardEvents& events);
   int DestroyTileEntity(int idx, BoardEvents& events);
@@ -206,18 +218,20 @@ class BoardModel {
   void PlaceBooster(BoosterType type, int idx);
   // The cells the booster in cell idx hits, against the board as it is.
   BoosterArea Resolve(int idx, Engine::Random& random) const;
-  // The chain reaction of the booster in cell idx: fills the ordered record (cell, kind of the booster that
-  // recorded it first) and the boosters used, with a BoosterResolved event per booster that went off.
-  void DestroyBoosterRecursive(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
-                               std::vector<int>& usedBoosters, BoardEvents& events,
-                               Engine::Random& random) const;
+  // The chain reaction of the booster in cell idx, against the board of the tap (nothing changes): the
+  // ordered record of cells to destroy (each with the kind of the booster that recorded it first), the
+  // boosters that went off, and a BoosterResolved event per booster.
+  struct BoosterChain {
+    std::vector<std::pair<int, BoosterType>> cells;
+    std::vector<int> usedBoosters;
+    BoardEvents events;
+  };
+  BoosterChain ChainReaction(int idx, Engine::Random& random) const;
   TurnResult DestroyBooster(int idx, Engine::Random& random);
 
   // ---- Gravity and refill ----
   // One pass: falls past locks and through Empty markers, then new blocks into what stays empty.
   BoardEvents ApplyGravity(Engine::Random& random);
-  // The same pass, its events appended to the caller's list (a scene reuses one list for every pass).
-  void ApplyGravity(Engine::Random& random, BoardEvents& events);
   // A new block's tile for a refill: a collectable a goal still needs (with the level's chance), else a
   // colour of the palette.
   Tile CreateNewBlock(Engine::Random& random);
@@ -255,13 +269,12 @@ class BoardModel {
   Cell& cell(int idx) { return cells[static_cast<size_t>(idx)]; }
   Tile TileAt(int x, int y) const { return IsValidTileEntity({x, y}) ? at(Index(x, y)).tile : Tile::None(); }
   int ScoreOf(Tile tile) const;
-  BoosterArea ResolveBomb(int x, int y, BoosterType type) const;
-  BoosterArea ResolveDynamite(int x, int y) const;
-  BoosterArea ResolveColorBomb(int x, int y, Engine::Random& random) const;
-  // DestroyBoosterRecursive with the record's cells marked, shared by the whole chain.
-  void ChainReaction(int idx, std::vector<std::pair<int, BoosterType>>& blocksToDestroy,
-                     std::vector<uint8_t>& recorded, std::vector<int>& usedBoosters, BoardEvents& events,
-                     Engine::Random& random) const;
+  // The resolvers of the booster rows.
+  BoosterArea ResolveBomb(int x, int y, BoosterType type, Engine::Random& random) const;
+  BoosterArea ResolveDynamite(int x, int y, BoosterType type, Engine::Random& random) const;
+  BoosterArea ResolveColorBomb(int x, int y, BoosterType type, Engine::Random& random) const;
+  // One booster of a chain and the boosters its area reaches, with the record's cells marked.
+  void ChainStep(int idx, BoosterChain& chain, std::vector<uint8_t>& recorded, Engine::Random& random) const;
 
   std::shared_ptr<const Rules> _rules;
 };

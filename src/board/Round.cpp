@@ -258,7 +258,7 @@ void Round::Run(const Timer& timer, RoundEvents& events) {
   switch (timer.step) {
     case Step::GravityPass: {
       RoundEvent event = EventOf(RoundEvent::Type::Gravity);
-      _board.ApplyGravity(_game, event.board);
+      event.board = _board.ApplyGravity(_game);
       events.push_back(std::move(event));
       Wait(timer.routine, Step::Collect, kCollectablesDelay);
       break;

@@ -50,6 +50,14 @@ inline constexpr std::array<BlockKindInfo, 19> kBlockKinds{{
     {BlockType::Collectable2, false, false, false, true, false, false, 1},
 }};
 
+// A row out of place or left out fails the build.
+static_assert([] {
+  if (kBlockKinds.size() != kBlockTypeNames.size()) return false;
+  for (size_t i = 0; i < kBlockKinds.size(); ++i)
+    if (kBlockKinds[i].type != kBlockTypeNames[i].value) return false;
+  return true;
+}());
+
 constexpr const BlockKindInfo& KindInfo(BlockType type) {
   return kBlockKinds[static_cast<std::size_t>(type)];
 }

@@ -1,4 +1,4 @@
-// What a blocker overlay lets through, and its break sound.
+// What a blocker overlay lets through.
 #include "game/Blocker.h"
 
 #include "board/TileKinds.h"
@@ -11,12 +11,6 @@ bool Blocker::Hittable() const {
 
 bool Blocker::IsGravityLocked(BlockerType type) {
   return IsChainedBlocker(type);
-}
-
-Core::SoundId Blocker::GetBreakSound(BlockerType type) {
-  if (type == BlockerType::Ice || type == BlockerType::IceX2) return Core::SoundId::IceBreak;
-  if (IsChainedBlocker(type)) return Core::SoundId::ChainBreak;
-  return Core::SoundId::CubePress;
 }
 
 }  // namespace Brixel::Game::Common

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "game/TileEntity.h"
-#include "screens/SoundId.h"
 
 namespace Brixel::Game::Common {
 
@@ -16,8 +15,6 @@ class Blocker : public TileEntity {
   using TileEntity::IsGravityLocked;
   // A chained cell neither falls nor lets anything fall through it; ice does not lock gravity.
   static bool IsGravityLocked(BlockerType type);
-  // IceBreak for ice, ChainBreak for anything chained, CubePress otherwise.
-  static Core::SoundId GetBreakSound(BlockerType type);
 };
 
 }  // namespace Brixel::Game::Common

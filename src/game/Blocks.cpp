@@ -1,4 +1,4 @@
-// Block break sounds and the damage model of blocks that take several hits.
+// The damage model of blocks that take several hits.
 #include "game/Blocks.h"
 
 #include <algorithm>
@@ -6,24 +6,6 @@
 #include "platform/render/SpriteRenderer.h"
 
 namespace Brixel::Game::Common {
-
-using Core::SoundId;
-
-SoundId Block::GetBreakSound(BlockType type) {
-  switch (type) {
-    case BlockType::Lollipop:
-      return SoundId::Lollipop;
-    case BlockType::Wood:
-      return SoundId::Wood;
-    case BlockType::CrackedStone:
-    case BlockType::Stone:
-      return SoundId::Stone;
-    case BlockType::Snow:
-      return SoundId::Snow;
-    default:
-      return SoundId::CubePress;
-  }
-}
 
 void CrackableBlock::SetDamage(int damage) {
   // A template with a negative sustainability must not make the clamp's bounds cross.

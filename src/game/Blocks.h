@@ -5,16 +5,12 @@
 #include <vector>
 
 #include "game/TileEntity.h"
-#include "screens/SoundId.h"
 
 namespace Brixel::Game::Common {
 
 class Block : public TileEntity {
  public:
   BlockType type = BlockType::Block1;
-
-  // The sound of a block of this kind breaking; CubePress for colours and every kind without its own.
-  static Core::SoundId GetBreakSound(BlockType type);
 };
 
 // Breaks at the sustainability-th hit; sprites[i] is its look after i hits (sprites[0] intact).

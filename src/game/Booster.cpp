@@ -4,6 +4,7 @@
 #include "game/Blocks.h"
 #include "game/GamePools.h"
 #include "game/GameScene.h"
+#include "game/TileTemplates.h"
 #include "platform/engine/ObjectPool.h"
 #include "platform/render/ParticleSystem.h"
 #include "screens/Sound.h"
@@ -34,11 +35,21 @@ GameObject* Take(const GamePools::PoolRef& pool) {
   return p ? p->GetObject() : nullptr;
 }
 
-void PlaySound(Core::SoundId sound) {
-  if (Core::SoundManager::Instance) Core::SoundManager::Instance->PlaySound(sound);
+// The sound of the kind's row.
+void PlaySound(BoosterType type) {
+  if (Core::SoundManager::Instance)
+    Core::SoundManager::Instance->PlaySound(TileTemplates::LookOf(type).sound);
 }
 
 }  // namespace
+
+// ---- Booster ----
+
+void Booster::ShowFx(GamePools& gamePools, GameScene& scene, int idx) {
+  const Engine::Vec2 cell = scene.tilePositions[static_cast<size_t>(idx)];
+  StartEffect(Take(gamePools.EffectPool(type)), Vec3{cell.x, cell.y, 0});
+  PlaySound(type);
+}
 
 // ---- Bomb ----
 
@@ -73,23 +84,7 @@ void Bomb::ShowFx(GamePools& gamePools, GameScene& scene, int idx) {
   } else {
     ShowFx(gamePools, scene, x, y, direction);
   }
-  PlaySound(Core::SoundId::Bomb);
-}
-
-// ---- Dynamite ----
-
-void Dynamite::ShowFx(GamePools& gamePools, GameScene& scene, int idx) {
-  const Engine::Vec2 cell = scene.tilePositions[static_cast<size_t>(idx)];
-  StartEffect(Take(gamePools.EffectPool(BoosterType::Dynamite)), Vec3{cell.x, cell.y, 0});
-  PlaySound(Core::SoundId::Dynamite);
-}
-
-// ---- ColorBomb ----
-
-void ColorBomb::ShowFx(GamePools& gamePools, GameScene& scene, int idx) {
-  const Engine::Vec2 cell = scene.tilePositions[static_cast<size_t>(idx)];
-  StartEffect(Take(gamePools.EffectPool(BoosterType::ColorBomb)), Vec3{cell.x, cell.y, 0});
-  PlaySound(Core::SoundId::ColorBomb);
+  PlaySound(type);
 }
 
 }  // namespace Brixel::Game::Common

@@ -19,8 +19,8 @@ class Booster : public TileEntity {
  public:
   BoosterType type = BoosterType::HorizontalBomb;
 
-  // The booster's effects and sound for a detonation in cell idx.
-  virtual void ShowFx(GamePools& gamePools, Scenes::GameScene& scene, int idx) = 0;
+  // The booster's effects and sound for a detonation in cell idx: by default its kind's effect on the cell.
+  virtual void ShowFx(GamePools& gamePools, Scenes::GameScene& scene, int idx);
   // The combo of the detonation ShowFx shows; only line bombs draw theirs differently.
   virtual void SetCombo(BoardEvent::Combo /*combo*/) {}
 };
@@ -45,14 +45,8 @@ class Bomb : public Booster {
   bool _hasNonMatchingCombo = false;
 };
 
-class Dynamite : public Booster {
- public:
-  void ShowFx(GamePools& gamePools, Scenes::GameScene& scene, int idx) override;
-};
+class Dynamite : public Booster {};
 
-class ColorBomb : public Booster {
- public:
-  void ShowFx(GamePools& gamePools, Scenes::GameScene& scene, int idx) override;
-};
+class ColorBomb : public Booster {};
 
 }  // namespace Brixel::Game::Common

@@ -1,4 +1,4 @@
-// One of the four in-game booster buttons below the board: its kind and the stock it shows.
+// A button of the in-game booster bar below the board: its kind and the stock it shows.
 #pragma once
 
 #include "board/TileTypes.h"

@@ -47,12 +47,15 @@ const KindIndex& Index() {
   static const KindIndex index = [] {
     KindIndex built;
     const auto& rows = TT::Pools();
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const size_t slot = *SlotOf(rows[i].kind);
-      if (built.row[slot]) continue;
-      built.row[slot] = i;
-      if (!rows[i].effect.empty()) built.effect[slot] = EffectRowOf(rows[i].effect);
-    }
+    for (size_t i = 0; i < rows.size(); ++i) built.row[*SlotOf(rows[i].kind)] = i;
+    // Every kind with an effect, pooled or not (a layered overlay breaks as its chain).
+    auto addEffects = [&built](const auto& looks) {
+      for (const auto& look : looks)
+        if (look.effect) built.effect[*SlotOf(look.kind)] = EffectRowOf(look.effect);
+    };
+    addEffects(TT::Looks<BlockType>());
+    addEffects(TT::Looks<BoosterType>());
+    addEffects(TT::Looks<BlockerType>());
     return built;
   }();
   return index;
@@ -170,9 +173,7 @@ GameObject* GamePools::GetParticles(const TileEntity* tileEntity) {
 }
 
 GameObject* GamePools::GetParticles(BlockerType blockerType) {
-  // The layered kinds have no row: they show their chain breaking.
-  const bool chained = blockerType == BlockerType::IceWithChain || blockerType == BlockerType::IceX2WithChain;
-  return TakeEffect(EffectRowOfKind(chained ? BlockerType::Chain : blockerType));
+  return TakeEffect(EffectRowOfKind(blockerType));
 }
 
 Core::ObjectPool* GamePools::GetBoosterPool(BoosterType boosterType) {

@@ -30,7 +30,7 @@ class GamePools : public Engine::Component {
   Engine::GameObject* GetBlocker(BlockerType blockerType);
   // An active break effect for a block's kind; null for RandomBlock, Empty and anything that is not a Block.
   Engine::GameObject* GetParticles(const TileEntity* tileEntity);
-  // The ice effect for Ice and IceX2, the chain effect for anything chained, null otherwise.
+  // The break effect of an overlay kind's row: ice for Ice and IceX2, the chain for anything chained.
   Engine::GameObject* GetParticles(BlockerType blockerType);
   // The pool of a booster kind (not an object from it); null for other values.
   Core::ObjectPool* GetBoosterPool(BoosterType boosterType);

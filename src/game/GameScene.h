@@ -97,11 +97,8 @@ class GameScene : public BaseScene {
   // popup.
   std::vector<Engine::ObjectRef> positiveTexts;
   std::vector<Engine::ObjectRef> negativeTexts;
-  // The four in-game booster buttons: horizontal bomb, vertical bomb, dynamite, colour bomb.
-  Engine::Handle<UI::BuyBoosterButton> buyBooster1Button;
-  Engine::Handle<UI::BuyBoosterButton> buyBooster2Button;
-  Engine::Handle<UI::BuyBoosterButton> buyBooster3Button;
-  Engine::Handle<UI::BuyBoosterButton> buyBooster4Button;
+  // The in-game booster bar's buttons, one per kind it sells, in the bar's order.
+  std::vector<Engine::Handle<UI::BuyBoosterButton>> boosterButtons;
   // The booster-mode overlay; each carries a CanvasGroup whose alpha the fades drive.
   Engine::Handle<Engine::Image> inGameBoosterPanel;
   Engine::Handle<Engine::Text> inGameBoosterText;
@@ -173,16 +170,15 @@ class GameScene : public BaseScene {
   Engine::GameObject* GoalGroup() const;
 
   // ---- Booster mode ----
+  // The level's kinds show their stock; the bar's other buttons hide.
   void SetPurchasableBoostersData();
-  void OnBooster1ButtonPressed();
-  void OnBooster2ButtonPressed();
-  void OnBooster3ButtonPressed();
-  void OnBooster4ButtonPressed();
-  void OnBoosterButtonPressed(UI::BuyBoosterButton* button);
+  // A press on the bar's button of a kind: booster mode from a stock above 0, else the purchase popup.
+  void OnBoosterButtonPressed(Common::BoosterType kind);
   void EnableBoosterMode(UI::BuyBoosterButton* button);
   void FadeInInGameBoosterOverlay();
   void FadeOutInGameBoosterOverlay();
-  UI::BuyBoosterButton* BoosterButton(int number) const;
+  // The bar's button of a kind; null when the bar has none.
+  UI::BuyBoosterButton* BoosterButton(Common::BoosterType kind) const;
   bool BoosterMode() const { return _boosterMode; }
 
   // Read access for the display, the popups and tests.
@@ -228,6 +224,8 @@ class GameScene : public BaseScene {
   void PresentCollected(const Common::BoardEvent& event);
   // One gravity pass: falls, and new blocks dropping in from above their columns.
   void PresentGravity(const Common::BoardEvents& events);
+  // The overlay objects of cell idx, placed on it; none for a cell without overlays.
+  std::optional<BlockerList> PlaceOverlays(int idx);
   // A new block of a column whose top cells are Empty markers shows only inside the column's cells.
   void ClipToPlayableColumn(Engine::GameObject* block, int column);
   // The object of a booster the rules put in a cell, replacing what stood there, with its spawn effect.

@@ -149,32 +149,31 @@ void GameScene::DrawLevel() {
   for (size_t i = 0; i < tileEntities.size(); ++i)
     if (GameObject* object = tileEntities[i])
       object->transform.SetPosition({tilePositions[i].x, tilePositions[i].y, 0});
-  // Pass 3: the overlays of each cell, innermost first; the ice under a double ice shows only once the double
-  // layer is gone.
-  Common::GamePools* pools = gamePools.Get();
-  for (int i = 0; i < width * height; ++i) {
-    const Common::Cell& cell = board.at(i);
-    BlockerList list;
-    for (int layer = 0; layer < cell.layers; ++layer) {
-      const BlockerType type = cell.overlays[static_cast<size_t>(layer)];
-      GameObject* overlay = pools->GetBlocker(type);
-      if (!overlay) continue;
-      overlay->transform.SetPosition(
-          {tilePositions[static_cast<size_t>(i)].x, tilePositions[static_cast<size_t>(i)].y, 0});
-      if (auto* renderer = overlay->GetComponent<Engine::SpriteRenderer>())
-        renderer->sortingOrder = 10 * static_cast<int>(type);
-      const bool hidden = type == BlockerType::Ice && layer + 1 < cell.layers &&
-                          cell.overlays[static_cast<size_t>(layer + 1)] == BlockerType::IceX2;
-      if (hidden) overlay->SetActive(false);
-      list.push_back(overlay);
-    }
-    if (list.empty())
-      _blockers.emplace_back(std::nullopt);
-    else
-      _blockers.emplace_back(std::move(list));
-  }
+  // Pass 3: the overlays of each cell.
+  for (int i = 0; i < width * height; ++i) _blockers.push_back(PlaceOverlays(i));
   // Every board object (tiles, overlays, their effects) lives under the pools.
-  ClipToArea(pools->gameObject, AreaInWorld(boardArea.Get(), _mainCamera.Get()));
+  ClipToArea(gamePools->gameObject, AreaInWorld(boardArea.Get(), _mainCamera.Get()));
+}
+
+std::optional<GameScene::BlockerList> GameScene::PlaceOverlays(int idx) {
+  const Common::Cell& cell = _round->Board().at(idx);
+  const Vec2 at = tilePositions[static_cast<size_t>(idx)];
+  BlockerList list;
+  // Innermost first; the ice under a double ice shows only once the double layer is gone.
+  for (int layer = 0; layer < cell.layers; ++layer) {
+    const BlockerType type = cell.overlays[static_cast<size_t>(layer)];
+    GameObject* overlay = gamePools->GetBlocker(type);
+    if (!overlay) continue;
+    overlay->transform.SetPosition({at.x, at.y, 0});
+    if (auto* renderer = overlay->GetComponent<Engine::SpriteRenderer>())
+      renderer->sortingOrder = 10 * static_cast<int>(type);
+    const bool hidden = type == BlockerType::Ice && layer + 1 < cell.layers &&
+                        cell.overlays[static_cast<size_t>(layer + 1)] == BlockerType::IceX2;
+    if (hidden) overlay->SetActive(false);
+    list.push_back(overlay);
+  }
+  if (list.empty()) return std::nullopt;
+  return list;
 }
 
 void GameScene::PlaceCells() {
@@ -385,7 +384,7 @@ void GameScene::PresentOverlayBroken(const Common::BoardEvent& event) {
       PlayParticles(
           effect, block ? block->transform.Position() : Vec3{tilePositions[idx].x, tilePositions[idx].y, 0});
     }
-  PlaySound(Common::Blocker::GetBreakSound(event.overlay));
+  PlaySound(Common::TileTemplates::LookOf(event.overlay).sound);
 }
 
 void GameScene::PresentTileHit(const Common::BoardEvent& event) {
@@ -396,7 +395,7 @@ void GameScene::PresentTileHit(const Common::BoardEvent& event) {
   if (auto* pools = gamePools.Get())
     if (GameObject* effect = pools->GetParticles(entity)) PlayParticles(effect, object->transform.Position());
   if (auto* block = dynamic_cast<Common::Block*>(entity))
-    PlaySound(Common::Block::GetBreakSound(block->type));
+    PlaySound(Common::TileTemplates::LookOf(block->type).sound);
   entity->Explode();
   if (event.destroyed) {
     tileEntities[idx] = nullptr;

@@ -97,7 +97,7 @@ GameObject* MakeScoreText(World& world) {
 
 }  // namespace
 
-GameScene* BuildGameScene(World& world, GameSceneOptions options) {
+GameScene* BuildGameScene(World& world, const GameSceneOptions& options) {
   GameObject* cameraObject = world.CreateObject("Main Camera");
   cameraObject->tag = Engine::Camera::kMainCameraTag;
   cameraObject->transform.localPosition = {0, 0, -10};
@@ -141,10 +141,14 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   if (options.developmentBuild)
     BuildLevelButtons(world, canvas, call(&GameScene::OnBackLevel), call(&GameScene::OnNextLevel));
   const InGameBoosterOverlay overlay = BuildInGameBoosterOverlay(world, canvas);
-  const auto boosterButtons =
-      BuildBoosterBar(world, canvas,
-                      {call(&GameScene::OnBooster1ButtonPressed), call(&GameScene::OnBooster2ButtonPressed),
-                       call(&GameScene::OnBooster3ButtonPressed), call(&GameScene::OnBooster4ButtonPressed)});
+  // The bar sells every booster kind, in the kinds' order; a level that does not offer one hides its button.
+  const auto boosterLooks = Common::TileTemplates::Looks<Common::BoosterType>();
+  std::vector<Common::BoosterType> barKinds;
+  barKinds.reserve(boosterLooks.size());
+  for (const auto& look : boosterLooks) barKinds.push_back(look.kind);
+  const auto boosterButtons = BuildBoosterBar(world, canvas, barKinds, [sceneRef](Common::BoosterType kind) {
+    if (GameScene* s = sceneRef->Get()) s->OnBoosterButtonPressed(kind);
+  });
   UI::BuildSettingsButton(world, canvas, call(&GameScene::OnSettingsButtonPressed));
   const PraiseTexts praise =
       BuildPraiseTexts(world, cameraObject->GetComponent<Engine::Camera>()->Ref<Engine::Camera>(),
@@ -168,10 +172,9 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   scene->textLevel = gameUi->levelText->Ref<Engine::Text>();
   scene->positiveTexts = praise.positive;
   scene->negativeTexts = praise.negative;
-  scene->buyBooster1Button = boosterButtons[0]->Ref<UI::BuyBoosterButton>();
-  scene->buyBooster2Button = boosterButtons[1]->Ref<UI::BuyBoosterButton>();
-  scene->buyBooster3Button = boosterButtons[2]->Ref<UI::BuyBoosterButton>();
-  scene->buyBooster4Button = boosterButtons[3]->Ref<UI::BuyBoosterButton>();
+  scene->boosterButtons.reserve(boosterButtons.size());
+  for (UI::BuyBoosterButton* button : boosterButtons)
+    scene->boosterButtons.push_back(button->Ref<UI::BuyBoosterButton>());
   scene->inGameBoosterPanel = overlay.panel->Ref<Engine::Image>();
   scene->inGameBoosterText = overlay.text->Ref<Engine::Text>();
   scene->playStartsAtOnce = options.playStartsAtOnce;
@@ -179,7 +182,7 @@ GameScene* BuildGameScene(World& world, GameSceneOptions options) {
   return scene;
 }
 
-void RegisterGameScene(World& world, GameSceneOptions options) {
+void RegisterGameScene(World& world, const GameSceneOptions& options) {
   world.RegisterScene(std::string(kGameSceneName), [options](World& w) { BuildGameScene(w, options); });
 }
 

@@ -23,8 +23,8 @@ struct GameSceneOptions {
 };
 
 // Builds every object of the game scene into the world and returns the scene component.
-GameScene* BuildGameScene(Engine::World& world, GameSceneOptions options = {});
+GameScene* BuildGameScene(Engine::World& world, const GameSceneOptions& options = {});
 // Registers "GameScene" with the world.
-void RegisterGameScene(Engine::World& world, GameSceneOptions options = {});
+void RegisterGameScene(Engine::World& world, const GameSceneOptions& options = {});
 
 }  // namespace Brixel::Game::Scenes

@@ -6,6 +6,7 @@
 
 #include "board/TileTypes.h"
 #include "game/BuyBoosterButton.h"
+#include "game/TileTemplates.h"
 #include "screens/UiBuild.h"
 
 namespace Brixel::Game::Scenes {
@@ -35,9 +36,6 @@ constexpr float kOverlayTextSize = 25;
 constexpr Color kOverlayTextBacking{0.04f, 0.03f, 0.16f, 0.75f};
 const Color kOverlayTextColor = Color::FromHex(0xFFE066);
 
-constexpr BoosterType kBoosterKinds[] = {BoosterType::HorizontalBomb, BoosterType::VerticalBomb,
-                                         BoosterType::Dynamite, BoosterType::ColorBomb};
-
 // An element of the given size whose bottom sits `bottom` above the parent's bottom edge; anchorX 0, 0.5 or 1
 // holds it to the left edge, the middle or the right edge, `x` away from it (towards the middle).
 GameObject* MakeBottomElement(World& world, std::string name, GameObject* parent, float anchorX, float x,
@@ -58,16 +56,15 @@ void AddHiddenGroup(GameObject* object) {
   group->blocksRaycasts = false;
 }
 
-UI::BuyBoosterButton* MakeBoosterButton(World& world, GameObject* bar, int number,
+UI::BuyBoosterButton* MakeBoosterButton(World& world, GameObject* bar, int number, BoosterType kind,
                                         std::function<void()> onClick) {
-  const BoosterType kind = kBoosterKinds[number - 1];
   Engine::Button* button = UI::MakeButton(world, "Booster" + std::to_string(number) + "Button", bar,
                                           {0, 0, kBoosterButtonSize, kBoosterButtonSize},
                                           "Sprites/UI/BoosterButton", "", std::move(onClick));
   GameObject* object = button->gameObject;
   const float picture = kBoosterButtonSize - 2 * kBoosterPictureInset;
   UI::MakeImage(world, "Picture", object, {kBoosterPictureInset, kBoosterPictureInset - 3, picture, picture},
-                "Sprites/Game/" + std::string(Common::ToString(kind)))
+                Common::TileTemplates::SpriteOf(kind))
       ->raycastTarget = false;
 
   auto* booster = object->AddComponent<UI::BuyBoosterButton>();
@@ -106,8 +103,9 @@ InGameBoosterOverlay BuildInGameBoosterOverlay(World& world, GameObject* canvas)
   return overlay;
 }
 
-std::array<UI::BuyBoosterButton*, 4> BuildBoosterBar(World& world, GameObject* canvas,
-                                                     std::array<std::function<void()>, 4> onPressed) {
+std::vector<UI::BuyBoosterButton*> BuildBoosterBar(World& world, GameObject* canvas,
+                                                   const std::vector<BoosterType>& kinds,
+                                                   const std::function<void(BoosterType)>& onPressed) {
   GameObject* bar = MakeBottomElement(world, "BoosterBar", canvas, 0.5f, 0, kBoosterBarBottom, kScreenWidth,
                                       kBoosterButtonSize);
   auto* layout = bar->AddComponent<Engine::HorizontalLayoutGroup>();
@@ -115,10 +113,11 @@ std::array<UI::BuyBoosterButton*, 4> BuildBoosterBar(World& world, GameObject* c
   layout->spacing = kBoosterSpacing;
   layout->childForceExpandWidth = false;
   layout->childForceExpandHeight = false;
-  std::array<UI::BuyBoosterButton*, 4> buttons{};
-  for (int n = 1; n <= 4; ++n)
-    buttons[static_cast<size_t>(n - 1)] =
-        MakeBoosterButton(world, bar, n, std::move(onPressed[static_cast<size_t>(n - 1)]));
+  std::vector<UI::BuyBoosterButton*> buttons;
+  buttons.reserve(kinds.size());
+  for (const BoosterType kind : kinds)
+    buttons.push_back(MakeBoosterButton(world, bar, static_cast<int>(buttons.size()) + 1, kind,
+                                        [onPressed, kind] { onPressed(kind); }));
   return buttons;
 }
 

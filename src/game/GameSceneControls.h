@@ -2,10 +2,11 @@
 // overlay and the development level buttons.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string_view>
+#include <vector>
 
+#include "board/TileTypes.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Ui.h"
 
@@ -33,11 +34,11 @@ struct InGameBoosterOverlay {
 };
 InGameBoosterOverlay BuildInGameBoosterOverlay(Engine::World& world, Engine::GameObject* canvas);
 
-// "Booster1Button" ... "Booster4Button" for the horizontal bomb, vertical bomb, dynamite and colour bomb, in
-// a centred row above the banner strip (a hidden button leaves no gap); a click on button n runs
-// onPressed[n - 1].
-std::array<UI::BuyBoosterButton*, 4> BuildBoosterBar(Engine::World& world, Engine::GameObject* canvas,
-                                                     std::array<std::function<void()>, 4> onPressed);
+// One button per kind of the list, "Booster1Button" for the first and so on, in a centred row above the
+// banner strip (a hidden button leaves no gap); a click runs onPressed with the button's kind.
+std::vector<UI::BuyBoosterButton*> BuildBoosterBar(Engine::World& world, Engine::GameObject* canvas,
+                                                   const std::vector<Common::BoosterType>& kinds,
+                                                   const std::function<void(Common::BoosterType)>& onPressed);
 
 // "BackLevelButton" and "NextLevelButton" at the two ends of the booster bar, at the screen's edges.
 void BuildLevelButtons(Engine::World& world, Engine::GameObject* canvas, std::function<void()> onBack,

@@ -1,4 +1,4 @@
-// The four in-game booster buttons, booster mode with its overlay, and placing a booster by a board press.
+// The in-game booster bar, booster mode with its overlay, and placing a booster by a board press.
 #include "game/BuyBoosterButton.h"
 #include "game/GameScene.h"
 #include "game/TileEntity.h"
@@ -18,25 +18,16 @@ constexpr float kOverlayFadeInTime = 0.4f;
 constexpr float kOverlayFadeOutTime = 0.2f;
 }  // namespace
 
-UI::BuyBoosterButton* GameScene::BoosterButton(int number) const {
-  switch (number) {
-    case 1:
-      return buyBooster1Button.Get();
-    case 2:
-      return buyBooster2Button.Get();
-    case 3:
-      return buyBooster3Button.Get();
-    case 4:
-      return buyBooster4Button.Get();
-    default:
-      return nullptr;
-  }
+UI::BuyBoosterButton* GameScene::BoosterButton(Common::BoosterType kind) const {
+  for (const auto& ref : boosterButtons)
+    if (UI::BuyBoosterButton* button = ref.Get(); button && button->boosterType == kind) return button;
+  return nullptr;
 }
 
 void GameScene::SetPurchasableBoostersData() {
   auto& settings = Core::GameSettings::Instance();
-  for (int n = 1; n <= 4; ++n) {
-    UI::BuyBoosterButton* button = BoosterButton(n);
+  for (const auto& ref : boosterButtons) {
+    UI::BuyBoosterButton* button = ref.Get();
     if (!button) continue;
     auto it = level.availableBoosters.find(button->boosterType);
     const bool available = it != level.availableBoosters.end() && it->second;
@@ -47,20 +38,8 @@ void GameScene::SetPurchasableBoostersData() {
   }
 }
 
-void GameScene::OnBooster1ButtonPressed() {
-  OnBoosterButtonPressed(buyBooster1Button.Get());
-}
-void GameScene::OnBooster2ButtonPressed() {
-  OnBoosterButtonPressed(buyBooster2Button.Get());
-}
-void GameScene::OnBooster3ButtonPressed() {
-  OnBoosterButtonPressed(buyBooster3Button.Get());
-}
-void GameScene::OnBooster4ButtonPressed() {
-  OnBoosterButtonPressed(buyBooster4Button.Get());
-}
-
-void GameScene::OnBoosterButtonPressed(UI::BuyBoosterButton* button) {
+void GameScene::OnBoosterButtonPressed(Common::BoosterType kind) {
+  UI::BuyBoosterButton* button = BoosterButton(kind);
   if (!button || !_round || _round->Awarding()) return;
   // A booster is placed only from a stock above 0.
   if (Core::GameSettings::Instance().GetNumBoosters(button->boosterType) > 0) {

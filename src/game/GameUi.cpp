@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "game/TileTemplates.h"
 #include "platform/engine/World.h"
 #include "platform/render/Animator.h"
 #include "platform/resources/Resources.h"
@@ -60,9 +61,9 @@ void GoalUiElement::Awake() {
 
 std::string GoalUiElement::GoalPicture(const Goal& goal) {
   if (auto* block = dynamic_cast<const CollectBlockGoal*>(&goal))
-    return std::string(kGoalPictureFolder) + std::string(Common::ToString(block->blockType));
+    return Common::TileTemplates::SpriteOf(block->blockType);
   if (auto* blocker = dynamic_cast<const CollectBlockerGoal*>(&goal))
-    return std::string(kGoalPictureFolder) + std::string(Common::ToString(blocker->blockerType));
+    return Common::TileTemplates::SpriteOf(blocker->blockerType);
   return {};
 }
 
@@ -202,24 +203,31 @@ void GameUi::Awake() {
   SetShown(scoreGoalTickImage, false);
 }
 
-void GameUi::SetGoals(const std::vector<std::unique_ptr<Goal>>& goals, const std::string& itemTemplate) {
-  GameObject* group = goalUi ? goalUi->group : nullptr;
-  if (group) {
-    // Destruction waits for the end of the frame: hide the old items now so that neither the layout nor a
-    // goal update of this frame sees them.
-    std::vector<GameObject*> old(group->Children().begin(), group->Children().end());
-    for (GameObject* child : old) {
-      if (child->IsDestroyed()) continue;
-      child->SetActive(false);
-      child->GetWorld().Destroy(child);
-    }
-    for (const auto& goal : goals) {
-      if (!goal || !IsCollectGoal(*goal)) continue;
-      GameObject* object = group->GetWorld().Instantiate(itemTemplate, group);
-      if (!object) continue;
-      if (auto* item = object->GetComponentInChildren<GoalUiElement>(true)) item->Fill(*goal);
-    }
+namespace {
+
+// The group's items replaced by one per collect goal.
+void FillGoalItems(GameObject* group, const std::vector<std::unique_ptr<Goal>>& goals,
+                   const std::string& itemTemplate) {
+  // Destruction waits for the end of the frame: hide the old items now so that neither the layout nor a
+  // goal update of this frame sees them.
+  std::vector<GameObject*> old(group->Children().begin(), group->Children().end());
+  for (GameObject* child : old) {
+    if (child->IsDestroyed()) continue;
+    child->SetActive(false);
+    child->GetWorld().Destroy(child);
   }
+  for (const auto& goal : goals) {
+    if (!goal || !IsCollectGoal(*goal)) continue;
+    GameObject* object = group->GetWorld().Instantiate(itemTemplate, group);
+    if (!object) continue;
+    if (auto* item = object->GetComponentInChildren<GoalUiElement>(true)) item->Fill(*goal);
+  }
+}
+
+}  // namespace
+
+void GameUi::SetGoals(const std::vector<std::unique_ptr<Goal>>& goals, const std::string& itemTemplate) {
+  if (GameObject* group = goalUi ? goalUi->group : nullptr) FillGoalItems(group, goals, itemTemplate);
 
   const ReachScoreGoal* scoreGoal = nullptr;
   for (const auto& goal : goals)

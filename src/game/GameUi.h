@@ -21,8 +21,7 @@ class GoalUiElement : public Engine::Component {
  public:
   // Fired on the animators of the amount text, the picture and the tick.
   static constexpr std::string_view kGoalAchievedTrigger = "GoalAchieved";
-  // Goal pictures are "Sprites/Game/" + the declared name of the block or blocker type.
-  static constexpr std::string_view kGoalPictureFolder = "Sprites/Game/";
+  // Goal pictures are the sprites of the kinds' presentation rows.
 
   Engine::Image* image = nullptr;
   Engine::Text* amountText = nullptr;

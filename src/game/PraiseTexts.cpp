@@ -148,8 +148,8 @@ AnimationClip PraiseClip(TextType type) {
   return clip;
 }
 
-PraiseTexts BuildPraiseTexts(Engine::World& world, Engine::Handle<Engine::Camera> camera,
-                             Engine::Handle<Engine::RectTransform> boardArea) {
+PraiseTexts BuildPraiseTexts(Engine::World& world, const Engine::Handle<Engine::Camera>& camera,
+                             const Engine::Handle<Engine::RectTransform>& boardArea) {
   PraiseTexts texts;
   world.BeginBuild();
   GameObject* holder = world.CreateObject("PraiseTexts");

@@ -40,7 +40,7 @@ std::string_view PraiseSprite(Orvane::GUI::AnimText::TextType type);
 Engine::AnimationClip PraiseClip(Orvane::GUI::AnimText::TextType type);
 
 // One inactive object per text type, centred over boardArea for camera and drawn above the board.
-PraiseTexts BuildPraiseTexts(Engine::World& world, Engine::Handle<Engine::Camera> camera,
-                             Engine::Handle<Engine::RectTransform> boardArea);
+PraiseTexts BuildPraiseTexts(Engine::World& world, const Engine::Handle<Engine::Camera>& camera,
+                             const Engine::Handle<Engine::RectTransform>& boardArea);
 
 }  // namespace Brixel::Game::Scenes

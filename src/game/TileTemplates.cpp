@@ -57,60 +57,50 @@ constexpr uint32_t kSmokeColor = 0x8A8F99;
 
 namespace TileTemplates {
 
+namespace {
+
+// The path of a pooled kind's template under its folder; empty for a kind without a pool.
+template <typename Kind>
+std::string TemplatePath(const char* folder, Kind kind) {
+  for (const auto& look : Looks<Kind>())
+    if (look.kind == kind && look.pool) return std::string(folder) + std::string(ToString(kind));
+  return {};
+}
+
+}  // namespace
+
 std::string TilePath(BlockType type) {
-  if (type == BlockType::RandomBlock) return {};
-  return "Game/Tiles/" + std::string(ToString(type));
+  return TemplatePath("Game/Tiles/", type);
 }
 
 std::string BoosterPath(BoosterType type) {
-  return "Game/Boosters/" + std::string(ToString(type));
+  return TemplatePath("Game/Boosters/", type);
 }
 
 std::string OverlayPath(BlockerType type) {
-  if (type != BlockerType::Ice && type != BlockerType::IceX2 && type != BlockerType::Chain) return {};
-  return "Game/Overlays/" + std::string(ToString(type));
+  return TemplatePath("Game/Overlays/", type);
 }
 
 std::string EffectPath(const std::string& effectName) {
   return "Game/Effects/" + effectName;
 }
 
+std::string SpritePath(const char* sprite) {
+  return std::string("Sprites/Game/") + sprite;
+}
+
 const std::vector<PoolSpec>& Pools() {
   static const std::vector<PoolSpec> kPools = [] {
-    auto block = [](BlockType t, std::string name, std::string effect, int size) {
-      return PoolSpec{t, std::move(name), TilePath(t), std::move(effect), size};
-    };
-    auto booster = [](BoosterType t, const char* name) {
-      return PoolSpec{t, name, BoosterPath(t), std::string(ToString(t)) + "Particles", kBoosterPoolSize};
-    };
-    auto overlay = [](BlockerType t, const char* name, std::string effect) {
-      return PoolSpec{t, name, OverlayPath(t), std::move(effect), kOverlayPoolSize};
-    };
     std::vector<PoolSpec> pools;
-    for (int i = 0; i < 10; ++i) {
-      std::string name = "Block" + std::to_string(i + 1);
-      pools.push_back(
-          block(static_cast<BlockType>(i), name + "Pool", name + "Particles", kColorBlockPoolSize));
-    }
-    pools.insert(
-        pools.end(),
-        {
-            block(BlockType::Empty, "EmptyTilePool", "", kSpecialPoolSize),
-            block(BlockType::Lollipop, "LollipopPool", "LollipopParticles", kSpecialPoolSize),
-            block(BlockType::Wood, "WoodPool", "WoodParticles", kSpecialPoolSize),
-            block(BlockType::CrackedStone, "CrackedStonePool", "StoneParticles", kSpecialPoolSize),
-            block(BlockType::Stone, "StonePool", "StoneParticles", kSpecialPoolSize),
-            block(BlockType::Snow, "SnowPool", "SnowParticles", kSpecialPoolSize),
-            block(BlockType::Collectable1, "Collectable1Pool", "CollectableParticles", kSpecialPoolSize),
-            block(BlockType::Collectable2, "Collectable2Pool", "CollectableParticles", kSpecialPoolSize),
-            booster(BoosterType::HorizontalBomb, "HorizontalBombPool"),
-            booster(BoosterType::VerticalBomb, "VerticalBombPool"),
-            booster(BoosterType::Dynamite, "DynamitePool"),
-            booster(BoosterType::ColorBomb, "ColorBombPool"),
-            overlay(BlockerType::Ice, "IcePool", "IceParticles"),
-            overlay(BlockerType::IceX2, "Ice2Pool", "IceParticles"),
-            overlay(BlockerType::Chain, "ChainPool", "ChainParticles"),
-        });
+    auto add = [&pools](const auto& looks, auto path) {
+      for (const auto& look : looks)
+        if (look.pool)
+          pools.push_back(
+              {look.kind, look.pool, path(look.kind), look.effect ? look.effect : "", look.poolSize});
+    };
+    add(Looks<BlockType>(), TilePath);
+    add(Looks<BoosterType>(), BoosterPath);
+    add(Looks<BlockerType>(), OverlayPath);
     return pools;
   }();
   return kPools;
@@ -142,14 +132,10 @@ namespace {
 
 namespace TT = TileTemplates;
 
-std::string Sprite(const char* name) {
-  return std::string("Sprites/Game/") + name;
-}
-
 // ---- Tiles, boosters and overlays ----
 
 SpriteRenderer* AddCellSprite(GameObject* object, const char* sprite, int layer) {
-  auto* renderer = object->AddComponent<SpriteRenderer>(Sprite(sprite));
+  auto* renderer = object->AddComponent<SpriteRenderer>(TT::SpritePath(sprite));
   renderer->sortingLayer = layer;
   renderer->SetSize({TT::kCellSize, TT::kCellSize});
   return renderer;
@@ -207,35 +193,40 @@ std::function<void()> PlayState(Animator* animator, const char* state) {
   };
 }
 
+// A block of a kind with no behaviour of its own; a press may act on it when the rules let a press start a
+// turn there.
 template <typename T = Block>
-GameObject* MakeBlock(World& world, BlockType type, const char* sprite, bool tappable) {
-  GameObject* object = MakeTile(world, std::string(ToString(type)).c_str(), sprite, tappable);
+GameObject* MakeBlock(World& world, BlockType type) {
+  GameObject* object =
+      MakeTile(world, std::string(ToString(type)).c_str(), TT::LookOf(type).sprite, IsTappableType(type));
   object->AddComponent<T>()->type = type;
   return object;
 }
 
-GameObject* MakeStone(World& world) {
-  GameObject* object = MakeTile(world, "Stone", "Stone", false);
+GameObject* MakeStone(World& world, BlockType type) {
+  const char* sprite = TT::LookOf(type).sprite;
+  GameObject* object = MakeTile(world, std::string(ToString(type)).c_str(), sprite, false);
   auto* animator = object->GetComponent<Animator>();
   animator->AddState(TT::kCrackedState, Clips::Press(0.2f, 0.88f));
   auto* stone = object->AddComponent<CrackableBlock>();
-  stone->type = BlockType::Stone;
-  stone->sustainability = KindInfo(BlockType::Stone).sustainability;
-  stone->sprites = {Sprite("Stone"), Sprite("StoneCracked"), Sprite("StoneCracked")};
+  stone->type = type;
+  stone->sustainability = KindInfo(type).sustainability;
+  stone->sprites = {TT::SpritePath(sprite), TT::SpritePath("StoneCracked"), TT::SpritePath("StoneCracked")};
   stone->onExplode.AddListener(PlayState(animator, TT::kCrackedState));
   return object;
 }
 
 // The marker of a cell that is not part of the board: nothing to see, press or animate.
-GameObject* MakeEmpty(World& world) {
-  GameObject* object = world.CreateObject("Empty");
-  AddCellSprite(object, "Empty", TT::kTileSortingLayer);
-  object->AddComponent<Block>()->type = BlockType::Empty;
+GameObject* MakeEmpty(World& world, BlockType type) {
+  GameObject* object = world.CreateObject(std::string(ToString(type)));
+  AddCellSprite(object, TT::LookOf(type).sprite, TT::kTileSortingLayer);
+  object->AddComponent<Block>()->type = type;
   return object;
 }
 
 template <typename T>
-T* MakeBooster(GameObject* object, BoosterType type) {
+T* AddBooster(World& world, BoosterType type) {
+  GameObject* object = MakeTile(world, std::string(ToString(type)).c_str(), TT::LookOf(type).sprite, true);
   auto* animator = object->GetComponent<Animator>();
   // A pop that starts at full size: the board reads a spawned tile's bounds to space the cells.
   animator->AddState(TT::kSpawnedState, Clips::GoalAchieved(0.35f, 1.2f));
@@ -245,25 +236,21 @@ T* MakeBooster(GameObject* object, BoosterType type) {
   return booster;
 }
 
-GameObject* MakeBomb(World& world, BoosterType type, Bomb::Direction direction) {
-  std::string name(ToString(type));
-  GameObject* object = MakeTile(world, name.c_str(), name.c_str(), true);
-  MakeBooster<Bomb>(object, type)->direction = direction;
-  return object;
+GameObject* MakeBomb(World& world, BoosterType type) {
+  auto* bomb = AddBooster<Bomb>(world, type);
+  bomb->direction =
+      type == BoosterType::HorizontalBomb ? Bomb::Direction::Horizontal : Bomb::Direction::Vertical;
+  return bomb->gameObject;
 }
 
 template <typename T>
-GameObject* MakeSimpleBooster(World& world, BoosterType type) {
-  std::string name(ToString(type));
-  GameObject* object = MakeTile(world, name.c_str(), name.c_str(), true);
-  MakeBooster<T>(object, type);
-  return object;
+GameObject* MakeBooster(World& world, BoosterType type) {
+  return AddBooster<T>(world, type)->gameObject;
 }
 
 GameObject* MakeOverlay(World& world, BlockerType type) {
-  std::string name(ToString(type));
-  GameObject* object = world.CreateObject(name);
-  AddCellSprite(object, name.c_str(), TT::kOverlaySortingLayer);
+  GameObject* object = world.CreateObject(std::string(ToString(type)));
+  AddCellSprite(object, TT::LookOf(type).sprite, TT::kOverlaySortingLayer);
   object->AddComponent<Blocker>()->type = type;
   return object;
 }
@@ -288,7 +275,7 @@ struct Burst {
 
 ParticleSystem* AddBurst(GameObject* object, const Burst& burst) {
   auto* ps = object->AddComponent<ParticleSystem>();
-  ps->sprite = Sprite(burst.sprite);
+  ps->sprite = TT::SpritePath(burst.sprite);
   ps->burstCount = burst.count;
   ps->lifetime = burst.lifetime;
   ps->startSpeed = burst.speed;
@@ -393,44 +380,115 @@ GameObject* MakeColorBombEffect(World& world) {
   return object;
 }
 
+// ---- The kind tables ----
+
+using Core::SoundId;
+
+// A colour block: its own pool and fragments, the common press sound.
+constexpr TT::BlockLook ColorLook(BlockType type, const char* pool, const char* effect, const char* sprite) {
+  return {type, pool, MakeBlock<Block>, effect, SoundId::CubePress, sprite, kColorBlockPoolSize};
+}
+
+// Indexed by the BlockType value.
+constexpr std::array<TT::BlockLook, kBlockTypeNames.size()> kBlockLooks{{
+    ColorLook(BlockType::Block1, "Block1Pool", "Block1Particles", "Block1"),
+    ColorLook(BlockType::Block2, "Block2Pool", "Block2Particles", "Block2"),
+    ColorLook(BlockType::Block3, "Block3Pool", "Block3Particles", "Block3"),
+    ColorLook(BlockType::Block4, "Block4Pool", "Block4Particles", "Block4"),
+    ColorLook(BlockType::Block5, "Block5Pool", "Block5Particles", "Block5"),
+    ColorLook(BlockType::Block6, "Block6Pool", "Block6Particles", "Block6"),
+    ColorLook(BlockType::Block7, "Block7Pool", "Block7Particles", "Block7"),
+    ColorLook(BlockType::Block8, "Block8Pool", "Block8Particles", "Block8"),
+    ColorLook(BlockType::Block9, "Block9Pool", "Block9Particles", "Block9"),
+    ColorLook(BlockType::Block10, "Block10Pool", "Block10Particles", "Block10"),
+    // Drawn as one of the level's colours when taken; the picture is the editor's.
+    {BlockType::RandomBlock, nullptr, nullptr, nullptr, SoundId::CubePress, "RandomBlock", 0},
+    {BlockType::Empty, "EmptyTilePool", MakeEmpty, nullptr, SoundId::CubePress, "Empty", kSpecialPoolSize},
+    {BlockType::Lollipop, "LollipopPool", MakeBlock<Block>, "LollipopParticles", SoundId::Lollipop,
+     "Lollipop", kSpecialPoolSize},
+    {BlockType::Wood, "WoodPool", MakeBlock<Block>, "WoodParticles", SoundId::Wood, "Wood", kSpecialPoolSize},
+    {BlockType::CrackedStone, "CrackedStonePool", MakeBlock<Block>, "StoneParticles", SoundId::Stone,
+     "CrackedStone", kSpecialPoolSize},
+    {BlockType::Stone, "StonePool", MakeStone, "StoneParticles", SoundId::Stone, "Stone", kSpecialPoolSize},
+    {BlockType::Snow, "SnowPool", MakeBlock<Snow>, "SnowParticles", SoundId::Snow, "Snow", kSpecialPoolSize},
+    {BlockType::Collectable1, "Collectable1Pool", MakeBlock<Block>, "CollectableParticles",
+     SoundId::CubePress, "Collectable1", kSpecialPoolSize},
+    {BlockType::Collectable2, "Collectable2Pool", MakeBlock<Block>, "CollectableParticles",
+     SoundId::CubePress, "Collectable2", kSpecialPoolSize},
+}};
+
+// Indexed by the BoosterType value; the sound and effect are those of its going off.
+constexpr std::array<TT::BoosterLook, kBoosterTypeNames.size()> kBoosterLooks{{
+    {BoosterType::HorizontalBomb, "HorizontalBombPool", MakeBomb, "HorizontalBombParticles", SoundId::Bomb,
+     "HorizontalBomb", kBoosterPoolSize},
+    {BoosterType::VerticalBomb, "VerticalBombPool", MakeBomb, "VerticalBombParticles", SoundId::Bomb,
+     "VerticalBomb", kBoosterPoolSize},
+    {BoosterType::Dynamite, "DynamitePool", MakeBooster<Dynamite>, "DynamiteParticles", SoundId::Dynamite,
+     "Dynamite", kBoosterPoolSize},
+    {BoosterType::ColorBomb, "ColorBombPool", MakeBooster<ColorBomb>, "ColorBombParticles",
+     SoundId::ColorBomb, "ColorBomb", kBoosterPoolSize},
+}};
+
+// In BlockerType's declaration order. Only the single layers have objects; a layered set breaks as its chain.
+constexpr std::array<TT::OverlayLook, kBlockerTypeNames.size()> kOverlayLooks{{
+    {BlockerType::None, nullptr, nullptr, nullptr, SoundId::CubePress, "None", 0},
+    {BlockerType::Ice, "IcePool", MakeOverlay, "IceParticles", SoundId::IceBreak, "Ice", kOverlayPoolSize},
+    {BlockerType::IceX2, "Ice2Pool", MakeOverlay, "IceParticles", SoundId::IceBreak, "IceX2",
+     kOverlayPoolSize},
+    {BlockerType::Chain, "ChainPool", MakeOverlay, "ChainParticles", SoundId::ChainBreak, "Chain",
+     kOverlayPoolSize},
+    {BlockerType::IceWithChain, nullptr, nullptr, "ChainParticles", SoundId::ChainBreak, "IceWithChain", 0},
+    {BlockerType::IceX2WithChain, nullptr, nullptr, "ChainParticles", SoundId::ChainBreak, "IceX2WithChain",
+     0},
+}};
+
+// Row i is the kind declared i-th, and a kind has a pool exactly when it has a template: a row left out or
+// out of place fails the build instead of showing a null tile.
+template <typename Kind, size_t N>
+constexpr bool Complete(const std::array<TT::KindLook<Kind>, N>& looks) {
+  const auto& names = EnumInfo<Kind>::kNames;
+  if (names.size() != N) return false;
+  for (size_t i = 0; i < N; ++i)
+    if (looks[i].kind != names[i].value || !looks[i].sprite ||
+        (looks[i].pool == nullptr) != (looks[i].make == nullptr))
+      return false;
+  return true;
+}
+static_assert(Complete(kBlockLooks));
+static_assert(Complete(kBoosterLooks));
+static_assert(Complete(kOverlayLooks));
+
 }  // namespace
 
+namespace TileTemplates {
+
+template <>
+std::span<const BlockLook> Looks<BlockType>() {
+  return kBlockLooks;
+}
+
+template <>
+std::span<const BoosterLook> Looks<BoosterType>() {
+  return kBoosterLooks;
+}
+
+template <>
+std::span<const OverlayLook> Looks<BlockerType>() {
+  return kOverlayLooks;
+}
+
+}  // namespace TileTemplates
+
 void RegisterTileTemplates(World& world) {
-  // Colour blocks.
-  for (int i = 0; i < 10; ++i) {
-    auto type = static_cast<BlockType>(i);
-    std::string name(ToString(type));
-    world.RegisterTemplate(TT::TilePath(type),
-                           [type, name](World& w) { return MakeBlock(w, type, name.c_str(), true); });
-  }
-
-  // Special blocks and collectables: one hit each, except the stone.
-  world.RegisterTemplate(TT::TilePath(BlockType::Empty), MakeEmpty);
-  for (BlockType type : {BlockType::Lollipop, BlockType::Wood, BlockType::CrackedStone,
-                         BlockType::Collectable1, BlockType::Collectable2}) {
-    std::string name(ToString(type));
-    world.RegisterTemplate(TT::TilePath(type),
-                           [type, name](World& w) { return MakeBlock(w, type, name.c_str(), false); });
-  }
-  world.RegisterTemplate(TT::TilePath(BlockType::Stone), MakeStone);
-  world.RegisterTemplate(TT::TilePath(BlockType::Snow),
-                         [](World& w) { return MakeBlock<Snow>(w, BlockType::Snow, "Snow", false); });
-
-  // Boosters.
-  world.RegisterTemplate(TT::BoosterPath(BoosterType::HorizontalBomb), [](World& w) {
-    return MakeBomb(w, BoosterType::HorizontalBomb, Bomb::Direction::Horizontal);
-  });
-  world.RegisterTemplate(TT::BoosterPath(BoosterType::VerticalBomb), [](World& w) {
-    return MakeBomb(w, BoosterType::VerticalBomb, Bomb::Direction::Vertical);
-  });
-  world.RegisterTemplate(TT::BoosterPath(BoosterType::Dynamite),
-                         [](World& w) { return MakeSimpleBooster<Dynamite>(w, BoosterType::Dynamite); });
-  world.RegisterTemplate(TT::BoosterPath(BoosterType::ColorBomb),
-                         [](World& w) { return MakeSimpleBooster<ColorBomb>(w, BoosterType::ColorBomb); });
-
-  // Overlays.
-  for (BlockerType type : {BlockerType::Ice, BlockerType::IceX2, BlockerType::Chain})
-    world.RegisterTemplate(TT::OverlayPath(type), [type](World& w) { return MakeOverlay(w, type); });
+  auto add = [&world](const auto& looks, auto path) {
+    for (const auto& look : looks)
+      if (look.make)
+        world.RegisterTemplate(path(look.kind),
+                               [make = look.make, kind = look.kind](World& w) { return make(w, kind); });
+  };
+  add(TT::Looks<BlockType>(), TT::TilePath);
+  add(TT::Looks<BoosterType>(), TT::BoosterPath);
+  add(TT::Looks<BlockerType>(), TT::OverlayPath);
 
   // Break effects.
   for (int i = 0; i < 10; ++i) {

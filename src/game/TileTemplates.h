@@ -1,6 +1,8 @@
 // The scene data of every pooled board object (tiles, boosters, overlays, effects) and of their pools.
 #pragma once
 
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "game/GamePools.h"
 #include "platform/engine/World.h"
 #include "platform/render/Sorting.h"
+#include "screens/SoundId.h"
 
 namespace Brixel::Game::Common {
 
@@ -36,8 +39,8 @@ inline constexpr const char* kSpawnedState = "Spawned";
 // Seconds an effect plays before it goes back to its pool.
 inline constexpr float kEffectTime = 1.0f;
 
-// Template paths: "Game/Tiles/Block1" (none for RandomBlock: it becomes a colour when taken),
-// "Game/Boosters/ColorBomb", "Game/Overlays/Ice" (Ice, IceX2 and Chain only), "Game/Effects/Block1Particles".
+// Template paths: "Game/Tiles/Block1", "Game/Boosters/ColorBomb", "Game/Overlays/Ice" (empty for a kind
+// without a pool), "Game/Effects/Block1Particles".
 std::string TilePath(BlockType type);
 std::string BoosterPath(BoosterType type);
 std::string OverlayPath(BlockerType type);
@@ -45,6 +48,55 @@ std::string EffectPath(const std::string& effectName);
 
 // The effect no kind owns: the flash of a booster appearing on the board.
 inline constexpr const char* kBoosterSpawnEffect = "BoosterSpawnParticles";
+
+// "Sprites/Game/Wood" for a row's sprite.
+std::string SpritePath(const char* sprite);
+
+// How one kind of board object is shown: a row of the kind tables below, which the pools, the templates,
+// the break effects and sounds and the pictures of the kind all read.
+template <typename Kind>
+struct KindLook {
+  Kind kind;
+  // The name of the kind's pool object; null for a kind never shown as an object of its own (RandomBlock
+  // becomes a colour, None is no overlay, a layered overlay shows as its layers).
+  const char* pool;
+  // Makes one object of the kind: the pool's template. Null exactly when pool is.
+  Engine::GameObject* (*make)(Engine::World&, Kind);
+  // The effect shown when it breaks (a booster: when it goes off); null for none.
+  const char* effect;
+  // The sound played when it breaks (a booster: when it goes off).
+  Core::SoundId sound;
+  // Its picture under Sprites/Game/, on the board, in goals and on booster buttons.
+  const char* sprite;
+  int poolSize;
+};
+using BlockLook = KindLook<BlockType>;
+using BoosterLook = KindLook<BoosterType>;
+using OverlayLook = KindLook<BlockerType>;
+
+// Every row of a kind table: one per declared value, in declaration order.
+template <typename Kind>
+std::span<const KindLook<Kind>> Looks();
+template <>
+std::span<const BlockLook> Looks<BlockType>();
+template <>
+std::span<const BoosterLook> Looks<BoosterType>();
+template <>
+std::span<const OverlayLook> Looks<BlockerType>();
+
+// The row of a kind; throws std::out_of_range for a value the enumeration does not declare.
+template <typename Kind>
+const KindLook<Kind>& LookOf(Kind kind) {
+  for (const auto& look : Looks<Kind>())
+    if (look.kind == kind) return look;
+  throw std::out_of_range(std::string(EnumInfo<Kind>::kTypeName) + " " +
+                          std::to_string(static_cast<int>(kind)) + " has no presentation row");
+}
+// The sprite resource of a kind's row: "Sprites/Game/Dynamite".
+template <typename Kind>
+std::string SpriteOf(Kind kind) {
+  return SpritePath(LookOf(kind).sprite);
+}
 
 // One pooled kind of board object: its kind, the name of its pool's object, what the pool instantiates, the
 // effect shown when it breaks or goes off (empty for none) and how many the pool makes at the start.

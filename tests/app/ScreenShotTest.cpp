@@ -273,7 +273,7 @@ void TourTheGame(ScreenTour& tour) {
 
   // A booster without stock offers to buy it; one in stock puts the board in booster mode.
   auto& settings = Brixel::Core::GameSettings::Instance();
-  game->OnBoosterButtonPressed(game->buyBooster1Button.Get());
+  game->OnBoosterButtonPressed(Brixel::Game::Common::BoosterType::HorizontalBomb);
   ASSERT_NE(tour.AwaitPopup<Popups::BuyBoostersPopup>(game, 1), nullptr);
   tour.Shot("BuyBoostersPopup");
   tour.CloseTop(game);
@@ -315,9 +315,9 @@ void TourTheGame(ScreenTour& tour) {
   tour.Shot("WinPopup");
   tour.CloseTop(game);
 
-  settings.SetNumBoosters(game->buyBooster1Button.Get()->boosterType, 1);
+  settings.SetNumBoosters(Brixel::Game::Common::BoosterType::HorizontalBomb, 1);
   game->SetPurchasableBoostersData();
-  game->OnBoosterButtonPressed(game->buyBooster1Button.Get());
+  game->OnBoosterButtonPressed(Brixel::Game::Common::BoosterType::HorizontalBomb);
   ASSERT_TRUE(game->BoosterMode());
   tour.world.Advance(1.0);
   tour.Shot("BoosterMode");

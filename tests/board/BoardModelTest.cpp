@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -69,22 +70,6 @@ TEST(BoardTurn, ALoneBlockMatchesNothingAndChangesNothing) {
   EXPECT_EQ(r.board.Tap(0, r.random).kind, TurnResult::Kind::NoMatch);
   EXPECT_EQ(r.board.gameState.score, 0);
   EXPECT_EQ(RowsOf(r.board), (Rows{"1 2"}));
-}
-
-TEST(BoardTurn, AResultReusedForTheNextTapKeepsNothingOfTheLastTurn) {
-  // A large group leaves a booster and many events; the lone block after it must see none of them.
-  Rules r({"1 1 1 1 1 2"});
-  TurnResult turn;
-  r.board.DestroyBlock(0, r.random, turn);
-  ASSERT_EQ(turn.kind, TurnResult::Kind::Group);
-  ASSERT_TRUE(turn.boosterCreated.has_value());
-  ASSERT_FALSE(turn.events.empty());
-  r.board.DestroyBlock(5, r.random, turn);
-  EXPECT_EQ(turn.kind, TurnResult::Kind::NoMatch);
-  EXPECT_TRUE(turn.cells.empty());
-  EXPECT_TRUE(turn.events.empty());
-  EXPECT_EQ(turn.score, 0);
-  EXPECT_FALSE(turn.boosterCreated.has_value());
 }
 
 TEST(BoardTurn, PressesThatStartNoTurn) {
@@ -446,19 +431,43 @@ TEST(BoardBoosters, AChainRecordsTheReachedAreasFirstWithTheInnermostKind) {
             return layout;
           }()),
           ConfigurationForRules());
-  std::vector<std::pair<int, BoosterType>> record;
-  std::vector<int> used;
-  BoardEvents events;
   const Rows before = RowsOf(r.board);
-  r.board.DestroyBoosterRecursive(0, record, used, events, r.random);
-  EXPECT_EQ(record, (std::vector<std::pair<int, BoosterType>>{{r.At(0, 1), BoosterType::ColorBomb},
-                                                              {r.At(2, 1), BoosterType::ColorBomb},
-                                                              {r.At(2, 0), BoosterType::ColorBomb},
-                                                              {r.At(0, 0), BoosterType::HorizontalBomb},
-                                                              {r.At(1, 0), BoosterType::HorizontalBomb},
-                                                              {r.At(3, 0), BoosterType::HorizontalBomb}}));
-  EXPECT_EQ(used, (std::vector<int>{0, 2}));
+  const BoardModel::BoosterChain chain = r.board.ChainReaction(0, r.random);
+  EXPECT_EQ(chain.cells,
+            (std::vector<std::pair<int, BoosterType>>{{r.At(0, 1), BoosterType::ColorBomb},
+                                                      {r.At(2, 1), BoosterType::ColorBomb},
+                                                      {r.At(2, 0), BoosterType::ColorBomb},
+                                                      {r.At(0, 0), BoosterType::HorizontalBomb},
+                                                      {r.At(1, 0), BoosterType::HorizontalBomb},
+                                                      {r.At(3, 0), BoosterType::HorizontalBomb}}));
+  EXPECT_EQ(chain.usedBoosters, (std::vector<int>{0, 2}));
+  EXPECT_EQ(chain.events.size(), 2u) << "one BoosterResolved event per booster";
   EXPECT_EQ(RowsOf(r.board), before) << "the bookkeeping changes nothing on the board";
+}
+
+// Every declared kind has its own row, and its resolver hits the cells of its kind: the bombs their line, the
+// dynamite its square, the colour bomb at least itself.
+TEST(BoardBoosters, EveryBoosterKindHasARowWhoseResolverHitsItsArea) {
+  struct Case {
+    const char* letter;
+    size_t cells;  // 0: at least the bomb itself
+  };
+  const std::array<Case, 4> cases{{{"H", 3}, {"V", 3}, {"D", 9}, {"X", 0}}};
+  static_assert(cases.size() == Brixel::Game::Common::kBoosterTypeNames.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const BoosterType type = Brixel::Game::Common::kBoosterTypeNames[i].value;
+    SCOPED_TRACE(std::string(Brixel::Game::Common::ToString(type)));
+    EXPECT_EQ(BoardModel::KindOf(type).type, type);
+    ASSERT_TRUE(BoardModel::KindOf(type).resolve);
+    Rules r({"1 1 1", std::string("1 ") + cases[i].letter + " 1", "1 1 1"});
+    ASSERT_EQ(r.board.at(r.At(1, 1)).tile, Tile::Of(type));
+    const auto area = AreaOf(r, 1, 1);
+    EXPECT_NE(std::find(area.begin(), area.end(), r.At(1, 1)), area.end());
+    if (cases[i].cells) {
+      EXPECT_EQ(area.size(), cases[i].cells);
+    }
+  }
+  EXPECT_THROW(BoardModel::KindOf(static_cast<BoosterType>(4)), std::out_of_range);
 }
 
 TEST(BoardBoosters, ABoosterOffTheBoardIsAnError) {

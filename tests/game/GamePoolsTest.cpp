@@ -1,11 +1,13 @@
 // The pool catalogue and its templates: which pool serves what, random colours, growth, effects, scene data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "game/Blocker.h"
@@ -21,6 +23,7 @@
 #include "platform/render/Physics2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/resources/Resources.h"
+#include "screens/Sound.h"
 
 namespace Brixel::Game::Common {
 namespace {
@@ -119,6 +122,80 @@ TEST_F(GamePoolsTest, ColourPoolsAreListedInColourOrder) {
     ASSERT_TRUE(block);
     EXPECT_EQ(PoolOf(block->gameObject), pool);
   }
+}
+
+// ---- The kind tables ----
+
+// The kind an object of a pool was built as, whatever its class; none for an object of no kind.
+template <typename Kind>
+std::optional<Kind> KindOfObject(const GameObject* object) {
+  if constexpr (std::is_same_v<Kind, BlockType>) {
+    if (auto* block = object->GetComponent<Block>()) return block->type;
+  } else if constexpr (std::is_same_v<Kind, BoosterType>) {
+    if (auto* booster = object->GetComponent<Booster>()) return booster->type;
+  } else {
+    if (auto* blocker = object->GetComponent<Blocker>()) return blocker->type;
+  }
+  return std::nullopt;
+}
+
+// Every declared value of the enumeration has a row that names a pool making objects of the kind, an
+// effect pool, a sound with a clip the game scene loads, and a picture among the shipped sprites. Only the
+// kinds the board never holds as an object of their own go without a pool.
+template <typename Kind>
+void ExpectEveryKindComplete(GamePools* pools, const std::set<Kind>& withoutPool) {
+  const auto sceneSounds = Core::GameSceneSoundIds();
+  for (const auto& entry : EnumInfo<Kind>::kNames) {
+    SCOPED_TRACE(std::string(entry.name));
+    const TileTemplates::KindLook<Kind>& look = TileTemplates::LookOf(entry.value);
+    EXPECT_EQ(look.kind, entry.value);
+    ASSERT_TRUE(look.sprite);
+    EXPECT_TRUE(Engine::Resources::Sprite(TileTemplates::SpriteOf(entry.value)));
+    EXPECT_TRUE(Engine::Resources::Clip(Core::SoundClipPath(look.sound))) << Core::ToString(look.sound);
+    EXPECT_NE(std::find(sceneSounds.begin(), sceneSounds.end(), look.sound), sceneSounds.end());
+    if (look.effect) {
+      ObjectPool* effects = pools->EffectPool(look.effect).Get();
+      ASSERT_TRUE(effects) << look.effect;
+      GameObject* effect = effects->GetObject();
+      ASSERT_TRUE(effect);
+      EXPECT_TRUE(effect->GetComponent<TileParticles>());
+    }
+    ObjectPool* pool = pools->Pool(entry.value).Get();
+    if (withoutPool.count(entry.value)) {
+      EXPECT_FALSE(look.pool);
+      EXPECT_FALSE(pool);
+      continue;
+    }
+    ASSERT_TRUE(look.pool);
+    ASSERT_TRUE(pool);
+    EXPECT_EQ(pool->gameObject->name, look.pool);
+    GameObject* object = pool->GetObject();
+    ASSERT_TRUE(object);
+    EXPECT_EQ(KindOfObject<Kind>(object), entry.value);
+    auto* renderer = object->GetComponent<Engine::SpriteRenderer>();
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->sprite, TileTemplates::SpriteOf(entry.value));
+  }
+}
+
+TEST_F(GamePoolsTest, EveryBlockKindHasACompleteRow) {
+  ExpectEveryKindComplete<BlockType>(pools, {BlockType::RandomBlock});
+}
+
+TEST_F(GamePoolsTest, EveryBoosterKindHasACompleteRow) {
+  ExpectEveryKindComplete<BoosterType>(pools, {});
+}
+
+TEST_F(GamePoolsTest, EveryOverlayKindHasACompleteRow) {
+  // A cell holds its overlays as single layers: a layered set is never an object of its own.
+  ExpectEveryKindComplete<BlockerType>(
+      pools, {BlockerType::None, BlockerType::IceWithChain, BlockerType::IceX2WithChain});
+}
+
+TEST_F(GamePoolsTest, AValueWithoutARowIsOutOfRange) {
+  EXPECT_THROW(TileTemplates::LookOf(static_cast<BlockType>(19)), std::out_of_range);
+  EXPECT_THROW(TileTemplates::LookOf(static_cast<BoosterType>(4)), std::out_of_range);
+  EXPECT_THROW(TileTemplates::LookOf(static_cast<BlockerType>(3)), std::out_of_range);
 }
 
 // ---- Cell entries ----

@@ -11,6 +11,7 @@
 #include "GameHarness.h"
 #include "game/AnimText.h"
 #include "game/BuyBoosterButton.h"
+#include "game/GameSceneControls.h"
 #include "game/GameUiBuilder.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
@@ -44,9 +45,16 @@ ScreenRect RectOf(const GameObject* object) {
 }
 
 BuyBoosterButton* ButtonNamed(GameHarness& h, const std::string& name) {
-  for (int n = 1; n <= 4; ++n)
-    if (BuyBoosterButton* b = h.scene->BoosterButton(n); b && b->gameObject->name == name) return b;
+  for (const auto& ref : h.scene->boosterButtons)
+    if (BuyBoosterButton* b = ref.Get(); b && b->gameObject->name == name) return b;
   return nullptr;
+}
+
+// The bar's n-th button, from 1.
+BuyBoosterButton* Nth(GameHarness& h, int n) {
+  const auto& buttons = h.scene->boosterButtons;
+  return n >= 1 && n <= static_cast<int>(buttons.size()) ? buttons[static_cast<size_t>(n - 1)].Get()
+                                                         : nullptr;
 }
 
 void SetStock(GameHarness& h, BoosterType type, int amount) {
@@ -66,12 +74,14 @@ TEST(GameSceneControls, BuilderSetsEveryFieldTheSceneReads) {
 
   const BoosterType kinds[] = {BoosterType::HorizontalBomb, BoosterType::VerticalBomb, BoosterType::Dynamite,
                                BoosterType::ColorBomb};
+  ASSERT_EQ(scene->boosterButtons.size(), 4u);
   for (int n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
-    BuyBoosterButton* button = scene->BoosterButton(n);
+    BuyBoosterButton* button = Nth(h, n);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->gameObject->name, "Booster" + std::to_string(n) + "Button");
     EXPECT_EQ(button->boosterType, kinds[n - 1]);
+    EXPECT_EQ(scene->BoosterButton(kinds[n - 1]), button);
     ASSERT_TRUE(button->amountGroup && button->moreGroup && button->amountText);
     EXPECT_TRUE(button->amountText->gameObject->IsDescendantOf(button->amountGroup));
     EXPECT_NE(button->gameObject->GetComponent<Brixel::Engine::Button>(), nullptr);
@@ -147,7 +157,7 @@ TEST(GameSceneControls, LayoutKeepsTheLabelAndButtonsClearOfEachOtherAndOfTheBan
     constexpr float kBannerHeight = 50;
     std::vector<ScreenRect> buttons;
     for (int n = 1; n <= 4; ++n) {
-      ScreenRect r = RectOf(h.scene->BoosterButton(n)->gameObject);
+      ScreenRect r = RectOf(Nth(h, n)->gameObject);
       EXPECT_GE(r.y, board.y + board.h) << n;
       EXPECT_LE(r.y + r.h, static_cast<float>(height) - kBannerHeight) << n;
       EXPECT_GE(r.y + r.h, static_cast<float>(height) - 80 * unit) << n;
@@ -168,6 +178,25 @@ struct StockCase {
   bool moreShown;
   const char* text;
 };
+
+// The bar follows its list: a button per kind, numbered in the list's order, whose click names its kind.
+TEST(GameSceneControls, TheBarHasAButtonPerListedKindAndAClickPassesItsKind) {
+  Brixel::Engine::World world;
+  GameObject* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<RectTransform>();
+  std::vector<BoosterType> pressed;
+  const auto buttons =
+      Brixel::Game::Scenes::BuildBoosterBar(world, canvas, {BoosterType::ColorBomb, BoosterType::Dynamite},
+                                            [&pressed](BoosterType kind) { pressed.push_back(kind); });
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0]->gameObject->name, "Booster1Button");
+  EXPECT_EQ(buttons[0]->boosterType, BoosterType::ColorBomb);
+  EXPECT_EQ(buttons[1]->gameObject->name, "Booster2Button");
+  EXPECT_EQ(buttons[1]->boosterType, BoosterType::Dynamite);
+  buttons[1]->GetComponent<Brixel::Engine::Button>()->onClick.Invoke();
+  buttons[0]->GetComponent<Brixel::Engine::Button>()->onClick.Invoke();
+  EXPECT_EQ(pressed, (std::vector<BoosterType>{BoosterType::Dynamite, BoosterType::ColorBomb}));
+}
 
 TEST(GameSceneControls, BoosterButtonShowsTheStoredStockOrTheBuyBadge) {
   const StockCase cases[] = {{2, true, false, "2"}, {0, false, true, nullptr}, {12, true, false, "12"}};
@@ -192,7 +221,7 @@ TEST(GameSceneControls, AKindTheLevelDoesNotOfferHidesItsButtonAndTheRestStayCen
   json.replace(json.find(available), available.size(), "\"ColorBomb\": false");
   GameHarness h(json, 1, kBoardConfiguration, 0, 11);
   h.world->Step();
-  EXPECT_FALSE(h.scene->BoosterButton(4)->gameObject->ActiveSelf());
+  EXPECT_FALSE(Nth(h, 4)->gameObject->ActiveSelf());
   EXPECT_EQ(h.world->Find("Booster4Button"), nullptr);
   const ScreenRect first = RectOf(h.world->Find("Booster1Button"));
   const ScreenRect third = RectOf(h.world->Find("Booster3Button"));
@@ -219,7 +248,7 @@ TEST(GameSceneControls, EachButtonPlacesItsKindOnThePressedBlockWithoutAMove) {
     EXPECT_EQ(h.Kind(3, 1), kind);
     EXPECT_FALSE(h.scene->BoosterMode());
     EXPECT_EQ(GameSettings::Instance().GetNumBoosters(kinds[n - 1]), 1);
-    EXPECT_EQ(h.scene->BoosterButton(n)->amountText->text, "1");
+    EXPECT_EQ(Nth(h, n)->amountText->text, "1");
     EXPECT_EQ(h.LimitText(), "20");
     EXPECT_EQ(h.scene->CurrentLimit(), 20);
     h.Advance(0.3);
@@ -237,7 +266,7 @@ TEST(GameSceneControls, ABoosterComesOnlyFromAStockAboveZero) {
     SetStock(h, BoosterType::Dynamite, stock);
     h.TapElement("Booster3Button");
     EXPECT_FALSE(h.scene->BoosterMode());
-    EXPECT_TRUE(h.scene->BoosterButton(3)->moreGroup->ActiveSelf()) << "the button shows the buy sign";
+    EXPECT_TRUE(Nth(h, 3)->moreGroup->ActiveSelf()) << "the button shows the buy sign";
     h.Advance(1.0);
     ASSERT_FALSE(h.scene->CurrentPopups.empty()) << "the buy popup opens";
     h.scene->CurrentPopups.back().Get()->GetComponent<Brixel::Game::Popups::Popup>()->Close();
@@ -258,7 +287,7 @@ TEST(GameSceneControls, ABoosterComesOnlyFromAStockAboveZero) {
   EXPECT_NE(h.Kind(3, 1), "Dynamite");
   EXPECT_FALSE(h.scene->BoosterMode());
   EXPECT_EQ(GameSettings::Instance().GetNumBoosters(BoosterType::Dynamite), 0);
-  EXPECT_TRUE(h.scene->BoosterButton(3)->moreGroup->ActiveSelf());
+  EXPECT_TRUE(Nth(h, 3)->moreGroup->ActiveSelf());
 }
 
 TEST(GameSceneControls, BoosterButtonsStayPressableAboveTheOverlay) {
@@ -276,7 +305,7 @@ TEST(GameSceneControls, BoosterButtonsStayPressableAboveTheOverlay) {
   EXPECT_EQ(h.Kind(2, 2), "VerticalBomb");
   EXPECT_EQ(GameSettings::Instance().GetNumBoosters(BoosterType::VerticalBomb), 0);
   EXPECT_EQ(GameSettings::Instance().GetNumBoosters(BoosterType::Dynamite), 2);
-  EXPECT_TRUE(h.scene->BoosterButton(2)->moreGroup->ActiveSelf());
+  EXPECT_TRUE(Nth(h, 2)->moreGroup->ActiveSelf());
 }
 
 TEST(GameSceneControls, SettingsButtonOpensTheSettingsAndClosesThemFromAboveTheirPanel) {
@@ -410,8 +439,7 @@ TEST(GameSceneControls, HintVisiblyMovesTheGroupUntilThePressResetsIt) {
   Brixel::Core::GameSettings::Instance().SetNumBoosters(Brixel::Game::Common::BoosterType::Dynamite, 1);
   h.Advance(5.1);
   ASSERT_FALSE(h.scene->Round()->Hint().empty());
-  const auto button =
-      h.scene->BoosterButton(3)->gameObject->GetComponent<Brixel::Engine::RectTransform>()->GetScreenRect();
+  const auto button = Nth(h, 3)->gameObject->GetComponent<Brixel::Engine::RectTransform>()->GetScreenRect();
   h.TapScreen(button.x + button.w / 2, button.y + button.h / 2);
   ASSERT_TRUE(h.scene->BoosterMode());
   EXPECT_TRUE(h.scene->Round()->Hint().empty());

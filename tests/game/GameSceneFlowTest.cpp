@@ -191,9 +191,10 @@ TEST(GameSceneFlow, BoosterModePlacesTheChosenKindWithoutAMove) {
   def.rows = {"1 1/C 2 3", "4 5 6 7"};
   GameHarness h(def);
   Brixel::Core::GameSettings::Instance().SetNumBoosters(Brixel::Game::Common::BoosterType::HorizontalBomb, 2);
-  Brixel::Game::UI::BuyBoosterButton* button = h.scene->BoosterButton(1);
+  Brixel::Game::UI::BuyBoosterButton* button =
+      h.scene->BoosterButton(Brixel::Game::Common::BoosterType::HorizontalBomb);
   ASSERT_NE(button, nullptr);
-  h.scene->OnBoosterButtonPressed(button);
+  h.scene->OnBoosterButtonPressed(button->boosterType);
   ASSERT_TRUE(h.scene->BoosterMode());
   h.Advance(6);
   EXPECT_TRUE(h.scene->Round()->Hint().empty()) << "no hint in booster mode";

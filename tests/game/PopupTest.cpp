@@ -470,8 +470,6 @@ class BuyBoostersPopupTest : public ::testing::Test {
   void SetUp() override {
     using Brixel::Game::Common::BoosterType;
     auto* scene = f.Scene();
-    decltype(scene->buyBooster1Button)* slots[] = {&scene->buyBooster1Button, &scene->buyBooster2Button,
-                                                   &scene->buyBooster3Button, &scene->buyBooster4Button};
     const BoosterType kinds[] = {BoosterType::HorizontalBomb, BoosterType::VerticalBomb,
                                  BoosterType::Dynamite, BoosterType::ColorBomb};
     for (int i = 0; i < 4; ++i) {
@@ -482,7 +480,7 @@ class BuyBoostersPopupTest : public ::testing::Test {
       button->moreGroup = f.World().CreateObject("More", object);
       button->amountText = button->amountGroup->AddComponent<Brixel::Engine::Text>();
       button->UpdateAmount(0);
-      *slots[i] = button->Ref<Brixel::Game::UI::BuyBoosterButton>();
+      scene->boosterButtons.push_back(button->Ref<Brixel::Game::UI::BuyBoosterButton>());
     }
   }
 
@@ -491,19 +489,23 @@ class BuyBoostersPopupTest : public ::testing::Test {
 
 TEST_F(BuyBoostersPopupTest, StockZeroOpensThePurchaseWithTheKindsTexts) {
   struct Case {
-    int button;
+    Brixel::Game::Common::BoosterType kind;
     const char* name;
     const char* description;
     const char* sprite;
   };
   const std::vector<Case> cases = {
-      {1, "Horizontal bomb", "Destroys all the blocks in the same row.", "Sprites/Game/HorizontalBomb"},
-      {2, "Vertical bomb", "Destroys all the blocks in the same column.", "Sprites/Game/VerticalBomb"},
-      {3, "Dynamite", "Destroys all the adjacent blocks.", "Sprites/Game/Dynamite"},
-      {4, "Color bomb", "Destroys all the blocks of the same random color.", "Sprites/Game/ColorBomb"},
+      {Brixel::Game::Common::BoosterType::HorizontalBomb, "Horizontal bomb",
+       "Destroys all the blocks in the same row.", "Sprites/Game/HorizontalBomb"},
+      {Brixel::Game::Common::BoosterType::VerticalBomb, "Vertical bomb",
+       "Destroys all the blocks in the same column.", "Sprites/Game/VerticalBomb"},
+      {Brixel::Game::Common::BoosterType::Dynamite, "Dynamite", "Destroys all the adjacent blocks.",
+       "Sprites/Game/Dynamite"},
+      {Brixel::Game::Common::BoosterType::ColorBomb, "Color bomb",
+       "Destroys all the blocks of the same random color.", "Sprites/Game/ColorBomb"},
   };
   for (const Case& c : cases) {
-    f.Scene()->OnBoosterButtonPressed(f.Scene()->BoosterButton(c.button));
+    f.Scene()->OnBoosterButtonPressed(c.kind);
     f.World().RunFrames(2);
     auto* popup = f.Top<BuyBoostersPopup>();
     ASSERT_NE(popup, nullptr) << c.name;
@@ -520,8 +522,8 @@ TEST_F(BuyBoostersPopupTest, StockZeroOpensThePurchaseWithTheKindsTexts) {
 
 TEST_F(BuyBoostersPopupTest, BuyingWithExactlyThePriceLeavesNoCoinsAndReportsSuccess) {
   GameSettings::Instance().SetNumCoins(100);
-  auto* dynamite = f.Scene()->BoosterButton(3);
-  f.Scene()->OnBoosterButtonPressed(dynamite);
+  auto* dynamite = f.Scene()->BoosterButton(Brixel::Game::Common::BoosterType::Dynamite);
+  f.Scene()->OnBoosterButtonPressed(Brixel::Game::Common::BoosterType::Dynamite);
   f.World().RunFrames(2);
   f.Press(f.Top<BuyBoostersPopup>(), "BuyButton");
   f.World().Advance(0.6);
@@ -540,7 +542,7 @@ TEST_F(BuyBoostersPopupTest, BuyingWithExactlyThePriceLeavesNoCoinsAndReportsSuc
   EXPECT_EQ(Param(buys[0], "source"), "source_booster");
 
   // Now with too few coins: nothing is bought.
-  f.Scene()->OnBoosterButtonPressed(f.Scene()->BoosterButton(4));
+  f.Scene()->OnBoosterButtonPressed(Brixel::Game::Common::BoosterType::ColorBomb);
   f.World().RunFrames(2);
   f.Press(f.Top<BuyBoostersPopup>(), "BuyButton");
   EXPECT_EQ(GameSettings::Instance().GetNumBoosters(Brixel::Game::Common::BoosterType::ColorBomb), 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -173,7 +174,7 @@ TEST_F(TileEntityTest, BlockBreakSoundByKind) {
     if (type == BlockType::Wood) expected = SoundId::Wood;
     if (type == BlockType::CrackedStone || type == BlockType::Stone) expected = SoundId::Stone;
     if (type == BlockType::Snow) expected = SoundId::Snow;
-    EXPECT_EQ(Block::GetBreakSound(type), expected) << ToString(type);
+    EXPECT_EQ(TileTemplates::LookOf(type).sound, expected) << ToString(type);
   }
 }
 
@@ -197,10 +198,10 @@ TEST_F(TileEntityTest, BlockerRulesByType) {
     blocker->type = row.type;
     EXPECT_EQ(blocker->Hittable(), row.hittable) << ToString(row.type);
     EXPECT_EQ(Blocker::IsGravityLocked(row.type), row.gravityLocked) << ToString(row.type);
-    EXPECT_EQ(Blocker::GetBreakSound(row.type), row.sound) << ToString(row.type);
+    EXPECT_EQ(TileTemplates::LookOf(row.type).sound, row.sound) << ToString(row.type);
   }
-  // The bit value 3 is no declared kind: it is not chained.
-  EXPECT_EQ(Blocker::GetBreakSound(static_cast<BlockerType>(3)), SoundId::CubePress);
+  // The bit value 3 is no declared kind: it has no row.
+  EXPECT_THROW(TileTemplates::LookOf(static_cast<BlockerType>(3)), std::out_of_range);
 }
 
 // ---- Damage ----

@@ -10,6 +10,7 @@
 #include "analytics/Events.h"
 #include "game/BuyBoosterButton.h"
 #include "game/GameScene.h"
+#include "game/TileTemplates.h"
 #include "game/popups/GamePopups.h"
 #include "progress/CoinsSystem.h"
 #include "progress/GameSettings.h"
@@ -74,9 +75,7 @@ void BuyBoostersPopup::SetBooster(UI::BuyBoosterButton* button) {
   if (!button) return;
   _buyButton = button->Ref<UI::BuyBoosterButton>();
   _type = button->boosterType;
-  const std::string* sprites[] = {&horizontalBombSprite, &verticalBombSprite, &dynamiteSprite,
-                                  &colorBombSprite};
-  if (boosterImage) boosterImage->sprite = *sprites[static_cast<int>(_type)];
+  if (boosterImage) boosterImage->sprite = Common::TileTemplates::SpriteOf(_type);
   if (boosterNameText) boosterNameText->text = BoosterName(_type);
   if (boosterDescriptionText) boosterDescriptionText->text = BoosterDescription(_type);
   auto* scene = GameSceneOf(*this);

@@ -18,10 +18,6 @@ class BuyBoostersPopup : public Popup {
   ORVANE_MARKS(BuyBoostersPopup, Popup, Scenes::CategoryAttribute{"popup_buy_booster"})
   static constexpr const char* kTemplate = "Popups/BuyBoostersPopup";
 
-  std::string horizontalBombSprite;
-  std::string verticalBombSprite;
-  std::string dynamiteSprite;
-  std::string colorBombSprite;
   Brixel::Engine::Text* boosterNameText = nullptr;
   Brixel::Engine::Text* boosterDescriptionText = nullptr;
   Brixel::Engine::Image* boosterImage = nullptr;

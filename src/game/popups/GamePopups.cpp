@@ -5,6 +5,7 @@
 
 #include "game/GameScene.h"
 #include "game/GameUiBuilder.h"
+#include "game/TileTemplates.h"
 #include "game/popups/BuyBoostersPopup.h"
 #include "game/popups/EndGamePopup.h"
 #include "game/popups/ExitGamePopup.h"
@@ -255,13 +256,9 @@ GameObject* MakeBuyBoostersPopup(World& world) {
   world.BeginBuild();
   GameObject* root = MakePopupRoot(world, "BuyBoostersPopup", kWidth, h);
   auto* popup = root->AddComponent<BuyBoostersPopup>();
-  popup->horizontalBombSprite = "Sprites/Game/HorizontalBomb";
-  popup->verticalBombSprite = "Sprites/Game/VerticalBomb";
-  popup->dynamiteSprite = "Sprites/Game/Dynamite";
-  popup->colorBombSprite = "Sprites/Game/ColorBomb";
   popup->boosterNameText = MakePopupTitle(world, root, "", "BoosterNameText");
-  popup->boosterImage =
-      MakeImage(world, "BoosterImage", root, {kWidth / 2 - 70, 70, 140, 140}, popup->horizontalBombSprite);
+  popup->boosterImage = MakeImage(world, "BoosterImage", root, {kWidth / 2 - 70, 70, 140, 140},
+                                  Common::TileTemplates::SpriteOf(Common::BoosterType::HorizontalBomb));
   popup->boosterImage->preserveAspect = true;
   GameObject* pack = MakeElement(world, "Pack", root, {kWidth / 2 + 64, 160, 90, 50});
   MakeText(world, "Times", pack, {0, 0, 26, 50}, "x", 30, kPopupBodyTextColor, HAlign::Right)->bold = true;
