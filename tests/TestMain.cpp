@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   // Never the player's own saved progress or events.
-  std::filesystem::path data = std::filesystem::temp_directory_path() / ("brixel-tests-" + std::to_string(getpid()));
+  std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("brixel-tests-" + std::to_string(getpid()));
   setenv("BRIXEL_DATA_DIR", data.c_str(), 1);
 #ifdef BRIXEL_TEST_ENGINE_LOG
   // The log goes nowhere unless BRIXEL_TEST_LOG is set; a test that reads lines captures them itself.

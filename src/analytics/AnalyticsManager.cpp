@@ -11,7 +11,9 @@ std::map<AnalyticsType, std::shared_ptr<IAnalytics>>& AnalyticsManager::Services
   return services;
 }
 
-const std::map<AnalyticsType, std::shared_ptr<IAnalytics>>& AnalyticsManager::AnalyticsServices() { return Services(); }
+const std::map<AnalyticsType, std::shared_ptr<IAnalytics>>& AnalyticsManager::AnalyticsServices() {
+  return Services();
+}
 
 void AnalyticsManager::Register(std::shared_ptr<IAnalytics> service) {
   if (!service) throw std::invalid_argument("AnalyticsManager.Register: the service is null");
@@ -28,6 +30,8 @@ void AnalyticsManager::TrackScreen(std::string_view sceneName) {
   for (const auto& [type, service] : Services()) service->TrackScene(sceneName);
 }
 
-void AnalyticsManager::ResetForTesting() { Services().clear(); }
+void AnalyticsManager::ResetForTesting() {
+  Services().clear();
+}
 
 }  // namespace Orvane::Analytics

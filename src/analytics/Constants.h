@@ -1,4 +1,5 @@
-// The analytics texts the game passes as event arguments: categories, event names, buttons, products and more.
+// The analytics texts the game passes as event arguments: categories, event names, buttons, products and
+// more.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,5 @@
-// Event names and parameter maps from the event classes' marks; the ad-format and level details of a few events.
+// Event names and parameter maps from the event classes' marks; the ad-format and level details of a few
+// events.
 #include "analytics/Events.h"
 
 #include <cctype>
@@ -33,8 +34,8 @@ ParamMap BaseEvent::Params() const {
 ClickAdEvent::ClickAdEvent(std::string_view category, std::string_view adFormat)
     : BaseEvent(category), AdFormat(ToLowerAscii(adFormat)) {}
 
-BuyBoosterEvent::BuyBoosterEvent(std::string_view category, std::string_view product, int32_t amount, bool result,
-                                 std::string_view sinkType, std::string_view sourceType)
+BuyBoosterEvent::BuyBoosterEvent(std::string_view category, std::string_view product, int32_t amount,
+                                 bool result, std::string_view sinkType, std::string_view sourceType)
     : BuyEvent(category, product, amount, result, sinkType, sourceType), ProductType("booster") {
   if (const auto& source = LastSelectedLevelSource()) Level = source();
 }

@@ -35,7 +35,9 @@ class ParamFields {
     for (const Field<E>& field : fields)
       result._entries.push_back({field.mark, [member = field.member](const IEvent& event) -> ParamValue {
                                    const auto* self = dynamic_cast<const E*>(&event);
-                                   if (!self) throw std::logic_error("ParamFields: event is not of the declaring class");
+                                   if (!self)
+                                     throw std::logic_error(
+                                         "ParamFields: event is not of the declaring class");
                                    return std::visit([self](auto m) { return ToValue(self->*m); }, member);
                                  }});
     return result;
@@ -89,7 +91,8 @@ class BaseEvent : public IEvent {
 
 class ClickEvent : public BaseEvent {
  public:
-  ClickEvent(std::string_view category, std::string_view button) : BaseEvent(category), Button(std::string(button)) {}
+  ClickEvent(std::string_view category, std::string_view button)
+      : BaseEvent(category), Button(std::string(button)) {}
 
   Text Button;
   ORVANE_MARKS(ClickEvent, BaseEvent, AnalyticsEventAttribute{"track_click"},
@@ -103,8 +106,7 @@ class ClickAdEvent : public BaseEvent {
   // adFormat: the format's declared name ("RewardedVideo"); reported in lower case.
   ClickAdEvent(std::string_view category, std::string_view adFormat);
   template <typename Format>
-    requires std::is_enum_v<Format>
-  ClickAdEvent(std::string_view category, Format adFormat)
+  requires std::is_enum_v<Format> ClickAdEvent(std::string_view category, Format adFormat)
       : ClickAdEvent(category, std::string_view(ToString(adFormat))) {}
 
   Text AdFormat;
@@ -118,8 +120,9 @@ class ShowAdEvent : public ClickAdEvent {
   ShowAdEvent(std::string_view category, std::string_view adFormat, std::string_view result)
       : ClickAdEvent(category, adFormat), Result(std::string(result)) {}
   template <typename Format, typename ResultKind>
-    requires std::is_enum_v<Format> && std::is_enum_v<ResultKind>
-  ShowAdEvent(std::string_view category, Format adFormat, ResultKind result)
+  requires std::is_enum_v<Format> && std::is_enum_v<ResultKind> ShowAdEvent(std::string_view category,
+                                                                            Format adFormat,
+                                                                            ResultKind result)
       : ShowAdEvent(category, std::string_view(ToString(adFormat)), std::string_view(ToString(result))) {}
 
   Text Result;
@@ -149,13 +152,15 @@ class LevelStartEvent : public BaseEvent {
 class LevelEndEvent : public LevelStartEvent {
  public:
   // result: reported as "true" or "false".
-  LevelEndEvent(std::string_view category, std::string_view gameMode, int32_t level, int32_t score, bool result)
+  LevelEndEvent(std::string_view category, std::string_view gameMode, int32_t level, int32_t score,
+                bool result)
       : LevelStartEvent(category, gameMode, level), Score(score), Result(result ? "true" : "false") {}
 
   int32_t Score = 0;
   Text Result;
   ORVANE_MARKS(LevelEndEvent, LevelStartEvent, AnalyticsEventAttribute{"track_play"},
-               ParamFields::Of<LevelEndEvent>({{"score", &LevelEndEvent::Score}, {"result", &LevelEndEvent::Result}}))
+               ParamFields::Of<LevelEndEvent>({{"score", &LevelEndEvent::Score},
+                                               {"result", &LevelEndEvent::Result}}))
 };
 
 class ScreenViewEvent : public BaseEvent {
@@ -211,7 +216,8 @@ class BalanceChangedEvent : public BuyEvent {
  public:
   BalanceChangedEvent(std::string_view category, std::string_view product, int32_t amount, bool result,
                       std::string_view sinkType, std::string_view sourceType, std::string_view description)
-      : BuyEvent(category, product, amount, result, sinkType, sourceType), Description(std::string(description)) {}
+      : BuyEvent(category, product, amount, result, sinkType, sourceType),
+        Description(std::string(description)) {}
 
   Text Description;
   ORVANE_MARKS(BalanceChangedEvent, BuyEvent, AnalyticsEventAttribute{"track_change_balance"},

@@ -36,7 +36,8 @@ class FirebaseAnalytics : public IAnalytics {
   FirebaseAnalytics();
 
   AnalyticsType Type() const override { return AnalyticsType::Firebase; }
-  // Throws std::invalid_argument "Invalid Argument: <key>" for a parameter that is none (nothing is logged then).
+  // Throws std::invalid_argument "Invalid Argument: <key>" for a parameter that is none (nothing is logged
+  // then).
   void LogEvent(std::string_view eventName, const std::optional<ParamMap>& parameters) override;
   // Logs the SDK's screen-view event and "track_view", each with the screen name.
   void TrackScene(std::string_view screenName) override;

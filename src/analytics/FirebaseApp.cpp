@@ -17,8 +17,8 @@ FirebaseApp& FirebaseApp::Instance() {
 void FirebaseApp::Initialize() {
   if (_initializationTask) return;
   Logger.Log("Init Firebase App");
-  _initializationTask =
-      AnalyticsSdk::Instance().CheckAndFixDependenciesAsync([this](DependencyStatus status) { OnChecked(status); });
+  _initializationTask = AnalyticsSdk::Instance().CheckAndFixDependenciesAsync(
+      [this](DependencyStatus status) { OnChecked(status); });
 }
 
 // Runs on the thread that finished the check: it only logs, switches collection on and writes the flag.

@@ -21,17 +21,19 @@ namespace Orvane::Analytics {
 //   };
 //   class WinPopup : public EndGamePopup {
 //    public:
-//     ORVANE_MARKS(WinPopup, EndGamePopup, CategoryAttribute{"popup_win"}, BannerAdAttribute{BannerSize::Banner})
+//     ORVANE_MARKS(WinPopup, EndGamePopup, CategoryAttribute{"popup_win"},
+//     BannerAdAttribute{BannerSize::Banner})
 //   };
 //
 // Any copyable value can be a mark; lookups are by its exact type. Find returns the nearest declaration of a
-// mark (the class's own, else its base's, and so on); a class that declares no table at all shares its base's,
-// name included, so give every class whose name matters its own (possibly empty) table. Tables are built once,
-// on first use, so declaring them has no start-up order to get wrong.
+// mark (the class's own, else its base's, and so on); a class that declares no table at all shares its
+// base's, name included, so give every class whose name matters its own (possibly empty) table. Tables are
+// built once, on first use, so declaring them has no start-up order to get wrong.
 class MarkTable {
  public:
   template <typename... Marks>
-  MarkTable(std::string_view className, const MarkTable* base, Marks... marks) : _className(className), _base(base) {
+  MarkTable(std::string_view className, const MarkTable* base, Marks... marks)
+      : _className(className), _base(base) {
     _marks.reserve(sizeof...(Marks));
     (_marks.emplace_back(std::move(marks)), ...);
   }
@@ -80,8 +82,9 @@ concept Marked = requires(const T& object) {
 
 class Utils {
  public:
-  // The mark of type M on the object's class or its nearest marked base class; null when the object is null or
-  // no class in its chain declares one. The object's dynamic class counts, whatever pointer type it is seen by.
+  // The mark of type M on the object's class or its nearest marked base class; null when the object is null
+  // or no class in its chain declares one. The object's dynamic class counts, whatever pointer type it is
+  // seen by.
   template <typename M, Marked T>
   static const M* GetAttribute(const T* object) {
     return object ? object->Marks().template Find<M>() : nullptr;
@@ -96,12 +99,17 @@ class Utils {
     static const ::Orvane::Analytics::MarkTable table(#Class, nullptr __VA_OPT__(, ) __VA_ARGS__); \
     return table;                                                                                  \
   }                                                                                                \
-  virtual const ::Orvane::Analytics::MarkTable& Marks() const { return ClassMarks(); }
+  virtual const ::Orvane::Analytics::MarkTable& Marks() const {                                    \
+    return ClassMarks();                                                                           \
+  }
 
 // Gives a class derived from a marked one its own table, linked to its base's.
-#define ORVANE_MARKS(Class, Base, ...)                                                                          \
-  static const ::Orvane::Analytics::MarkTable& ClassMarks() {                                                   \
-    static const ::Orvane::Analytics::MarkTable table(#Class, &Base::ClassMarks() __VA_OPT__(, ) __VA_ARGS__); \
-    return table;                                                                                               \
-  }                                                                                                             \
-  const ::Orvane::Analytics::MarkTable& Marks() const override { return ClassMarks(); }
+#define ORVANE_MARKS(Class, Base, ...)                                                                 \
+  static const ::Orvane::Analytics::MarkTable& ClassMarks() {                                          \
+    static const ::Orvane::Analytics::MarkTable table(#Class,                                          \
+                                                      &Base::ClassMarks() __VA_OPT__(, ) __VA_ARGS__); \
+    return table;                                                                                      \
+  }                                                                                                    \
+  const ::Orvane::Analytics::MarkTable& Marks() const override {                                       \
+    return ClassMarks();                                                                               \
+  }

@@ -6,7 +6,9 @@
 
 namespace Orvane::Helpers {
 
-std::string PlatformHelper::CreateStoreUrl() { return std::string(StoreId::Android); }
+std::string PlatformHelper::CreateStoreUrl() {
+  return std::string(StoreId::Android);
+}
 
 void PlatformHelper::OpenUrl(const std::string& url) {
   auto* world = Brixel::Engine::World::CurrentOrNull();

@@ -134,7 +134,8 @@ GameScene* BuildGameScene(World& world, const GameSceneOptions& options) {
   GameObject* canvas = UI::MakeCanvas(world, "Canvas", 0, UI::kGameCanvasMatch);
   // The whole 540 x 960 reference fits on any screen: a tall phone follows its width, a wide window its
   // height, so that the display, the board area and the bottom controls never overlap.
-  canvas->GetComponent<Engine::CanvasScaler>()->screenMatchMode = Engine::CanvasScaler::ScreenMatchMode::Expand;
+  canvas->GetComponent<Engine::CanvasScaler>()->screenMatchMode =
+      Engine::CanvasScaler::ScreenMatchMode::Expand;
   UI::GameUi* gameUi = UI::BuildGameUi(world, canvas);
   GameObject* boardArea = UI::MakeStretched(world, "BoardArea", canvas, kBoardAreaSide, kBoardAreaTop,
                                             kBoardAreaSide, kBoardAreaBottom);

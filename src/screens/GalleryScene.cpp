@@ -61,11 +61,12 @@ void Build(World& world) {
     ScreenRect rect{kMargin + column * (buttonWidth + kSoundGap), y + row * (kSoundButtonHeight + kSoundGap),
                     buttonWidth, kSoundButtonHeight};
     std::string sound(entry.name);
-    MakeButton(world, "Sound " + sound, canvas, rect, "Sprites/UI/ButtonBlue", sound,
-               [sound] {
-                 if (auto* manager = Brixel::Core::SoundManager::Instance) manager->PlaySound(sound);
-               },
-               13);
+    MakeButton(
+        world, "Sound " + sound, canvas, rect, "Sprites/UI/ButtonBlue", sound,
+        [sound] {
+          if (auto* manager = Brixel::Core::SoundManager::Instance) manager->PlaySound(sound);
+        },
+        13);
     ++index;
   }
   int soundRows = (index + kSoundColumns - 1) / kSoundColumns;
@@ -89,17 +90,20 @@ void Build(World& world) {
     float cx = static_cast<float>(i % kSpriteColumns) * cellWidth;
     float cy = static_cast<float>(i / kSpriteColumns) * kCellHeight;
     GameObject* cell = MakeElement(world, "Cell " + sprites[i], content, {cx, cy, cellWidth, kCellHeight});
-    auto* picture = MakeImage(world, "Picture", cell, {(cellWidth - kSpriteSize) / 2, 10, kSpriteSize, kSpriteSize},
-                              sprites[i]);
+    auto* picture = MakeImage(world, "Picture", cell,
+                              {(cellWidth - kSpriteSize) / 2, 10, kSpriteSize, kSpriteSize}, sprites[i]);
     picture->preserveAspect = true;
     picture->raycastTarget = false;
-    MakeText(world, "Name", cell, {2, kSpriteSize + 14, cellWidth - 4, 30}, LastSegment(sprites[i]), 14, kCaption);
+    MakeText(world, "Name", cell, {2, kSpriteSize + 14, cellWidth - 4, 30}, LastSegment(sprites[i]), 14,
+             kCaption);
   }
 }
 
 }  // namespace
 
-void GalleryScene::Register(World& world) { world.RegisterScene(kSceneName, Build); }
+void GalleryScene::Register(World& world) {
+  world.RegisterScene(kSceneName, Build);
+}
 
 void GalleryScene::Start() {
   _clips = Brixel::Core::GameSceneSoundClips();

@@ -70,6 +70,8 @@ Routine Transition::Fade(std::string level, float duration, Color fadeColor) {
   if (GameObject* c = canvasObject.Get()) world.Destroy(c);
 }
 
-void SceneTransition::PerformTransition() { Transition::LoadLevel(scene, duration, color); }
+void SceneTransition::PerformTransition() {
+  Transition::LoadLevel(scene, duration, color);
+}
 
 }  // namespace Brixel::Game::Scenes

@@ -1,15 +1,14 @@
 // The analytics SDK stand-in: the dependency check's threads and the JSON-lines events file.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/engine/Log.h"
 #include "platform/sdk/analytics/AnalyticsSdk.h"
@@ -29,9 +28,8 @@ constexpr std::chrono::seconds kGenerous{10};
 class AnalyticsSdkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    _dir = fs::temp_directory_path() /
-           ("brixel-analytics-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    _dir = fs::temp_directory_path() / ("brixel-analytics-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(_dir);
     fs::create_directories(_dir);
     sdk.ResetForTesting();
@@ -67,8 +65,9 @@ TEST_F(AnalyticsSdkTest, EventsFileHasOneParsableLinePerEventWithTypedValues) {
 
   const auto lines = ReadLines(file);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0].dump(), R"({"event":"track_play","params":{"big":9007199254740993,"category":"popup_start_game",)"
-                             R"("level":7,"ratio":0.5}})");
+  EXPECT_EQ(lines[0].dump(),
+            R"({"event":"track_play","params":{"big":9007199254740993,"category":"popup_start_game",)"
+            R"("level":7,"ratio":0.5}})");
   EXPECT_TRUE(lines[0]["params"]["level"].is_number_integer());
   EXPECT_TRUE(lines[0]["params"]["ratio"].is_number_float());
   EXPECT_EQ(lines[1], nlohmann::json::parse(R"({"event":"track_view","params":{}})"));
@@ -169,7 +168,8 @@ TEST_F(AnalyticsSdkTest, NothingIsRecordedWhileCollectionIsOff) {
 
 TEST_F(AnalyticsSdkTest, WorkerCheckRunsItsContinuationOffTheCallingThread) {
   std::thread::id continuationThread;
-  auto check = sdk.CheckAndFixDependenciesAsync([&](DependencyStatus) { continuationThread = std::this_thread::get_id(); });
+  auto check = sdk.CheckAndFixDependenciesAsync(
+      [&](DependencyStatus) { continuationThread = std::this_thread::get_id(); });
   ASSERT_TRUE(check->Wait(kGenerous));
   EXPECT_EQ(check->Status(), DependencyStatus::Available);
   EXPECT_NE(continuationThread, std::thread::id());
@@ -180,7 +180,8 @@ TEST_F(AnalyticsSdkTest, SynchronousCheckIsDoneOnReturnWithTheConfiguredStatus) 
   sdk.SetDependencyCheckMode(CheckMode::Synchronous);
   sdk.SetDependencyCheckResult(DependencyStatus::UnavailableUpdating);
   std::thread::id continuationThread;
-  auto check = sdk.CheckAndFixDependenciesAsync([&](DependencyStatus) { continuationThread = std::this_thread::get_id(); });
+  auto check = sdk.CheckAndFixDependenciesAsync(
+      [&](DependencyStatus) { continuationThread = std::this_thread::get_id(); });
   EXPECT_TRUE(check->IsDone());
   EXPECT_EQ(check->Status(), DependencyStatus::UnavailableUpdating);
   EXPECT_EQ(continuationThread, std::this_thread::get_id());

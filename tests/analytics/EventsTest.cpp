@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -20,29 +20,44 @@ enum class AdFormat { Banner, Interstitial, RewardedInterstitial, RewardedVideo,
 enum class AdResult { NoInternet, NotLoaded, Successful, Canceled, Disabled, Error };
 std::string_view ToString(AdFormat format) {
   switch (format) {
-    case AdFormat::Banner: return "Banner";
-    case AdFormat::Interstitial: return "Interstitial";
-    case AdFormat::RewardedInterstitial: return "RewardedInterstitial";
-    case AdFormat::RewardedVideo: return "RewardedVideo";
-    case AdFormat::AppOpen: return "AppOpen";
+    case AdFormat::Banner:
+      return "Banner";
+    case AdFormat::Interstitial:
+      return "Interstitial";
+    case AdFormat::RewardedInterstitial:
+      return "RewardedInterstitial";
+    case AdFormat::RewardedVideo:
+      return "RewardedVideo";
+    case AdFormat::AppOpen:
+      return "AppOpen";
   }
   return "";
 }
 std::string_view ToString(AdResult result) {
   switch (result) {
-    case AdResult::NoInternet: return "NoInternet";
-    case AdResult::NotLoaded: return "NotLoaded";
-    case AdResult::Successful: return "Successful";
-    case AdResult::Canceled: return "Canceled";
-    case AdResult::Disabled: return "Disabled";
-    case AdResult::Error: return "Error";
+    case AdResult::NoInternet:
+      return "NoInternet";
+    case AdResult::NotLoaded:
+      return "NotLoaded";
+    case AdResult::Successful:
+      return "Successful";
+    case AdResult::Canceled:
+      return "Canceled";
+    case AdResult::Disabled:
+      return "Disabled";
+    case AdResult::Error:
+      return "Error";
   }
   return "";
 }
 }  // namespace Ads
 
-ParamValue T(std::string text) { return ParamValue(std::move(text)); }
-ParamValue I(int32_t number) { return ParamValue(number); }
+ParamValue T(std::string text) {
+  return ParamValue(std::move(text));
+}
+ParamValue I(int32_t number) {
+  return ParamValue(number);
+}
 
 struct EventCase {
   std::string label;
@@ -51,11 +66,15 @@ struct EventCase {
   ParamMap params;
 };
 
-void PrintTo(const EventCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const EventCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class EventTableTest : public ::testing::TestWithParam<EventCase> {
  protected:
-  void SetUp() override { BuyBoosterEvent::SetLastSelectedLevelSource([] { return 12; }); }
+  void SetUp() override {
+    BuyBoosterEvent::SetLastSelectedLevelSource([] { return 12; });
+  }
   void TearDown() override { BuyBoosterEvent::SetLastSelectedLevelSource(nullptr); }
 };
 
@@ -69,46 +88,68 @@ TEST_P(EventTableTest, NameAndParameters) {
 INSTANTIATE_TEST_SUITE_P(
     EveryEventClass, EventTableTest,
     ::testing::Values(
-        EventCase{"Base", [] { return std::make_unique<BaseEvent>("scene_menu"); }, "", {{"category", T("scene_menu")}}},
-        EventCase{"Click", [] { return std::make_unique<ClickEvent>("scene_menu", "button_settings"); }, "track_click",
+        EventCase{"Base",
+                  [] { return std::make_unique<BaseEvent>("scene_menu"); },
+                  "",
+                  {{"category", T("scene_menu")}}},
+        EventCase{"Click",
+                  [] { return std::make_unique<ClickEvent>("scene_menu", "button_settings"); },
+                  "track_click",
                   {{"category", T("scene_menu")}, {"button", T("button_settings")}}},
-        EventCase{"ClickAd", [] { return std::make_unique<ClickAdEvent>("scene_game", Ads::AdFormat::RewardedInterstitial); },
-                  "track_click_ad", {{"category", T("scene_game")}, {"ad_format", T("rewardedinterstitial")}}},
+        EventCase{
+            "ClickAd",
+            [] { return std::make_unique<ClickAdEvent>("scene_game", Ads::AdFormat::RewardedInterstitial); },
+            "track_click_ad",
+            {{"category", T("scene_game")}, {"ad_format", T("rewardedinterstitial")}}},
         EventCase{"ShowAdBannerNotLoaded",
-                  [] { return std::make_unique<ShowAdEvent>("scene_map", Ads::AdFormat::Banner, Ads::AdResult::NotLoaded); },
+                  [] {
+                    return std::make_unique<ShowAdEvent>("scene_map", Ads::AdFormat::Banner,
+                                                         Ads::AdResult::NotLoaded);
+                  },
                   "track_show_ad",
                   {{"category", T("scene_map")}, {"ad_format", T("banner")}, {"result", T("NotLoaded")}}},
-        EventCase{"ShowAdByNames", [] { return std::make_unique<ShowAdEvent>("ad_open_app", "AppOpen", "NoInternet"); },
+        EventCase{"ShowAdByNames",
+                  [] { return std::make_unique<ShowAdEvent>("ad_open_app", "AppOpen", "NoInternet"); },
                   "track_show_ad",
                   {{"category", T("ad_open_app")}, {"ad_format", T("appopen")}, {"result", T("NoInternet")}}},
-        EventCase{"WatchAd",
-                  [] {
-                    return std::make_unique<WatchAdEvent>("popup_win", Ads::AdFormat::RewardedVideo,
-                                                          Ads::AdResult::Successful);
-                  },
-                  "track_watch_ad",
-                  {{"category", T("popup_win")}, {"ad_format", T("rewardedvideo")}, {"result", T("Successful")}}},
-        EventCase{"LevelStart", [] { return std::make_unique<LevelStartEvent>("popup_start_game", "game_mode_saga", 7); },
+        EventCase{
+            "WatchAd",
+            [] {
+              return std::make_unique<WatchAdEvent>("popup_win", Ads::AdFormat::RewardedVideo,
+                                                    Ads::AdResult::Successful);
+            },
+            "track_watch_ad",
+            {{"category", T("popup_win")}, {"ad_format", T("rewardedvideo")}, {"result", T("Successful")}}},
+        EventCase{"LevelStart",
+                  [] { return std::make_unique<LevelStartEvent>("popup_start_game", "game_mode_saga", 7); },
                   "track_play",
                   {{"category", T("popup_start_game")}, {"game_mode", T("game_mode_saga")}, {"level", I(7)}}},
-        EventCase{"LevelEndWon", [] { return std::make_unique<LevelEndEvent>("popup_win", "game_mode_saga", 3, 4200, true); },
-                  "track_play",
-                  {{"category", T("popup_win")},
-                   {"game_mode", T("game_mode_saga")},
-                   {"level", I(3)},
-                   {"score", I(4200)},
-                   {"result", T("true")}}},
-        EventCase{"LevelEndLost", [] { return std::make_unique<LevelEndEvent>("popup_lose", "game_mode_saga", 9, 0, false); },
+        EventCase{
+            "LevelEndWon",
+            [] { return std::make_unique<LevelEndEvent>("popup_win", "game_mode_saga", 3, 4200, true); },
+            "track_play",
+            {{"category", T("popup_win")},
+             {"game_mode", T("game_mode_saga")},
+             {"level", I(3)},
+             {"score", I(4200)},
+             {"result", T("true")}}},
+        EventCase{"LevelEndLost",
+                  [] { return std::make_unique<LevelEndEvent>("popup_lose", "game_mode_saga", 9, 0, false); },
                   "track_play",
                   {{"category", T("popup_lose")},
                    {"game_mode", T("game_mode_saga")},
                    {"level", I(9)},
                    {"score", I(0)},
                    {"result", T("false")}}},
-        EventCase{"ScreenView", [] { return std::make_unique<ScreenViewEvent>("popup_settings"); }, "track_view",
+        EventCase{"ScreenView",
+                  [] { return std::make_unique<ScreenViewEvent>("popup_settings"); },
+                  "track_view",
                   {{"category", T("popup_settings")}}},
         EventCase{"Buy",
-                  [] { return std::make_unique<BuyEvent>("popup_revive", "move", 5, false, "sink_coin", "source_move"); },
+                  [] {
+                    return std::make_unique<BuyEvent>("popup_revive", "move", 5, false, "sink_coin",
+                                                      "source_move");
+                  },
                   "track_buy",
                   {{"category", T("popup_revive")},
                    {"booster", T("move")},
@@ -118,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"result", T("false")}}},
         EventCase{"BuyBooster",
                   [] {
-                    return std::make_unique<BuyBoosterEvent>("popup_buy_booster", "colorbomb", 2, true, "sink_coin",
-                                                             "source_booster");
+                    return std::make_unique<BuyBoosterEvent>("popup_buy_booster", "colorbomb", 2, true,
+                                                             "sink_coin", "source_booster");
                   },
                   "track_buy",
                   {{"category", T("popup_buy_booster")},
@@ -132,8 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"level", I(12)}}},
         EventCase{"BalanceChanged",
                   [] {
-                    return std::make_unique<BalanceChangedEvent>("popup_win", "coin", 50, true, "sink_rewarded_ad",
-                                                                 "source_coin", "received_by_rewarded_ad");
+                    return std::make_unique<BalanceChangedEvent>("popup_win", "coin", 50, true,
+                                                                 "sink_rewarded_ad", "source_coin",
+                                                                 "received_by_rewarded_ad");
                   },
                   "track_change_balance",
                   {{"category", T("popup_win")},
@@ -196,9 +238,10 @@ TEST(EventTest, CatalogueTextsMatchTheEventDeclarations) {
     m.merge(ClickEvent("c", "b").Params());
     return m;
   }();
-  for (std::string_view key : {Params::AdFormat, Params::Button, Params::Category, Params::Description,
-                               Params::GameMode, Params::Level, Params::Result, Params::Product, Params::ProductType,
-                               Params::Score, Params::Sink, Params::Source, Params::Value})
+  for (std::string_view key :
+       {Params::AdFormat, Params::Button, Params::Category, Params::Description, Params::GameMode,
+        Params::Level, Params::Result, Params::Product, Params::ProductType, Params::Score, Params::Sink,
+        Params::Source, Params::Value})
     EXPECT_TRUE(all.contains(key)) << key;
   EXPECT_EQ(all.size(), 13u);
 }

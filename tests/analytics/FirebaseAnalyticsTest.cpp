@@ -118,16 +118,18 @@ TEST_F(FirebaseAnalyticsTest, ScreenViewLogsTheStandardEventAndTrackView) {
 TEST_F(FirebaseAnalyticsTest, IntegersArriveAs64BitAndTextsAsTexts) {
   RegisterReady();
   AnalyticsManager::TrackEvent(Events::LevelStartEvent("popup_start_game", "game_mode_saga", 7));
-  AnalyticsManager::TrackEvent(Events::LevelEndEvent("popup_lose", "game_mode_saga", -3, -2147483647 - 1, false));
-  const std::vector<LoggedEvent> expected{
-      {"track_play",
-       {{"category", std::string("popup_start_game")}, {"game_mode", std::string("game_mode_saga")}, {"level", int64_t{7}}}},
-      {"track_play",
-       {{"category", std::string("popup_lose")},
-        {"game_mode", std::string("game_mode_saga")},
-        {"level", int64_t{-3}},
-        {"result", std::string("false")},
-        {"score", int64_t{-2147483648}}}}};
+  AnalyticsManager::TrackEvent(
+      Events::LevelEndEvent("popup_lose", "game_mode_saga", -3, -2147483647 - 1, false));
+  const std::vector<LoggedEvent> expected{{"track_play",
+                                           {{"category", std::string("popup_start_game")},
+                                            {"game_mode", std::string("game_mode_saga")},
+                                            {"level", int64_t{7}}}},
+                                          {"track_play",
+                                           {{"category", std::string("popup_lose")},
+                                            {"game_mode", std::string("game_mode_saga")},
+                                            {"level", int64_t{-3}},
+                                            {"result", std::string("false")},
+                                            {"score", int64_t{-2147483648}}}}};
   EXPECT_EQ(Sdk().RecordedEvents(), expected);
 }
 
@@ -152,7 +154,8 @@ TEST_F(FirebaseAnalyticsTest, ANoneValueStopsTheEventWithInvalidArgument) {
   EXPECT_TRUE(Sdk().RecordedEvents().empty());  // not even the entries converted before the bad one
 
   FirebaseAnalytics adapter;
-  EXPECT_THROW(adapter.LogEvent("custom", ParamMap{{"a", 1}, {"b", std::monostate{}}}), std::invalid_argument);
+  EXPECT_THROW(adapter.LogEvent("custom", ParamMap{{"a", 1}, {"b", std::monostate{}}}),
+               std::invalid_argument);
   EXPECT_TRUE(Sdk().RecordedEvents().empty());
 }
 

@@ -1,4 +1,5 @@
-// Class marks: lookups through the dynamic class, inheritance with the nearest declaration winning, class names.
+// Class marks: lookups through the dynamic class, inheritance with the nearest declaration winning, class
+// names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,7 +74,8 @@ TEST(MarksTest, ScreenNameIsTheCategoryOrTheClassName) {
 
 TEST(MarksTest, ForEachBaseFirstVisitsEveryDeclarationRootFirst) {
   std::string order;
-  WinPopup().Marks().ForEachBaseFirst<CategoryAttribute>([&](const CategoryAttribute& c) { order += c.Name + ";"; });
+  WinPopup().Marks().ForEachBaseFirst<CategoryAttribute>(
+      [&](const CategoryAttribute& c) { order += c.Name + ";"; });
   EXPECT_EQ(order, "popup_end_game;popup_win;");
 }
 

@@ -124,7 +124,8 @@ TEST(ScriptReplayTest, EventsFileHoldsTheScreenViewAndBannerRequest) {
 TEST(ScriptReplayTest, LoadAndScriptErrors) {
   const BrixelTest::TempFolder temp("brixel-script-errors");
   const fs::path bad = temp.path / "level.json";
-  std::ofstream(bad) << R"({"id": 3, "width": 1, "height": 1, "tiles": [{"$type": "Brixel.Game.Common.Nope"}]})";
+  std::ofstream(bad)
+      << R"({"id": 3, "width": 1, "height": 1, "tiles": [{"$type": "Brixel.Game.Common.Nope"}]})";
   const fs::path badConfig = temp.path / "config.json";
   std::ofstream(badConfig) << R"({"maxLives": "five"})";
   struct Case {

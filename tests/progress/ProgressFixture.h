@@ -6,9 +6,9 @@
 
 #include "TestSupport.h"
 #include "platform/engine/Clock.h"
-#include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/engine/World.h"
 #include "platform/resources/Resources.h"
+#include "platform/sdk/analytics/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/CoinsSystem.h"
 #include "progress/LivesSystem.h"

@@ -63,8 +63,8 @@ class AbstractAdWrapper : public IAdWrapper {
     using ErrorArg = std::optional<Brixel::Engine::Sdk::Ads::AdError>;
     for (const auto& callback : Callbacks) {
       _ad->onAdLoaded += OnMainThread<>([callback] { callback->OnAdLoaded(); });
-      _ad->onAdFailedToLoad +=
-          OnMainThread<ErrorArg>([callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
+      _ad->onAdFailedToLoad += OnMainThread<ErrorArg>(
+          [callback](const ErrorArg& error) { callback->OnAdFailedToLoad(Reason(error)); });
       _ad->onAdOpening += OnMainThread<>([callback] { callback->OnAdOpening(); });
       _ad->onAdClosed += OnMainThread<>([callback] { callback->OnAdClosed(); });
     }

@@ -5,6 +5,8 @@
 
 namespace Brixel::Engine {
 
-void Backend::OpenUrl(const std::string& url) { Log::Info("Open URL: " + url); }
+void Backend::OpenUrl(const std::string& url) {
+  Log::Info("Open URL: " + url);
+}
 
 }  // namespace Brixel::Engine

@@ -9,7 +9,9 @@ std::shared_ptr<CalendarClock>& CurrentClock() {
 }
 }  // namespace
 
-CalendarClock& CalendarClock::Current() { return *CurrentClock(); }
+CalendarClock& CalendarClock::Current() {
+  return *CurrentClock();
+}
 
 void CalendarClock::SetCurrent(std::shared_ptr<CalendarClock> clock) {
   CurrentClock() = clock ? std::move(clock) : std::make_shared<ManualClock>();

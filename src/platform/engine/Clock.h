@@ -31,7 +31,8 @@ class CalendarClock {
 // A clock that only moves when told to; the default until the program installs the system clock.
 class ManualClock : public CalendarClock {
  public:
-  explicit ManualClock(int64_t utcTicks = kUnixEpochTicks + 1'767'225'600LL * kTicksPerSecond, int64_t offsetTicks = 0)
+  explicit ManualClock(int64_t utcTicks = kUnixEpochTicks + 1'767'225'600LL * kTicksPerSecond,
+                       int64_t offsetTicks = 0)
       : _utc(utcTicks), _offset(offsetTicks) {}
   int64_t UtcTicks() const override { return _utc; }
   int64_t UtcOffsetTicks(int64_t) const override { return _offset; }

@@ -1,4 +1,5 @@
-// Order of the component hooks for objects made at start, during a frame, inactive, activated later and destroyed.
+// Order of the component hooks for objects made at start, during a frame, inactive, activated later and
+// destroyed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -249,7 +250,8 @@ TEST_F(LifecycleTest, HookThatDeactivatesItsObjectKeepsTheLaterComponentsDisable
     o->SetActive(true);
     EXPECT_FALSE(o->ActiveSelf()) << started;
     // The later component still wakes the first time, but is not enabled on an inactive object.
-    EXPECT_EQ(Take(), started ? (V{"s.OnEnable", "s.OnDisable"}) : (V{"s.OnEnable", "s.OnDisable", "a.Awake"}))
+    EXPECT_EQ(Take(),
+              started ? (V{"s.OnEnable", "s.OnDisable"}) : (V{"s.OnEnable", "s.OnDisable", "a.Awake"}))
         << started;
     switcher->switchOff = false;
     o->SetActive(true);
@@ -298,7 +300,8 @@ TEST_F(LifecycleTest, SceneLoadReplacesAllButPersistentObjects) {
   Take();
   EXPECT_TRUE(world.LoadScene("Two"));
   world.Step();
-  EXPECT_EQ(Take(), (V{"one.Start", "one.Update", "one.OnDisable", "one.OnDestroy", "two.Awake", "two.OnEnable"}));
+  EXPECT_EQ(Take(),
+            (V{"one.Start", "one.Update", "one.OnDisable", "one.OnDestroy", "two.Awake", "two.OnEnable"}));
   EXPECT_EQ(world.Find("one"), nullptr);
   EXPECT_NE(world.Find("__app"), nullptr);
   EXPECT_FALSE(world.LoadScene("Nowhere"));

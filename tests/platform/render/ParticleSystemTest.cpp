@@ -291,9 +291,9 @@ TEST(ParticleSystemTest, BurstsAppendedToLiveParticlesStayAsTheyWouldBeAlone) {
     each[b]->Play();
   }
   const auto same = [](const Particle& a, const Particle& b) {
-    return a.position == b.position && a.velocity == b.velocity && a.age == b.age && a.lifetime == b.lifetime &&
-           a.startSize == b.startSize && a.endSize == b.endSize && a.rotation == b.rotation &&
-           a.rotationSpeed == b.rotationSpeed;
+    return a.position == b.position && a.velocity == b.velocity && a.age == b.age &&
+           a.lifetime == b.lifetime && a.startSize == b.startSize && a.endSize == b.endSize &&
+           a.rotation == b.rotation && a.rotationSpeed == b.rotationSpeed;
   };
   for (int frames : {0, 30, 12}) {  // lifetimes from 0.4 to 0.9 s: some die at each check, then all
     SCOPED_TRACE(frames);

@@ -17,9 +17,15 @@ TEST(ResourcesTest, SafeNames) {
     const char* name;
     bool safe;
   };
-  const Case cases[] = {{"Levels/7", true},      {"Sprites/Game/Block1", true}, {"../etc/passwd", false},
-                        {"Levels/../../x", false}, {"/etc/passwd", false},        {"Levels//7", false},
-                        {"Levels/./7", false},     {"C:\\x", false},              {"", false},
+  const Case cases[] = {{"Levels/7", true},
+                        {"Sprites/Game/Block1", true},
+                        {"../etc/passwd", false},
+                        {"Levels/../../x", false},
+                        {"/etc/passwd", false},
+                        {"Levels//7", false},
+                        {"Levels/./7", false},
+                        {"C:\\x", false},
+                        {"", false},
                         {"Levels/", false}};
   for (const auto& c : cases) EXPECT_EQ(Resources::IsSafeName(c.name), c.safe) << c.name;
 }
@@ -31,7 +37,8 @@ TEST(ResourcesTest, SvgSizeFromAttributesOrViewBox) {
     float w, h;
   };
   const Case cases[] = {
-      {R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="64" viewBox="0 0 10 10">)", true, 128, 64},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="64" viewBox="0 0 10 10">)", true, 128,
+       64},
       {R"(<?xml version="1.0"?><!-- a --><svg width='32px' height='16px'>)", true, 32, 16},
       {R"(<svg viewBox="0, 0, 540, 960">)", true, 540, 960},
       {R"(<svg width="50%" height="20" viewBox="0 0 8 4">)", true, 8, 4},

@@ -11,7 +11,9 @@
 
 namespace Brixel::Engine::Testing {
 
-inline InputEvent PointerEvent(InputEvent::Kind kind, float x, float y) { return InputEvent::Pointer(kind, x, y); }
+inline InputEvent PointerEvent(InputEvent::Kind kind, float x, float y) {
+  return InputEvent::Pointer(kind, x, y);
+}
 
 class UiTest : public ::testing::Test {
  protected:
