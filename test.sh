@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release (GCC) and the sanitizer build (clang), runs every test of both,
-# tests the browser build in headless Chromium, and runs each fuzz target briefly.
+# Installs what is missing, checks the sources' format, builds the release (GCC) and the sanitizer build
+# (clang), runs every test of both and clang-tidy, tests the browser build in headless Chromium, and runs each
+# fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 jobs="$(nproc)"
+echo "== format"
+./scripts/format.sh --check
 for preset in release asan; do
   echo "== $preset: configure and build"
   cmake --preset "$preset" >/dev/null
@@ -14,6 +17,8 @@ for preset in release asan; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j"$jobs"
 done
+echo "== clang-tidy"
+JOBS="$jobs" ./scripts/tidy.sh
 echo "== levels and configuration"
 build/release/src/brixel check
 # The page in headless Chromium, against the release's own results for the same script.
