@@ -175,7 +175,7 @@ test('a seeded script gives the same state in the page as in the native program'
   assert.equal(pageStates[0], nativeStates[0]);
 });
 
-test('on a phone: the canvas has the screen\'s pixels and touch taps press buttons', async () => {
+test('on a phone: the canvas has two pixels to the screen\'s CSS pixel and touch taps press buttons', async () => {
   const context = await newContext({
     viewport: { width: 390, height: 844 },
     deviceScaleFactor: 3,
@@ -189,7 +189,8 @@ test('on a phone: the canvas has the screen\'s pixels and touch taps press butto
     const r = c.getBoundingClientRect();
     return { left: r.left, top: r.top, w: r.width, h: r.height, pw: c.width, ph: c.height };
   });
-  assert.deepEqual(size, { left: 0, top: 0, w: 390, h: 844, pw: 1170, ph: 2532 });
+  // The screen has three: the backing store stops at two.
+  assert.deepEqual(size, { left: 0, top: 0, w: 390, h: 844, pw: 780, ph: 1688 });
   const at = await page.evaluate(() => window.brixel.locate('PlayButton'));
   assert.ok(at && at.x > 0 && at.x < 390 && at.y > 0 && at.y < 844, JSON.stringify(at));
   let s;
