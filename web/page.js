@@ -217,7 +217,15 @@
     rasterPixels -= canvas.width * canvas.height;
   }
 
-  const rasterSide = (cssSize) => Math.min(kMaxRasterSide, Math.max(1, Math.round(cssSize * dpr)));
+  // Small pictures come in many sizes (particles, each of its own) and would each cost a rasterisation
+  // that dwarfs its drawing: below kSmallSide device pixels a side is rasterised at the next multiple of
+  // kSmallStep and drawn scaled down, which the eye cannot tell at that size.
+  const kSmallSide = 64;
+  const kSmallStep = 8;
+  function rasterSide(cssSize) {
+    const side = Math.min(kMaxRasterSide, Math.max(1, Math.round(cssSize * dpr)));
+    return side < kSmallSide ? Math.ceil(side / kSmallStep) * kSmallStep : side;
+  }
   const tintOf = (f32, b) => (toByte(f32[b + 5]) << 16) | (toByte(f32[b + 6]) << 8) | toByte(f32[b + 7]);
   const rasterKey = (pw, ph, tint) => (pw * 8192 + ph) * 16777216 + tint;
 
