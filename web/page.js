@@ -520,7 +520,7 @@
     return boxes;
   }
 
-  // Where this frame drew scaled pictures, and where the frame before did.
+  // Where the last frame drew scaled pictures: the next frame, or the same one drawn again, draws there.
   let scaledBoxes = [];
 
   // Below this share of the screen the changed boxes are drawn alone; above it, drawing all costs no more.
@@ -563,8 +563,8 @@
         clearWith(fill);
         drawCommands(f32, first, 0, stable, sx, sy);
         ctx = screenCtx;
-        // A layer that lacks a picture still loading is not kept.
-        if (frameMissing === 0) layer.frame = { records: now.records.subarray(0, stable * kRecordFloats), texts: now.texts.slice(0, stable), key: now.key };
+        // A layer that lacks a picture still loading, or shows one scaled, is not kept.
+        if (frameMissing === 0 && scaledBoxes.length === 0) layer.frame = { records: now.records.subarray(0, stable * kRecordFloats), texts: now.texts.slice(0, stable), key: now.key };
         start = stable;
         // The screen's part outside the changed boxes would be a copy of what it shows already.
         boxes = null;
@@ -588,22 +588,23 @@
       if (pixels >= kMostChangedShare * canvas.width * canvas.height) parts = null;
     }
     if (parts && parts.length) {
-      ctx.save();
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.beginPath();
-      for (const p of parts) ctx.rect(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
-      ctx.clip();
-      ctx.globalAlpha = 1;
-      ctx.fillStyle = fill;
+      // Each part under a clip of its own rectangle: a clip of several is a path, whose edges the canvas
+      // smooths, which leaves pixels along them a shade off those of the frame drawn whole.
       for (const p of parts) {
         const w = p.x1 - p.x0;
         const h = p.y1 - p.y0;
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.beginPath();
+        ctx.rect(p.x0, p.y0, w, h);
+        ctx.clip();
+        ctx.globalAlpha = 1;
+        ctx.fillStyle = fill;
         if (start > 0) ctx.drawImage(layer.canvas, p.x0, p.y0, w, h, p.x0, p.y0, w, h);
         else ctx.fillRect(p.x0, p.y0, w, h);
+        drawCommands(f32, first, start, count, sx, sy, { x0: p.x0 / dpr, y0: p.y0 / dpr, x1: p.x1 / dpr, y1: p.y1 / dpr });
+        ctx.restore();
       }
-      const all = parts.reduce(union);
-      drawCommands(f32, first, start, count, sx, sy, { x0: all.x0 / dpr, y0: all.y0 / dpr, x1: all.x1 / dpr, y1: all.y1 / dpr });
-      ctx.restore();
     } else if (!parts) {
       if (start > 0) {
         ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -1005,7 +1006,8 @@
       presented = false;
       const start = performance.now();
       callback(time);
-      if (redrawWanted && !presented && gameReady) Module._brixel_redraw();
+      // A frame that drew pictures scaled is drawn again where it did, sharp, when the game has no new one.
+      if ((redrawWanted || scaledBoxes.length > 0) && !presented && gameReady) Module._brixel_redraw();
       if (presented) {
         if (frameTimes.length >= kMaxTimes) frameTimes.shift();
         frameTimes.push(performance.now() - start);
@@ -1203,6 +1205,11 @@
     frameStats,
     resetFrameStats() {
       frameTimes = [];
+    },
+    // The frame on the canvas drawn again whole, as after a lost canvas, at the next animation frame.
+    redrawWhole() {
+      redrawWanted = true;
+      wake();
     },
     // What the page holds for the game: its sprites' pictures and the game's memory.
     spriteBytes: () => rasterPixels * 4,
