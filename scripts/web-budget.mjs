@@ -130,7 +130,15 @@ async function openLevel(page, url, number) {
   return waitForState(page, (s) => s.gameStarted && s.popups.length === 0, `level ${number} to start`, 30000);
 }
 
-// Animation-frame intervals, counted by a loop of the measurement's own (the page's loop may rest).
+// The browser's own requestAnimationFrame, kept before the page wraps it: the page holds the frames it is
+// asked for while the game rests, which would count its sleep as long intervals.
+const keepBrowserFrames = (context) =>
+  context.addInitScript(() => {
+    window.__browserFrame = window.requestAnimationFrame.bind(window);
+  });
+
+// Animation-frame intervals, counted by a loop of the measurement's own on the browser's frames (the
+// page's loop may rest).
 const startIntervals = (page) =>
   page.evaluate(() => {
     const record = { intervals: [], last: 0, on: true };
@@ -138,9 +146,9 @@ const startIntervals = (page) =>
     const tick = (t) => {
       if (record.last) record.intervals.push(t - record.last);
       record.last = t;
-      if (record.on) requestAnimationFrame(tick);
+      if (record.on) window.__browserFrame(tick);
     };
-    requestAnimationFrame(tick);
+    window.__browserFrame(tick);
   });
 
 const stopIntervals = (page) =>
@@ -298,6 +306,7 @@ async function measureDesktop(browser, url, levels) {
 async function measurePhone(browser, url, server, levels) {
   const bytesSent = byteCounter(server);
   const context = await browser.newContext(kPhone);
+  await keepBrowserFrames(context);
   const page = await context.newPage();
   const cdp = await cdpFor(page);
   await cdp.send('Network.enable');

@@ -29,13 +29,18 @@
   // drew without a picture that has loaded since is asked for again.
   let redrawWanted = false;
 
+  // Past two device pixels to a CSS pixel the eye cannot tell the finer picture at a phone's distance, but
+  // every frame costs the square of the ratio to draw and to hand to the compositor: a phone of ratio 3
+  // gets a backing store of ratio 2, shown scaled.
+  const kMaxPixelRatio = 2;
+
   // Sizes the canvas to the whole stage (the screen less its safe areas), portrait or landscape: the game
-  // lays its screens out for any shape. Its backing store gets the device's pixels. Returns whether the CSS
-  // size changed.
+  // lays its screens out for any shape. Its backing store gets the device's pixels, up to kMaxPixelRatio.
+  // Returns whether the CSS size changed.
   function layout() {
     const w = Math.max(1, Math.floor(stage.clientWidth));
     const h = Math.max(1, Math.floor(stage.clientHeight));
-    const ratio = window.devicePixelRatio || 1;
+    const ratio = Math.min(kMaxPixelRatio, window.devicePixelRatio || 1);
     const changed = w !== cssWidth || h !== cssHeight;
     if (changed) {
       canvas.style.width = w + 'px';
@@ -132,21 +137,24 @@
       return sprite;
     }
     const url = URL.createObjectURL(new Blob([stretchableSvg(text)], { type: 'image/svg+xml' }));
+    // The game draws only frames that changed: one that lacked this picture is drawn again.
+    const settled = () => {
+      URL.revokeObjectURL(url);
+      if (frameMissing > 0) {
+        redrawWanted = true;
+        wake();
+      }
+    };
     sprite.loaded = new Promise((resolve) => {
       sprite.image.onload = () => {
         sprite.ready = true;
-        URL.revokeObjectURL(url);
-        // The game draws only frames that changed: one that lacked this picture is drawn again.
-        if (frameMissing > 0) {
-          redrawWanted = true;
-          wake();
-        }
+        settled();
         resolve();
       };
       sprite.image.onerror = () => {
         sprite.failed = true;
-        URL.revokeObjectURL(url);
         warnSprite(name, 'its SVG could not be read');
+        settled();
         resolve();
       };
     });
@@ -209,7 +217,15 @@
     rasterPixels -= canvas.width * canvas.height;
   }
 
-  const rasterSide = (cssSize) => Math.min(kMaxRasterSide, Math.max(1, Math.round(cssSize * dpr)));
+  // Small pictures come in many sizes (particles, each of its own) and would each cost a rasterisation
+  // that dwarfs its drawing: below kSmallSide device pixels a side is rasterised at the next multiple of
+  // kSmallStep and drawn scaled down, which the eye cannot tell at that size.
+  const kSmallSide = 64;
+  const kSmallStep = 8;
+  function rasterSide(cssSize) {
+    const side = Math.min(kMaxRasterSide, Math.max(1, Math.round(cssSize * dpr)));
+    return side < kSmallSide ? Math.ceil(side / kSmallStep) * kSmallStep : side;
+  }
   const tintOf = (f32, b) => (toByte(f32[b + 5]) << 16) | (toByte(f32[b + 6]) << 8) | toByte(f32[b + 7]);
   const rasterKey = (pw, ph, tint) => (pw * 8192 + ph) * 16777216 + tint;
 
@@ -359,22 +375,32 @@
     const records = f32.slice(first, first + count * kRecordFloats);
     const texts = new Array(count);
     for (let i = 0; i < count; i++) texts[i] = records[i * kRecordFloats] === 0 ? '' : stringAt(records[i * kRecordFloats + 9]);
-    return { records, texts, key: `${clear.join(',')}|${width}x${height}|${canvas.width}x${canvas.height}` };
+    const bits = new Int32Array(records.buffer, records.byteOffset, records.length);
+    return { records, bits, texts, key: `${clear.join(',')}|${width}x${height}|${canvas.width}x${canvas.height}` };
   }
 
-  // Whether command i of two recorded frames is the same.
-  function sameCommand(p, q, i) {
-    if (p.texts[i] !== q.texts[i]) return false;
-    const b = i * kRecordFloats;
-    for (let k = 0; k < kRecordFloats; k++) if (k !== 9 && p.records[b + k] !== q.records[b + k]) return false;
+  // Whether command i of frame p is command j of frame q.
+  function sameCommand(p, i, q, j = i) {
+    if (p.texts[i] !== q.texts[j]) return false;
+    const a = i * kRecordFloats;
+    const b = j * kRecordFloats;
+    for (let k = 0; k < kRecordFloats; k++) if (k !== 9 && p.records[a + k] !== q.records[b + k]) return false;
     return true;
+  }
+
+  // A number for command i of a recorded frame, the same for the same command (its text aside).
+  function commandHash(frame, i) {
+    const b = i * kRecordFloats;
+    let h = 2166136261;
+    for (let k = 0; k < kRecordFloats; k++) if (k !== 9) h = Math.imul(h ^ frame.bits[b + k], 16777619);
+    return h;
   }
 
   // How many leading commands of this frame are those of the recorded frame, up to `most`.
   function samePrefix(frame, now, most) {
     if (!frame || frame.key !== now.key) return 0;
     const n = Math.min(most, frame.texts.length, now.texts.length);
-    for (let i = 0; i < n; i++) if (!sameCommand(frame, now, i)) return i;
+    for (let i = 0; i < n; i++) if (!sameCommand(frame, i, now)) return i;
     return n;
   }
 
@@ -435,20 +461,66 @@
     boxes.push(merged);
   }
 
-  // The boxes of the screen where this frame differs from the one on the canvas: null when the frames'
-  // commands do not pair up one by one (then all of it is drawn); none when nothing differs.
-  function changedBoxes(before, now, sx, sy) {
-    if (!before || before.key !== now.key || before.texts.length !== now.texts.length) return null;
-    const boxes = [];
-    for (let i = 0; i < now.texts.length; i++) {
-      if (sameCommand(before, now, i)) continue;
-      addBox(boxes, commandBox(before, i, sx, sy));
-      addBox(boxes, commandBox(now, i, sx, sy));
+  // The commands the two frames share in the same order, as a mark per command of each: the most pairs of
+  // same commands that keep their order in both frames (a particle that comes or goes moves the places of
+  // all the commands after it, which still draw the same).
+  function keptCommands(before, now) {
+    const n = now.texts.length;
+    const m = before.texts.length;
+    const places = new Map(); // hash -> the places in `before` of the commands with it, in order
+    for (let j = 0; j < m; j++) {
+      const h = commandHash(before, j);
+      const list = places.get(h);
+      if (list) list.push(j);
+      else places.set(h, [j]);
     }
+    // Each command of this frame paired with the first free same one of the frame before.
+    const pairs = [];
+    for (let i = 0; i < n; i++) {
+      const list = places.get(commandHash(now, i));
+      if (!list) continue;
+      const at = list.findIndex((j) => j >= 0 && sameCommand(before, j, now, i));
+      if (at < 0) continue;
+      pairs.push([i, list[at]]);
+      list[at] = -1;
+    }
+    // The longest sequence of those pairs whose places in the frame before rise too (patience sorting).
+    const tails = [];
+    const back = new Int32Array(pairs.length);
+    for (let k = 0; k < pairs.length; k++) {
+      const j = pairs[k][1];
+      let lo = 0;
+      let hi = tails.length;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        if (pairs[tails[mid]][1] < j) lo = mid + 1;
+        else hi = mid;
+      }
+      back[k] = lo > 0 ? tails[lo - 1] : -1;
+      tails[lo] = k;
+    }
+    const keptNow = new Uint8Array(n);
+    const keptBefore = new Uint8Array(m);
+    for (let k = tails.length ? tails[tails.length - 1] : -1; k >= 0; k = back[k]) {
+      keptNow[pairs[k][0]] = 1;
+      keptBefore[pairs[k][1]] = 1;
+    }
+    return { keptNow, keptBefore };
+  }
+
+  // The boxes of the screen where this frame differs from the one on the canvas: every command that is
+  // not kept from the frame before, where it was and where it is (outside them the kept commands draw
+  // the same picture); null when the frames cannot be compared (then all of it is drawn).
+  function changedBoxes(before, now, sx, sy) {
+    if (!before || before.key !== now.key) return null;
+    const { keptNow, keptBefore } = keptCommands(before, now);
+    const boxes = [];
+    for (let j = 0; j < keptBefore.length; j++) if (!keptBefore[j]) addBox(boxes, commandBox(before, j, sx, sy));
+    for (let i = 0; i < keptNow.length; i++) if (!keptNow[i]) addBox(boxes, commandBox(now, i, sx, sy));
     return boxes;
   }
 
-  // Where this frame drew scaled pictures, and where the frame before did.
+  // Where the last frame drew scaled pictures: the next frame, or the same one drawn again, draws there.
   let scaledBoxes = [];
 
   // Below this share of the screen the changed boxes are drawn alone; above it, drawing all costs no more.
@@ -463,6 +535,10 @@
     frameMissing = 0;
     frameNumber++;
     beginStrings(u8, stringsAt, stringsLength);
+    // Till the first frame has all its pictures the sky and the loading bar stay: a first frame drawn
+    // without them would show a moment of gaps and cost as much as a whole one.
+    // (Each picture's load asks for the frame again.)
+    if (!shown && (frameMissing = picturesMissing(f32, first, count)) > 0) return;
     const sx = width > 0 ? cssWidth / width : 1;
     const sy = height > 0 ? cssHeight / height : 1;
     const now = recordFrame(f32, first, count, clear, width, height);
@@ -487,8 +563,8 @@
         clearWith(fill);
         drawCommands(f32, first, 0, stable, sx, sy);
         ctx = screenCtx;
-        // A layer that lacks a picture still loading is not kept.
-        if (frameMissing === 0) layer.frame = { records: now.records.subarray(0, stable * kRecordFloats), texts: now.texts.slice(0, stable), key: now.key };
+        // A layer that lacks a picture still loading, or shows one scaled, is not kept.
+        if (frameMissing === 0 && scaledBoxes.length === 0) layer.frame = { records: now.records.subarray(0, stable * kRecordFloats), texts: now.texts.slice(0, stable), key: now.key };
         start = stable;
         // The screen's part outside the changed boxes would be a copy of what it shows already.
         boxes = null;
@@ -512,22 +588,23 @@
       if (pixels >= kMostChangedShare * canvas.width * canvas.height) parts = null;
     }
     if (parts && parts.length) {
-      ctx.save();
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.beginPath();
-      for (const p of parts) ctx.rect(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
-      ctx.clip();
-      ctx.globalAlpha = 1;
-      ctx.fillStyle = fill;
+      // Each part under a clip of its own rectangle: a clip of several is a path, whose edges the canvas
+      // smooths, which leaves pixels along them a shade off those of the frame drawn whole.
       for (const p of parts) {
         const w = p.x1 - p.x0;
         const h = p.y1 - p.y0;
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.beginPath();
+        ctx.rect(p.x0, p.y0, w, h);
+        ctx.clip();
+        ctx.globalAlpha = 1;
+        ctx.fillStyle = fill;
         if (start > 0) ctx.drawImage(layer.canvas, p.x0, p.y0, w, h, p.x0, p.y0, w, h);
         else ctx.fillRect(p.x0, p.y0, w, h);
+        drawCommands(f32, first, start, count, sx, sy, { x0: p.x0 / dpr, y0: p.y0 / dpr, x1: p.x1 / dpr, y1: p.y1 / dpr });
+        ctx.restore();
       }
-      const all = parts.reduce(union);
-      drawCommands(f32, first, start, count, sx, sy, { x0: all.x0 / dpr, y0: all.y0 / dpr, x1: all.x1 / dpr, y1: all.y1 / dpr });
-      ctx.restore();
     } else if (!parts) {
       if (start > 0) {
         ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -544,8 +621,24 @@
     if (!shown) {
       shown = true;
       document.body.classList.add('playing');
+      // The sounds are made once the game shows: they are not heard before the player's first tap, and
+      // their making would slow the start.
+      startSynth();
     }
     if (homeShown === false && frameMissing === 0) homeComplete();
+  }
+
+  // How many pictures the frame's sprites name that are still loading; those not asked for yet are.
+  function picturesMissing(f32, first, count) {
+    let missing = 0;
+    for (let i = 0; i < count; i++) {
+      const b = first + i * kRecordFloats;
+      if (f32[b] !== 1) continue;
+      const name = stringAt(f32[b + 9]);
+      const sprite = sprites.get(name) || loadSprite(name);
+      if (!sprite.ready && !sprite.failed) missing++;
+    }
+    return missing;
   }
 
   function clearWith(fill) {
@@ -913,7 +1006,8 @@
       presented = false;
       const start = performance.now();
       callback(time);
-      if (redrawWanted && !presented && gameReady) Module._brixel_redraw();
+      // A frame that drew pictures scaled is drawn again where it did, sharp, when the game has no new one.
+      if ((redrawWanted || scaledBoxes.length > 0) && !presented && gameReady) Module._brixel_redraw();
       if (presented) {
         if (frameTimes.length >= kMaxTimes) frameTimes.shift();
         frameTimes.push(performance.now() - start);
@@ -1112,12 +1206,15 @@
     resetFrameStats() {
       frameTimes = [];
     },
+    // The frame on the canvas drawn again whole, as after a lost canvas, at the next animation frame.
+    redrawWhole() {
+      redrawWanted = true;
+      wake();
+    },
     // What the page holds for the game: its sprites' pictures and the game's memory.
     spriteBytes: () => rasterPixels * 4,
     wasmBytes: () => heapBytes,
   };
-
-  startSynth();
 
   const script = document.createElement('script');
   script.src = 'brixel.js';

@@ -175,7 +175,7 @@ test('a seeded script gives the same state in the page as in the native program'
   assert.equal(pageStates[0], nativeStates[0]);
 });
 
-test('on a phone: the canvas has the screen\'s pixels and touch taps press buttons', async () => {
+test('on a phone: the canvas has two pixels to the screen\'s CSS pixel and touch taps press buttons', async () => {
   const context = await newContext({
     viewport: { width: 390, height: 844 },
     deviceScaleFactor: 3,
@@ -189,7 +189,8 @@ test('on a phone: the canvas has the screen\'s pixels and touch taps press butto
     const r = c.getBoundingClientRect();
     return { left: r.left, top: r.top, w: r.width, h: r.height, pw: c.width, ph: c.height };
   });
-  assert.deepEqual(size, { left: 0, top: 0, w: 390, h: 844, pw: 1170, ph: 2532 });
+  // The screen has three: the backing store stops at two.
+  assert.deepEqual(size, { left: 0, top: 0, w: 390, h: 844, pw: 780, ph: 1688 });
   const at = await page.evaluate(() => window.brixel.locate('PlayButton'));
   assert.ok(at && at.x > 0 && at.x < 390 && at.y > 0 && at.y < 844, JSON.stringify(at));
   let s;
@@ -378,6 +379,53 @@ test('a still screen is not drawn again', async () => {
   await page.waitForTimeout(2000);
   assert.equal((await page.evaluate(() => window.brixel.frameStats())).frames, 0);
   assert.ok((await canvasColours(page)) > 50, 'the canvas lost its picture');
+  await context.close();
+});
+
+test('frames drawn in their changed parts leave the picture a whole frame draws', async () => {
+  // Taps that clear groups, shoot boosters and scatter particles, each frame drawn only where it changed;
+  // once the board rests, the canvas must hold what the same frame drawn whole holds.
+  const context = await newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  await page.goto(`${session.url}?seed=${kRoundSeed}&level=1`);
+  await page.evaluate(() => window.brixel.ready);
+  let s = await waitForState(page, (x) => x.gameStarted && x.popups.length === 0, 'level 1 to start');
+  for (let taps = 0; taps < 4; taps++) {
+    const cell = bestTap(s);
+    const at = await page.evaluate(([x, y]) => window.brixel.cell(x, y), [cell.x, cell.y]);
+    await page.mouse.click(at.x, at.y);
+    s = await settledBoard(page);
+  }
+  // The canvas now and after the same frame is drawn whole, compared in the page; a try in which the game
+  // drew a frame of its own meanwhile (its hint) is made again.
+  let result = null;
+  for (let attempt = 0; attempt < 5 && !result; attempt++) {
+    for (let still = false; !still; ) {
+      await page.evaluate(() => window.brixel.resetFrameStats());
+      await page.waitForTimeout(400);
+      still = (await page.evaluate(() => window.brixel.frameStats())).frames === 0;
+    }
+    result = await page.evaluate(async () => {
+      const c = document.getElementById('game');
+      const read = () => c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const parts = read();
+      window.brixel.resetFrameStats();
+      window.brixel.redrawWhole();
+      while (window.brixel.frameStats().frames === 0) await new Promise((resolve) => requestAnimationFrame(resolve));
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      if (window.brixel.frameStats().frames !== 1) return null;
+      const whole = read();
+      let differing = 0;
+      for (let i = 0; i < whole.length; i += 4) {
+        const most = Math.max(Math.abs(whole[i] - parts[i]), Math.abs(whole[i + 1] - parts[i + 1]), Math.abs(whole[i + 2] - parts[i + 2]));
+        if (most > 8) differing++;
+      }
+      return { differing };
+    });
+  }
+  assert.ok(result, 'the game kept drawing frames of its own');
+  const { differing } = result;
+  assert.equal(differing, 0, `${differing} pixels differ from the frame drawn whole`);
   await context.close();
 });
 
