@@ -2,6 +2,7 @@
 #include "game/popups/BuyBoostersPopup.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string>
 
@@ -43,32 +44,42 @@ void PlaySound(Brixel::Core::SoundId id) {
 
 }  // namespace
 
+namespace {
+
+struct BoosterTexts {
+  BoosterType kind;
+  const char* name;
+  const char* description;
+};
+
+// In BoosterType's declaration order, indexed by value: the build refuses a kind without its texts.
+constexpr std::array<BoosterTexts, Common::kBoosterTypeNames.size()> kBoosterTexts{{
+    {BoosterType::HorizontalBomb, "Horizontal bomb", "Destroys all the blocks in the same row."},
+    {BoosterType::VerticalBomb, "Vertical bomb", "Destroys all the blocks in the same column."},
+    {BoosterType::Dynamite, "Dynamite", "Destroys all the adjacent blocks."},
+    {BoosterType::ColorBomb, "Color bomb", "Destroys all the blocks of the same random color."},
+}};
+constexpr bool TextsInKindOrder() {
+  for (size_t i = 0; i < kBoosterTexts.size(); ++i)
+    if (kBoosterTexts[i].kind != Common::kBoosterTypeNames[i].value ||
+        static_cast<size_t>(kBoosterTexts[i].kind) != i)
+      return false;
+  return true;
+}
+static_assert(TextsInKindOrder());
+
+const BoosterTexts& TextsOf(BoosterType type) {
+  return kBoosterTexts.at(static_cast<size_t>(type));
+}
+
+}  // namespace
+
 const char* BuyBoostersPopup::BoosterName(BoosterType type) {
-  switch (type) {
-    case BoosterType::HorizontalBomb:
-      return "Horizontal bomb";
-    case BoosterType::VerticalBomb:
-      return "Vertical bomb";
-    case BoosterType::Dynamite:
-      return "Dynamite";
-    case BoosterType::ColorBomb:
-      return "Color bomb";
-  }
-  return "";
+  return TextsOf(type).name;
 }
 
 const char* BuyBoostersPopup::BoosterDescription(BoosterType type) {
-  switch (type) {
-    case BoosterType::HorizontalBomb:
-      return "Destroys all the blocks in the same row.";
-    case BoosterType::VerticalBomb:
-      return "Destroys all the blocks in the same column.";
-    case BoosterType::Dynamite:
-      return "Destroys all the adjacent blocks.";
-    case BoosterType::ColorBomb:
-      return "Destroys all the blocks of the same random color.";
-  }
-  return "";
+  return TextsOf(type).description;
 }
 
 void BuyBoostersPopup::SetBooster(UI::BuyBoosterButton* button) {
