@@ -9,34 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "HeapBytes.h"
 #include "app/Commands.h"
 #include "app/ScriptRun.h"
 #include "platform/engine/DrawList.h"
 #include "platform/engine/World.h"
 #include "platform/sdk/ads/HouseAds.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocator keeps the heap; GCC ships no header that declares its count.
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 namespace {
 
 using Brixel::Engine::DrawCommand;
 using Brixel::Engine::DrawList;
 using Brixel::Engine::World;
-
-// The bytes the program holds on the heap now.
-size_t HeapBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-#endif
-}
 
 // What the probe saw; the test keeps it, since the world and its systems are gone when the run returns.
 struct Findings {
@@ -63,7 +47,7 @@ class MemoryProbe : public Brixel::Engine::System {
       if (cmd.kind == DrawCommand::Kind::Text &&
           cmd.text.find("Brixel: a new puzzle every day") != std::string::npos)
         _findings.sawBanner = true;
-    if (settled && ++_frames % 600 == 1) _findings.heap.push_back(HeapBytes());
+    if (settled && ++_frames % 600 == 1) _findings.heap.push_back(BrixelTest::HeapBytes());
   }
 
  private:

@@ -11,28 +11,12 @@
 #include <string>
 
 #include "../board/BoardFixture.h"
+#include "HeapBytes.h"
 #include "SimLevels.h"
 #include "sim/Campaign.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's own count of the bytes allocated and not yet freed (GCC ships no header for it).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 namespace BrixelTest {
 namespace {
-
-// The bytes the program holds on the heap now.
-size_t LiveHeapBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-#endif
-}
 
 // The address space this process has mapped, from the kernel.
 rlim_t MappedBytes() {
@@ -46,11 +30,11 @@ TEST(SimPlayMemory, APlayKeepsAFewBytesWhileThePlaysRun) {
   const auto level = LevelOf(Unlosable());
   const auto config = ConfigurationForRules();
   constexpr int kPlays = 40000;
-  const size_t before = LiveHeapBytes();
+  const size_t before = HeapBytes();
   std::atomic<size_t> peak{before};
   const auto stats = Brixel::Sim::PlayLevel(level, config, 3, 0, kPlays, 2, {}, [&](int done) {
     if (done % 500 != 0) return;
-    const size_t now = LiveHeapBytes();
+    const size_t now = HeapBytes();
     size_t seen = peak.load();
     while (now > seen && !peak.compare_exchange_weak(seen, now)) {
     }
